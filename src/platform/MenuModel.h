@@ -1,9 +1,11 @@
-// Menus without a menu bar on screen: the menus, their items, command keys,
-// command IDs and enabled and checked states are kept as records, and a
-// command key typed into the game reaches its item (MenuKey). Nothing is
-// drawn: the bar is zero pixels high.
+// The menus: their items, command keys, command IDs and enabled and checked
+// states kept as records; a command key typed into the game reaches its item
+// (MenuKey). The bar is laid out here and tracked under the pointer (a press
+// or a drag chooses an item); the graphics layer draws it over the top of the
+// game window from this layout.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/PlatformTypes.h"
@@ -82,6 +84,69 @@ void DisableMenuCommand(MenuRef menu, UInt32 command);
 // `modifiers` are event modifier flags; Command must be among them.
 SInt32 MenuKey(char key, UInt16 modifiers);
 
+// Marks the bar for drawing again (its drawing follows the records anyway).
 void DrawMenuBar();
 SInt16 GetMBarHeight();
+// Highlights the title of the menu; 0 highlights none.
 void HiliteMenu(SInt16 id);
+SInt16 HilitedMenu();
+
+// ----------------------------------------------------------------- layout
+// All positions are in pixels of the bar, whose top left is the top left of
+// the game window's content; pull-down menus hang below it.
+enum : SInt16 {
+  kMenuBarHeight = 22,
+  kMenuTitleLeft = 8,      // first title's start
+  kMenuTitlePadding = 10,  // on each side of a title's text
+  kMenuItemHeight = 20,
+  kMenuSeparatorHeight = 10,
+  kMenuFrame = 4,      // above the first and below the last item
+  kMenuTextLeft = 22,  // room for the tick
+  kMenuKeyGap = 28,    // between an item's text and its command key
+  kMenuTextRight = 12,
+};
+
+// The width in pixels of display text (as MenuDisplayText gives it). The
+// drawing installs its font's; until then every character counts 7.
+extern SInt16 (*menuTextWidthProc)(const std::string& text);
+// What a title shows instead of the one-character application-menu title.
+void SetApplicationMenuTitle(const unsigned char* title);
+
+// Menu text as one byte a character in ISO 8859-1: the Mac Roman characters
+// the menus use become theirs ("\xC9", the ellipsis, becomes "...").
+std::string MenuDisplayText(const unsigned char* text);
+// The title a menu shows in the bar ("" for menus with no title, which the
+// bar leaves out).
+std::string MenuTitleText(MenuRef menu);
+// "Ctrl+Q", "Ctrl+Alt+H": the command key as the user types it; "" for none.
+std::string MenuKeyText(const MenuItemRecord& item);
+
+// The menus the bar shows, left to right.
+std::vector<MenuRef> MenuBarShownMenus();
+Rect MenuTitleRect(MenuRef menu);
+// The pulled-down menu's frame, and one item's rectangle in it.
+Rect MenuDropRect(MenuRef menu);
+Rect MenuItemRect(MenuRef menu, SInt16 item);
+// The shown menu whose title holds the point, or null.
+MenuRef MenuTitleAt(Point p);
+// The item of the pulled-down menu under the point, or 0.
+SInt16 MenuItemAt(MenuRef menu, Point p);
+
+// --------------------------------------------------------------- tracking
+// A press on a title pulls its menu down; releasing over an enabled item
+// chooses it, releasing on the title leaves the menu down for a click on an
+// item; a press anywhere else takes the menu away. Moving over another
+// title pulls that menu down instead.
+struct MenuTrackState {
+  SInt16 openMenu;  // the pulled-down menu, 0 for none
+  SInt16 hotItem;   // the enabled item under the pointer, 0 for none
+  bool pressed;     // the button went down on the bar or the menu
+  bool openedByPress;
+};
+const MenuTrackState& MenuTracking();
+// True when the bar or the pulled-down menu took the press.
+bool MenuTrackDown(Point p);
+void MenuTrackMove(Point p);
+// The choice (menu << 16 | item) of a release over an enabled item, else 0.
+SInt32 MenuTrackUp(Point p);
+void MenuTrackCancel();
