@@ -70,8 +70,11 @@ class MenuBarTest : public ::testing::Test {
   // the focus back a moment after the window changed its size or mode (or,
   // on a loaded machine, not at all until the window is activated, as a
   // click on its title would). A hand on the mouse keeps moving it a little,
-  // and so does this: right after a switch to full screen a single jump of
-  // the pointer has been seen to go unnoticed.
+  // and so does this. As the window goes full screen, SDL puts the pointer
+  // back where it last saw it over the window, counted from the window's
+  // corner, which has moved meanwhile: a move made while the window changes
+  // is undone, and the pointer lands 19 pixels above the maximise button.
+  // A pointer move is not a press; the lost-press run covers the presses.
   ScreenImage ShowBar() {
     if (!program.WaitForFocus(std::chrono::milliseconds(3000))) {
       desktop.Activate(program.Window());
