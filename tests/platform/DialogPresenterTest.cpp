@@ -119,6 +119,9 @@ TEST(Presenter, AQuitSignalAnswersEachDialogWithItsDefaultButtonOnce) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(Presenter().Present(view).button, 0);
   testing::internal::GetCapturedStderr();
+  // The answered window is forgotten, as the program's own windows are when
+  // they close; a later test's window may lie at the same address.
+  Presenter().Dismiss(view.window);
 
   SetDialogPresenter(before);
   UnwatchTerminationSignals();
