@@ -10,6 +10,8 @@
 #   bench/memory.sh [PROGRAM ...]      (default build/halvane; the peer is
 #                                       measured when installed:
 #                                       apt-get install chromium-bsu)
+#   MEMORY_KEEP=DIR keeps /proc/PID/smaps of every state there
+#   (halvaneN-title.smaps, ..., peer-menu.smaps) to look into.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 programs=()
@@ -17,6 +19,8 @@ for p in "$@"; do programs+=("$(realpath "$p")"); done
 [ ${#programs[@]} -gt 0 ] || programs=("$root/build/Halvane.app/Contents/bin/halvane")
 peer=/usr/games/chromium-bsu
 settle="${MEMORY_SETTLE:-3}"
+keep="${MEMORY_KEEP:-}"
+[ -z "$keep" ] || mkdir -p "$keep"
 work="$(mktemp -d)"
 pids=()
 cleanup() {
@@ -37,6 +41,7 @@ measure() {
     /^Rss:/ {rss = $2} /^Pss:/ {pss = $2} /^Anonymous:/ {anon = $2}
     END {printf "%-28s %-6s RSS %6.1f  PSS %6.1f  private+anon %6.1f MB\n", who, state, rss/1024, pss/1024, anon/1024}' \
     "/proc/$3/smaps_rollup"
+  [ -z "$keep" ] || cp "/proc/$3/smaps" "$keep/$4-$2.smaps"
 }
 
 # The mappings of the process summed by file (anonymous ones by kind), the
@@ -74,7 +79,7 @@ for program in "${programs[@]}"; do
   who="halvane $n ($(basename "${program%/build*}"))"
   wait_for "$log" "ready title"
   sleep "$settle"
-  measure "$who" title "$pid"
+  measure "$who" title "$pid" "halvane$n"
   # The logo movie has closed by the title: its decoder's libraries should
   # be gone (a library that stays once loaded shows here).
   echo "    mapped after the movie: $(awk '/\/lib(av|sw)[a-z]*\.so/ {n = split($6, p, "/"); print p[n]}' \
@@ -85,11 +90,11 @@ for program in "${programs[@]}"; do
   "$work/drive" key Return
   wait_for "$log" "ready main screen"
   sleep "$settle"
-  measure "$who" menu "$pid"
+  measure "$who" menu "$pid" "halvane$n"
   "$work/drive" click Halvane $((52 + 60)) $((110 + 15))
   wait_for "$log" "ready game"
   sleep "$settle"
-  measure "$who" game "$pid"
+  measure "$who" game "$pid" "halvane$n"
   mappings "$pid"
   kill "$pid"
   wait "$pid" 2>/dev/null || true
@@ -102,10 +107,10 @@ if [ -x "$peer" ]; then
   pids+=("$pid")
   # The peer opens on its menu and shows no trace: a few seconds to settle.
   sleep $((settle + 4))
-  measure "chromium-bsu" menu "$pid"
+  measure "chromium-bsu" menu "$pid" peer
   "$work/drive" key Return
   sleep $((settle + 3))
-  measure "chromium-bsu" game "$pid"
+  measure "chromium-bsu" game "$pid" peer
   mappings "$pid"
   kill "$pid"
   wait "$pid" 2>/dev/null || true

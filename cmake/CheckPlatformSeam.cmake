@@ -40,9 +40,11 @@ endforeach()
 # Every reader of outside data opens its file through the platform's
 # OpenRegularFileForReading, which never waits on a named pipe or a device
 # in a file's place: no other way to open a file for reading (fopen with a
-# reading mode, an input file stream, FreeType's own file opening) is used
-# outside src/platform/posix.
-set(readers "fopen[ \t]*\\([^;]*\"r|ifstream|FT_New_Face|FT_Open_Face")
+# reading mode, an input file stream, FreeType's own file opening by path:
+# FT_New_Face, or FT_Open_Face given a path) is used outside
+# src/platform/posix. A face read through a stream over a file so opened is
+# not such a reader.
+set(readers "fopen[ \t]*\\([^;]*\"r|ifstream|FT_New_Face|FT_OPEN_PATHNAME")
 set(reader_offences "")
 foreach(source ${sources})
   file(RELATIVE_PATH relative ${ROOT} ${source})

@@ -1,5 +1,6 @@
 // Movie files, the input being the file, played as the logo screen plays
-// one: opened through NewMovie (FFmpeg), given a box, started, and run by
+// one: decoded by FFmpeg in this process (as the program's child decodes it,
+// where the fuzzer would not see the code run), given a box, started, and run by
 // Task into a 32-bit pixel map on a clock that moves by a thirtieth of a
 // second a step, then far on. The sound output records what it is handed.
 // Whatever the file: Open answers 0 or kMovieFileDamaged (the file is
@@ -135,7 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   RecordingSound sound;
   {
-    std::unique_ptr<Movie> movie = NewMovie(&sound);
+    std::unique_ptr<Movie> movie = NewFFmpegMovie(&sound);
     FUZZ_CHECK(movie);
     const SInt16 result = movie->Open(path.c_str());
     FUZZ_CHECK(result == 0 || result == kMovieFileDamaged);

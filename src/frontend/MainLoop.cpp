@@ -4,6 +4,7 @@
 #include "foundation/ErrorDialog.h"
 #include "frontend/ApplicationHooks.h"
 #include "frontend/KeyNames.h"
+#include "frontend/Resources.h"
 #include "frontend/screens/ScreenGL.h"
 #include "game/Game.h"
 #include "graphics/GameWindow.h"
@@ -145,6 +146,9 @@ int MainPass() {
   }
   if (steps) {
     if (drawFrameProc) drawFrameProc();
+    // Each use of the composition buffer clears it first and has uploaded
+    // its pixels before the frame ends: between frames it holds no memory.
+    imageBUFF.Clear();
   } else {
     double wait = nextTime - LocalMicroseconds();
     if (wait > 0) SleepNanoseconds(UInt64(wait * 1000.0));

@@ -212,6 +212,10 @@ void LoadResources_Mac() {
   LoadImage(&pressfireIMAGE, "ZadOR/PressFire", 1);
   LoadImage(&statusbarIMAGE[0], "ZadOR/StatusBar 1", 1);
   LoadImage(&statusbarIMAGE[1], "ZadOR/StatusBar 2", 1);
+  LoadBuildBuffer();
+}
+
+void LoadBuildBuffer() {
   Rect bounds = {0, 0, 480, 640};
   if (!build32PMAP) CreatePixMap(32, &build32PMAP, &bounds, 1, 0, 1);
   build32WORLD = build32PMAP ? GetPixMapGWorld(build32PMAP) : nullptr;

@@ -27,7 +27,10 @@ extern SInt16 clutID;
 
 void LoadResources();
 void LoadResources_Mac();
-// Frees the 32-bit build pixmap LoadResources_Mac made.
+// The 32-bit build pixmap the logo movie is drawn into (build32PMAP and its
+// world), when there is none; LoadResources_Mac makes it too.
+void LoadBuildBuffer();
+// Frees the build pixmap; the logo screen does when it closes.
 void DisposeResources_Mac();
 // The game's own images, layouts and sounds; only the first call loads.
 void LoadResources_Game();

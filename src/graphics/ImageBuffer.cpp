@@ -7,6 +7,7 @@
 
 #include "graphics/ImageGL.h"
 #include "graphics/PNGFile.h"
+#include "platform/PlatformSystem.h"
 
 UInt8 ColorByte(float c) {
   const float v = 255.0f * c;
@@ -26,7 +27,7 @@ void ImageBuffer::Init(SInt32 w, SInt32 h) {
   width = height = 0;
   byteCount = rowBytes = 0;
   if (w < 1 || h < 1 || w > kMaxWidth || h > 32767) return;
-  UInt8* block = new (std::nothrow) UInt8[size_t(w) * size_t(h) * 4]();
+  auto* block = static_cast<UInt8*>(MapPages(size_t(w) * size_t(h) * 4));
   if (!block) return;
   width = SInt16(w);
   height = SInt16(h);
@@ -37,14 +38,14 @@ void ImageBuffer::Init(SInt32 w, SInt32 h) {
 
 int ImageBuffer::Dispose() {
   if (!pixels) return -1;
-  delete[] pixels;
+  UnmapPages(pixels, byteCount);
   pixels = nullptr;
   return 0;
 }
 
 int ImageBuffer::Clear() {
   if (!pixels) return -1;
-  std::memset(pixels, 0, byteCount);
+  ReleasePages(pixels, byteCount);
   return 0;
 }
 

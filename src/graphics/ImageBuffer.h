@@ -1,6 +1,8 @@
 // A block of RGBA pixels in memory (bytes red, green, blue, alpha; rows
 // without padding) with a drawing colour. PNG files load into it and text is
-// rendered into it on the way to a texture.
+// rendered into it on the way to a texture. Its memory is taken only where
+// pixels are written, and Clear gives it all back: a buffer sized for the
+// biggest picture costs nothing between uses.
 #pragma once
 
 #include "foundation/Colors.h"
@@ -26,6 +28,7 @@ class ImageBuffer {
   // (or taller than 32767) leave the buffer without pixels.
   void Init(SInt32 w, SInt32 h);
   int Dispose();
+  // All pixels zero (transparent black), the memory given back.
   int Clear();
   int Black();
   int White();

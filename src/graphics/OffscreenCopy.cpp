@@ -220,6 +220,12 @@ void CopyGWorldToWindowGL(GWorldPtr world, WindowRef window, OpenGLContext* cont
   glPixelZoom(1.0f, 1.0f);
 }
 
+void ReleaseWorldTiles(OpenGLContext* context) {
+  if (!context || !context->textures) return;
+  glDeleteTextures(kContextTextureCount, context->textures);
+  glGenTextures(kContextTextureCount, context->textures);
+}
+
 void glTexSubImage2DClipped(GLenum target, GLint level, GLint x, GLint y, GLsizei width, GLsizei height, GLenum format,
                             GLenum type, const void* pixels) {
   GLint tw = 0, th = 0, rowLength = 0;

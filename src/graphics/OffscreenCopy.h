@@ -19,6 +19,10 @@ SInt32 TileCount(SInt32 pw, SInt32 ph);
 void FlushGWorldToWindowGL(GWorldPtr world, WindowRef window);
 // Expects a frame begun with the world as port.
 void CopyGWorldToWindowGL(GWorldPtr world, WindowRef window, OpenGLContext* context);
+// Gives back the memory of the tile textures (the renderer keeps a copy of
+// every tile): for when no world is shown for a while, as after the logo.
+// The context keeps a full block of fresh names, which the next copy fills.
+void ReleaseWorldTiles(OpenGLContext* context);
 // glTexSubImage2D limited to the bound texture; negative x or y skip that
 // many source pixels or rows. (GLenum, GLint and GLsizei spelled out, so that
 // this header needs no GL header.)

@@ -5,8 +5,10 @@
 #include FT_GLYPH_H
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <vector>
 
 #include "foundation/ErrorDialog.h"
@@ -27,35 +29,56 @@ int InitFreeType() {
 
 namespace {
 
-// The font file's bytes, which the face reads from and frees when done.
-void FreeFontBytes(void* face) { delete[] static_cast<FT_Byte*>(static_cast<FT_Face>(face)->generic.data); }
+// A face reads its file as it needs it (a table, a glyph), through a stream
+// over the open file: the program holds none of the file's bytes itself, and
+// a font of several hundred kilobytes costs only what FreeType keeps.
+unsigned long ReadFontFile(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count) {
+  auto* file = static_cast<std::FILE*>(stream->descriptor.pointer);
+  const bool placed = offset <= static_cast<unsigned long>(LONG_MAX) && std::fseek(file, long(offset), SEEK_SET) == 0;
+  // A count of 0 asks for the seek alone, and 0 means it was made.
+  if (count == 0) return placed ? 0 : 1;
+  return placed ? std::fread(buffer, 1, count, file) : 0;
+}
+
+// When the face is done with the stream: the file is closed and the stream
+// record (made with new in LoadFont) freed.
+void CloseFontFile(FT_Stream stream) {
+  std::fclose(static_cast<std::FILE*>(stream->descriptor.pointer));
+  delete stream;
+}
 
 }  // namespace
 
-// The file is read through the program's own opener, which never waits on a
-// named pipe or a device in its place, and the face is made from its bytes.
+// The file is opened through the program's own opener, which never waits on
+// a named pipe or a device in its place, and stays open while the face lives.
 FT_Face LoadFont(const char* path, long index) {
   if (!fontLibrary && FT_Init_FreeType(&fontLibrary) != 0) {
     fontLibrary = nullptr;
     return nullptr;
   }
-  FILE* file = path ? OpenRegularFileForReading(path) : nullptr;
+  std::FILE* file = path ? OpenRegularFileForReading(path) : nullptr;
   if (!file) return nullptr;
-  std::vector<FT_Byte> read;
-  FT_Byte chunk[65536];
-  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) read.insert(read.end(), chunk, chunk + n);
-  bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed || read.empty()) return nullptr;
-  auto* bytes = new FT_Byte[read.size()];
-  std::copy(read.begin(), read.end(), bytes);
-  FT_Face face = nullptr;
-  if (FT_New_Memory_Face(fontLibrary, bytes, FT_Long(read.size()), index, &face) != 0) {
-    delete[] bytes;
+  long size = -1;
+  if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
+  if (size <= 0 || std::fseek(file, 0, SEEK_SET) != 0) {
+    std::fclose(file);
     return nullptr;
   }
-  face->generic.data = bytes;
-  face->generic.finalizer = FreeFontBytes;
+  auto* stream = new (std::nothrow) FT_StreamRec{};
+  if (!stream) {
+    std::fclose(file);
+    return nullptr;
+  }
+  stream->size = static_cast<unsigned long>(size);
+  stream->descriptor.pointer = file;
+  stream->read = ReadFontFile;
+  stream->close = CloseFontFile;
+  FT_Open_Args args{};
+  args.flags = FT_OPEN_STREAM;
+  args.stream = stream;
+  FT_Face face = nullptr;
+  // On failure FreeType has closed the stream already.
+  if (FT_Open_Face(fontLibrary, &args, index, &face) != 0) return nullptr;
   if (face->charmaps && face->num_charmaps > 0 && face->charmaps[0] &&
       FT_Select_Charmap(face, face->charmaps[0]->encoding) != 0) {
     FT_Done_Face(face);

@@ -5,7 +5,7 @@ MovieFactory movieFactory = nullptr;
 }
 
 std::unique_ptr<Movie> NewMovie(MovieSoundOutput* sound) {
-  return movieFactory ? movieFactory(sound) : NewFFmpegMovie(sound);
+  return movieFactory ? movieFactory(sound) : NewFFmpegMovieInChild(sound);
 }
 
 MovieFactory SetMovieFactory(MovieFactory factory) {

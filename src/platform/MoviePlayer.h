@@ -2,9 +2,9 @@
 // falls due, into a 32-bit pixel map at a box, and its sound handed to a
 // sound output that the caller gives (the platform layer has no audio of
 // its own; the sound subsystem provides one). The program's movies are
-// decoded by FFmpeg (ffmpeg/FFmpegMovie.cpp), whose libraries are loaded
-// when a movie opens and unloaded when the last open movie closes; tests
-// install a fake through SetMovieFactory.
+// decoded by FFmpeg (ffmpeg/FFmpegMovie.cpp) in a child process, where its
+// libraries are loaded when a movie opens; tests install a fake through
+// SetMovieFactory.
 #pragma once
 
 #include <memory>
@@ -52,10 +52,17 @@ class Movie {
 
 // A new movie; its sound goes to `sound` (null: silent), which must outlive it.
 std::unique_ptr<Movie> NewMovie(MovieSoundOutput* sound);
+// Decoded by FFmpeg in this process: its libraries are mapped here while the
+// movie is open, and some of theirs stay mapped for good.
 std::unique_ptr<Movie> NewFFmpegMovie(MovieSoundOutput* sound);
+// The same played in the same way, decoded by FFmpeg in a child process
+// made at each open (ChildProcess.h): none of the libraries is ever mapped
+// here. What NewMovie makes unless a factory is installed.
+std::unique_ptr<Movie> NewFFmpegMovieInChild(MovieSoundOutput* sound);
 
 typedef std::unique_ptr<Movie> (*MovieFactory)(MovieSoundOutput* sound);
-// Installs what NewMovie makes; null restores FFmpeg. Returns the previous one.
+// Installs what NewMovie makes; null restores FFmpeg in a child. Returns the
+// previous one.
 MovieFactory SetMovieFactory(MovieFactory factory);
 
 // Where the FFmpeg movie loads its libraries, each library file name and

@@ -25,6 +25,20 @@ void ReturnBigBlocksToTheSystem();
 // The size from which blocks are mappings of their own.
 constexpr size_t kOwnMappingBytes = 128 * 1024;
 
+// Blocks of whole pages straight from the system, for big scratch buffers
+// that are filled now and then and should hold no memory between uses. A
+// new block reads as zeros and takes memory only where it is written. Null
+// when the system has no room (or for 0 bytes).
+void* MapPages(size_t bytes);
+// Gives the block (as made by MapPages, with the same size) back.
+void UnmapPages(void* block, size_t bytes);
+// Gives the memory of the block's pages back to the system: the block stays
+// usable and reads as zeros again, as when it was made.
+void ReleasePages(void* block, size_t bytes);
+// How many bytes of the pages under the block are resident in memory as the
+// process's own (pages only read, never written, hold none).
+size_t ResidentBytes(const void* block, size_t bytes);
+
 // Reads the kernel parameter `name` (dots for slashes under /proc/sys):
 // an integer value when *length is the size of an int, else the text.
 // 0, or -1 with errno set (ENOENT for a name the system lacks).

@@ -1,6 +1,7 @@
 #include "sound/SoundChannels.h"
 
 #include <AL/alext.h>
+#include <AL/efx.h>
 
 #include <algorithm>
 #include <cstring>
@@ -152,8 +153,10 @@ void InitAudio() {
   myALDevice = openAL->alcOpenDevice(nullptr);
   // The library's limiter, asked for whatever the output's sample type, is
   // the last guard against a pile-up of sounds; the listener's gain is what
-  // keeps the busiest mix of play short of it.
-  static const ALCint attributes[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
+  // keeps the busiest mix of play short of it. The game sends nothing to
+  // effects: without effect sends each voice's mixing state is smaller
+  // (about 0.8 MB less in all).
+  static const ALCint attributes[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, ALC_MAX_AUXILIARY_SENDS, 0, 0};
   myALContext = myALDevice ? openAL->alcCreateContext(myALDevice, attributes) : nullptr;
   if (myALContext) {
     openAL->alcMakeContextCurrent(myALContext);

@@ -156,12 +156,29 @@ TEST_F(LogoScreenTest, FadesInAndLeavesBySelfAfter140Ticks) {
   }
   EXPECT_TRUE(qklogoSCREEN.IsOpen());
   EXPECT_EQ(movies.alive, 1);
+  EXPECT_NE(build32PMAP, nullptr);
   Step();
   EXPECT_FALSE(qklogoSCREEN.IsOpen());
   EXPECT_TRUE(titleSCREEN.IsOpen());
   EXPECT_EQ(movies.stops, 1);
   EXPECT_EQ(movies.alive, 0);
   EXPECT_EQ(theMovie, nullptr);
+  // Nothing draws into the build buffer after the movie: it is freed.
+  EXPECT_EQ(build32PMAP, nullptr);
+  EXPECT_EQ(build32WORLD, nullptr);
+}
+
+// Opened without a build buffer (as after it was freed), the logo makes one,
+// cleared to dark, and plays into it.
+TEST_F(LogoScreenTest, OpenedWithoutABuildBufferMakesOne) {
+  DisposeResources_Mac();
+  ASSERT_EQ(build32PMAP, nullptr);
+  qklogoSCREEN.Open();
+  ASSERT_NE(build32PMAP, nullptr);
+  EXPECT_EQ(build32WORLD, GetPixMapGWorld(build32PMAP));
+  EXPECT_EQ(BuildPixel(320, 30), 0xFF000000u);
+  Step();
+  EXPECT_EQ(BuildPixel(320, 240), movies.colour);
 }
 
 TEST_F(LogoScreenTest, ANewKeyOrAClickCutsItShortWithTheFastFade) {

@@ -4,6 +4,7 @@
 #include "frontend/ApplicationHooks.h"
 #include "frontend/KeyNames.h"
 #include "frontend/MainLoop.h"
+#include "frontend/Resources.h"
 #include "frontend/screens/MainScreen.h"
 #include "frontend/screens/PanelScreens.h"
 #include "frontend/screens/PauseScreen.h"
@@ -13,6 +14,7 @@
 #include "graphics/GameWindow.h"
 #include "graphics/OpenGLFrame.h"
 #include "platform/KeyCodes.h"
+#include "platform/PlatformSystem.h"
 #include "shell/AllEvents.h"
 #include "shell/ApplInfo.h"
 #include "shell/AppleEvents.h"
@@ -113,6 +115,19 @@ TEST_F(LoopTest, PassWithNothingDueSleepsUntilTheNextStep) {
   EXPECT_GE(time.Micros() - before, 16600u);
   EXPECT_EQ(MainPass(), 1);
   EXPECT_EQ(draws, 2);
+}
+
+TEST_F(LoopTest, CompositionBufferHoldsNoMemoryAfterAFrame) {
+  imageBUFF.Init(256, 256);
+  drawFrameProc = [] {
+    ++draws;
+    imageBUFF.White();
+  };
+  ASSERT_EQ(MainPass(), 1);
+  ASSERT_EQ(draws, 1);
+  EXPECT_EQ(ResidentBytes(imageBUFF.pixels, imageBUFF.byteCount), 0u);
+  EXPECT_EQ(imageBUFF.pixels[0], 0);
+  imageBUFF.Dispose();
 }
 
 TEST_F(LoopTest, SixtyStepsASecond) {

@@ -17,6 +17,7 @@
 
 #include "graphics/ImageBuffer.h"
 #include "graphics/PNGFile.h"
+#include "platform/PlatformSystem.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -472,6 +473,27 @@ TEST(ImageBuffer, SizesAndPixelLessReturns) {
   EXPECT_EQ(buffer.pixels[0] | buffer.pixels[4], 0);
   EXPECT_EQ(buffer.pixels[7], 255);
   EXPECT_EQ(buffer.Dispose(), 0);
+}
+
+// A buffer sized for the biggest picture holds memory only while in use.
+TEST(ImageBuffer, MemoryOnlyWhereWrittenAndGivenBackByClear) {
+  ImageBuffer buffer(1024, 1024);
+  ASSERT_NE(buffer.pixels, nullptr);
+  EXPECT_EQ(ResidentBytes(buffer.pixels, buffer.byteCount), 0u);
+  const Rect corner = {0, 0, 16, 16};
+  buffer.color.alpha = 1.0f;
+  ASSERT_EQ(buffer.PaintRect(&corner), 0);
+  // Sixteen rows of 4 KiB: no more than their pages.
+  EXPECT_LE(ResidentBytes(buffer.pixels, buffer.byteCount), 16u * 4096u);
+  ASSERT_EQ(buffer.White(), 0);
+  EXPECT_EQ(ResidentBytes(buffer.pixels, buffer.byteCount), buffer.byteCount);
+  ASSERT_EQ(buffer.Clear(), 0);
+  EXPECT_EQ(ResidentBytes(buffer.pixels, buffer.byteCount), 0u);
+  for (UInt32 i = 0; i < buffer.byteCount; i += 4093) ASSERT_EQ(buffer.pixels[i], 0) << i;
+  EXPECT_EQ(buffer.pixels[buffer.byteCount - 1], 0);
+  // Usable again after the memory went back.
+  ASSERT_EQ(buffer.PaintRect(&corner), 0);
+  EXPECT_EQ(buffer.pixels[3], 255);
 }
 
 // Draws into a 6 by 5 buffer and returns one character a pixel: '#' painted, '.' not.

@@ -2,6 +2,7 @@
 // blending. Glyph pixels are never compared with fixed values.
 #include <ft2build.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include FT_FREETYPE_H
 
@@ -68,6 +69,21 @@ TEST_F(Text, FontsComeFromRegularFilesOnly) {
     EXPECT_EQ(DrawTextWidth("Hello", again, 20.0f), DrawTextWidth("Hello", face, 20.0f));
     FT_Done_Face(again);
   }
+}
+
+// A face reads its file as it needs it: loading one and drawing with it
+// holds far less memory than the file's size.
+TEST_F(Text, AFaceDoesNotHoldItsFileInMemory) {
+  struct stat file {};
+  ASSERT_EQ(stat(kFont, &file), 0);
+  ASSERT_GT(file.st_size, 400 * 1024);
+  const auto held = [] { return mallinfo2().uordblks + mallinfo2().hblkhd; };
+  const size_t before = held();
+  FT_Face again = LoadFont(kFont);
+  ASSERT_NE(again, nullptr);
+  EXPECT_GT(DrawTextWidth("Hello", again, 20.0f), 0);
+  EXPECT_LT(held() - before, size_t(file.st_size) / 4);
+  FT_Done_Face(again);
 }
 
 TEST_F(Text, WidthGrowsWithTextAndSize) {

@@ -1,9 +1,10 @@
 // The FFmpeg movie player against the logo movie the asset generator puts
-// in the bundle: its frames fall due on the platform clock and land in the
-// box, its sound goes whole to the sound output, and files that are missing
-// or damaged give an error instead of a crash. Its libraries are mapped
-// only while a movie is open, and one of them or one of their functions
-// missing fails the open the same way.
+// in the bundle, decoding in this process and in a child process alike: its
+// frames fall due on the platform clock and land in the box, its sound goes
+// whole to the sound output, and files that are missing or damaged give an
+// error instead of a crash. In this process its libraries are mapped only
+// while a movie is open, decoded in a child never, and one of them or one of
+// their functions missing fails the open the same way.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -73,14 +74,28 @@ std::string ReadAll(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-class MoviePlayerTest : public ::testing::Test {
+struct Player {
+  const char* name;
+  std::unique_ptr<Movie> (*make)(MovieSoundOutput* sound);
+};
+void PrintTo(const Player& p, std::ostream* os) { *os << p.name; }
+
+class MoviePlayerTest : public ::testing::TestWithParam<Player> {
+ protected:
+  std::unique_ptr<Movie> NewPlayer(MovieSoundOutput* output) { return GetParam().make(output); }
+  FakeTime time;
+  RecordingSound sound;
+};
+
+// Tests of the player in this process only.
+class InProcessMovieTest : public ::testing::Test {
  protected:
   FakeTime time;
   RecordingSound sound;
 };
 
-TEST_F(MoviePlayerTest, PlaysTheLogoMovieFrameByFrameIntoItsBox) {
-  std::unique_ptr<Movie> movie = NewFFmpegMovie(&sound);
+TEST_P(MoviePlayerTest, PlaysTheLogoMovieFrameByFrameIntoItsBox) {
+  std::unique_ptr<Movie> movie = NewPlayer(&sound);
   ASSERT_EQ(movie->Open(LogoMovie().c_str()), 0) << LogoMovie();
   const Rect box{60, 0, 420, 640};
   movie->SetBox(box);
@@ -109,8 +124,8 @@ TEST_F(MoviePlayerTest, PlaysTheLogoMovieFrameByFrameIntoItsBox) {
 }
 
 // Behind by a second, one Task skips to the frame due and draws only it.
-TEST_F(MoviePlayerTest, ALateTaskCatchesUpToTheFrameDue) {
-  std::unique_ptr<Movie> movie = NewFFmpegMovie(nullptr);
+TEST_P(MoviePlayerTest, ALateTaskCatchesUpToTheFrameDue) {
+  std::unique_ptr<Movie> movie = NewPlayer(nullptr);
   ASSERT_EQ(movie->Open(LogoMovie().c_str()), 0);
   movie->SetBox(Rect{60, 0, 420, 640});
   Picture picture;
@@ -122,8 +137,8 @@ TEST_F(MoviePlayerTest, ALateTaskCatchesUpToTheFrameDue) {
   EXPECT_GT(picture.LitIn(Rect{60, 0, 420, 640}), 2000) << "the word shows at 2.5 s";
 }
 
-TEST_F(MoviePlayerTest, ItsSoundGoesWholeToTheOutputAtItsVolume) {
-  std::unique_ptr<Movie> movie = NewFFmpegMovie(&sound);
+TEST_P(MoviePlayerTest, ItsSoundGoesWholeToTheOutputAtItsVolume) {
+  std::unique_ptr<Movie> movie = NewPlayer(&sound);
   ASSERT_EQ(movie->Open(LogoMovie().c_str()), 0);
   movie->SetVolume(192);
   EXPECT_TRUE(sound.volumes.empty()) << "nothing plays before Start";
@@ -151,7 +166,7 @@ std::string OtherContainerMovie() {
   return movie;
 }
 
-TEST_F(MoviePlayerTest, MissingOrDamagedFilesGiveAnError) {
+TEST_P(MoviePlayerTest, MissingOrDamagedFilesGiveAnError) {
   TempFolder folder;
   const std::string logo = ReadAll(LogoMovie());
   ASSERT_GT(logo.size(), 10000u);
@@ -170,7 +185,7 @@ TEST_F(MoviePlayerTest, MissingOrDamagedFilesGiveAnError) {
       {"another container", folder.Write("frames.mov", OtherContainerMovie()), kMovieFileDamaged},
   };
   for (const Case& c : cases) {
-    std::unique_ptr<Movie> movie = NewFFmpegMovie(&sound);
+    std::unique_ptr<Movie> movie = NewPlayer(&sound);
     EXPECT_EQ(movie->Open(c.path.c_str()), c.expected) << c.name;
     Picture picture;
     movie->Start();
@@ -182,7 +197,7 @@ TEST_F(MoviePlayerTest, MissingOrDamagedFilesGiveAnError) {
 
 // Bytes of the movie's data overwritten or cut off: whatever still decodes
 // plays, nothing crashes.
-TEST_F(MoviePlayerTest, ACorruptedMoviePlaysWhatItCanWithoutCrashing) {
+TEST_P(MoviePlayerTest, ACorruptedMoviePlaysWhatItCanWithoutCrashing) {
   TempFolder folder;
   std::string logo = ReadAll(LogoMovie());
   ASSERT_GT(logo.size(), 10000u);
@@ -192,7 +207,7 @@ TEST_F(MoviePlayerTest, ACorruptedMoviePlaysWhatItCanWithoutCrashing) {
   for (size_t i = logo.size() - 2000; i < logo.size(); i += 7) scrambledIndex[i] = char(logo[i] ^ 0x5A);
   int played = 0;
   for (const std::string& bytes : {scrambledData, scrambledIndex, logo.substr(0, logo.size() / 2)}) {
-    std::unique_ptr<Movie> movie = NewFFmpegMovie(&sound);
+    std::unique_ptr<Movie> movie = NewPlayer(&sound);
     SInt16 result = movie->Open(folder.Write("bad.mov", bytes).c_str());
     EXPECT_TRUE(result == 0 || result == kMovieFileDamaged) << result;
     if (result != 0) continue;
@@ -225,7 +240,7 @@ std::set<std::string> MappedMovieLibraries() {
   return mapped;
 }
 
-TEST_F(MoviePlayerTest, ItsLibrariesAreMappedOnlyWhileAMovieIsOpen) {
+TEST_F(InProcessMovieTest, ItsLibrariesAreMappedOnlyWhileAMovieIsOpen) {
   ASSERT_EQ(MappedMovieLibraries(), std::set<std::string>{});
   std::unique_ptr<Movie> first = NewFFmpegMovie(&sound);
   EXPECT_EQ(first->Open("/nonexistent/none.mov"), kMovieFileMissing);
@@ -265,7 +280,7 @@ struct ScopedNameFilter {
 // Each library file and function the player looks up, missing in turn: the
 // open fails as for a movie it cannot decode, nothing plays, nothing stays
 // loaded, and once the name is back the movie plays.
-TEST_F(MoviePlayerTest, ALibraryOrFunctionMissingFailsTheOpenCleanly) {
+TEST_F(InProcessMovieTest, ALibraryOrFunctionMissingFailsTheOpenCleanly) {
   lookedUp.clear();
   {
     ScopedNameFilter recording(RecordName);
@@ -298,5 +313,49 @@ TEST_F(MoviePlayerTest, ALibraryOrFunctionMissingFailsTheOpenCleanly) {
   std::unique_ptr<Movie> movie = NewFFmpegMovie(&sound);
   EXPECT_EQ(movie->Open(LogoMovie().c_str()), 0);
 }
+
+// Decoded in a child, the movie plays with none of the decoder's libraries
+// ever mapped here: not while it opens, plays or closes, nor after.
+TEST_F(InProcessMovieTest, DecodedInAChildItsLibrariesAreNeverMappedHere) {
+  ASSERT_EQ(MappedMovieLibraries(), std::set<std::string>{});
+  std::unique_ptr<Movie> movie = NewFFmpegMovieInChild(&sound);
+  ASSERT_EQ(movie->Open(LogoMovie().c_str()), 0);
+  EXPECT_EQ(MappedMovieLibraries(), std::set<std::string>{});
+  movie->SetBox(Rect{60, 0, 420, 640});
+  movie->Start();
+  Picture picture;
+  FakeTime::AdvanceMicros(2500000);
+  EXPECT_TRUE(movie->Task(&picture.map));
+  EXPECT_GT(picture.LitIn(Rect{60, 0, 420, 640}), 2000);
+  EXPECT_EQ(MappedMovieLibraries(), std::set<std::string>{});
+  movie.reset();
+  EXPECT_EQ(MappedMovieLibraries(), std::set<std::string>{});
+  // The program's movies are decoded so.
+  std::unique_ptr<Movie> made = NewMovie(&sound);
+  ASSERT_EQ(made->Open(LogoMovie().c_str()), 0);
+  EXPECT_EQ(MappedMovieLibraries(), std::set<std::string>{});
+}
+
+// A library or function missing in the child fails the open there as it
+// does here.
+TEST_F(InProcessMovieTest, DecodedInAChildALibraryMissingFailsTheOpen) {
+  for (const char* name : {"libavcodec.so.59", "sws_scale"}) {
+    missingName = name;
+    ScopedNameFilter missing(MissName);
+    std::unique_ptr<Movie> movie = NewFFmpegMovieInChild(&sound);
+    EXPECT_EQ(movie->Open(LogoMovie().c_str()), kMovieFileDamaged) << name;
+    movie->SetBox(Rect{60, 0, 420, 640});
+    movie->Start();
+    Picture picture;
+    EXPECT_FALSE(movie->Task(&picture.map)) << name;
+    EXPECT_FALSE(movie->Done()) << name;
+  }
+  EXPECT_EQ(sound.starts, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Players, MoviePlayerTest,
+                         ::testing::Values(Player{"InThisProcess", NewFFmpegMovie},
+                                           Player{"InAChild", NewFFmpegMovieInChild}),
+                         [](const ::testing::TestParamInfo<Player>& info) { return std::string(info.param.name); });
 
 }  // namespace

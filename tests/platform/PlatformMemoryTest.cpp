@@ -50,4 +50,26 @@ TEST(PlatformMemory, BigBlocksFreedGoBackToTheSystem) {
   EXPECT_EQ(mallinfo2().hblkhd, before);
 }
 
+TEST(PlatformMemory, PagesReadZeroTakeMemoryWhereWrittenAndGiveItBack) {
+  const size_t page = 4096, bytes = 64 * page + 100;
+  EXPECT_EQ(MapPages(0), nullptr);
+  auto* block = static_cast<unsigned char*>(MapPages(bytes));
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(ResidentBytes(block, bytes), 0u);
+  EXPECT_EQ(block[bytes - 1], 0);
+  EXPECT_EQ(ResidentBytes(block, bytes), 0u);  // reading takes no memory
+  block[0] = 1;
+  block[10 * page] = 2;
+  block[bytes - 1] = 3;
+  EXPECT_EQ(ResidentBytes(block, bytes), 3 * page);
+  EXPECT_EQ(ResidentBytes(block + 10 * page, 1), page);
+  ReleasePages(block, bytes);
+  EXPECT_EQ(ResidentBytes(block, bytes), 0u);
+  EXPECT_EQ(block[0] | block[10 * page] | block[bytes - 1], 0);
+  std::memset(block, 7, bytes);
+  EXPECT_EQ(ResidentBytes(block, bytes), 65 * page);
+  UnmapPages(block, bytes);
+  EXPECT_EQ(ResidentBytes(nullptr, bytes), 0u);
+}
+
 }  // namespace

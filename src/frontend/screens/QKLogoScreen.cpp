@@ -65,6 +65,7 @@ void QKLogoScreen::Reset() {
 }
 
 void QKLogoScreen::Open() {
+  if (!build32PMAP) LoadBuildBuffer();
   QKMovieController();
   MinBright_GL();
   ScreenGL::Open(1);
@@ -81,6 +82,9 @@ void QKLogoScreen::Process() {
     if (theMovie) theMovie->Stop();
     theMovie.reset();
     ScreenGL::Close();
+    // Nothing shows a movie or the build buffer again: their memory goes.
+    DisposeResources_Mac();
+    if (mainWIND) ReleaseWorldTiles(static_cast<OpenGLContext*>(GetWRefCon(mainWIND)));
     titleSCREEN.Open();
     return;
   }

@@ -2,13 +2,19 @@
 // reads the whole file, decodes the sound track into memory (the sound
 // subsystem plays it as one block) and keeps the picture's packets, which
 // Task decodes as their frames fall due. Only this folder sees FFmpeg, whose
-// libraries an open movie holds (FFmpegLibraries.h).
+// libraries an open movie holds (FFmpegLibraries.h). The program's movies
+// are decoded in a child process (ChildMovie below): the libraries FFmpeg
+// brings, some of which stay mapped for good once loaded, never enter the
+// program, and a fault in the decoder ends only the child.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <filesystem>
+#include <string>
 #include <vector>
 
+#include "platform/ChildProcess.h"
 #include "platform/MoviePlayer.h"
 #include "platform/PlatformFiles.h"
 #include "platform/PlatformTime.h"
@@ -107,12 +113,21 @@ class FFmpegMovie final : public Movie {
   void Stop() override;
   bool Done() const override { return ended_; }
 
+  // What Task does, at `now` seconds after Start, in two halves: the frames
+  // due are decoded (true when a new one is shown), and the one shown is
+  // scaled into a picture of the box's size (false when it cannot be).
+  bool Advance(double now);
+  bool Scale();
+  const std::vector<UInt32>& Scaled() const { return scaled_; }
+  const std::vector<SInt16>& Samples() const { return samples_; }
+  UInt32 Rate() const { return rate_; }
+  bool Playing() const { return playing_; }
+
  private:
   void Close();
   SInt16 Read(AVFormatContext* format);
   bool DecodeNext(AVFrame* out);
   double FrameTime(const AVFrame* frame) const;
-  void Draw(PixMap* destination);
 
   MovieSoundOutput* sound_;
   // The libraries, held from an Open that finds them to Close.
@@ -247,9 +262,35 @@ void FFmpegMovie::Start() {
   }
 }
 
+// The picture of the box's size copied where the box lies inside the
+// destination, opaque.
+void CopyBox(const UInt32* scaled, const Rect& box, PixMap* destination) {
+  const int bw = box.right - box.left;
+  const Rect& b = destination->bounds;
+  const SInt32 rowBytes = UInt16(destination->rowBytes) & 0x7FFF;
+  const int left = std::max<int>(box.left, b.left), right = std::min<int>(box.right, b.right);
+  const int top = std::max<int>(box.top, b.top), bottom = std::min<int>(box.bottom, b.bottom);
+  for (int y = top; y < bottom && left < right; ++y) {
+    auto* row = reinterpret_cast<UInt32*>(destination->baseAddr + SInt32(y - b.top) * rowBytes) + (left - b.left);
+    const UInt32* from = scaled + size_t(y - box.top) * size_t(bw) + size_t(left - box.left);
+    for (int x = 0; x < right - left; ++x) row[x] = from[x] | 0xFF000000u;
+  }
+}
+
+bool Drawable(const PixMap* destination, const Rect& box) {
+  return destination && destination->baseAddr && destination->pixelSize == 32 && box.right > box.left &&
+         box.bottom > box.top;
+}
+
 bool FFmpegMovie::Task(PixMap* destination) {
   if (!playing_ || ended_) return false;
-  const double now = double(MicrosecondsNow() - startMicros_) / 1e6;
+  const bool fresh = Advance(double(MicrosecondsNow() - startMicros_) / 1e6);
+  if (fresh && Drawable(destination, box_) && Scale()) CopyBox(scaled_.data(), box_, destination);
+  return fresh;
+}
+
+bool FFmpegMovie::Advance(double now) {
+  if (!playing_ || ended_) return false;
   bool fresh = false;
   for (;;) {
     if (!pending_ && !(pending_ = DecodeNext(next_))) {
@@ -262,32 +303,20 @@ bool FFmpegMovie::Task(PixMap* destination) {
     pending_ = false;
     fresh = true;
   }
-  if (fresh) Draw(destination);
   return fresh;
 }
 
-// Scaled into a picture of the box's size, then copied where the box lies
-// inside the destination.
-void FFmpegMovie::Draw(PixMap* destination) {
+bool FFmpegMovie::Scale() {
   const int bw = box_.right - box_.left, bh = box_.bottom - box_.top;
-  if (!destination || !destination->baseAddr || destination->pixelSize != 32 || bw <= 0 || bh <= 0) return;
+  if (bw <= 0 || bh <= 0 || !shown_ || !shown_->data[0]) return false;
   scaler_ = ff_->sws_getCachedContext(scaler_, shown_->width, shown_->height, AVPixelFormat(shown_->format), bw, bh,
                                       AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr);
-  if (!scaler_) return;
+  if (!scaler_) return false;
   scaled_.assign(size_t(bw) * size_t(bh), 0xFF000000u);
   uint8_t* planes[4] = {reinterpret_cast<uint8_t*>(scaled_.data()), nullptr, nullptr, nullptr};
   int strides[4] = {bw * 4, 0, 0, 0};
   ff_->sws_scale(scaler_, shown_->data, shown_->linesize, 0, shown_->height, planes, strides);
-
-  const Rect& b = destination->bounds;
-  const SInt32 rowBytes = UInt16(destination->rowBytes) & 0x7FFF;
-  const int left = std::max<int>(box_.left, b.left), right = std::min<int>(box_.right, b.right);
-  const int top = std::max<int>(box_.top, b.top), bottom = std::min<int>(box_.bottom, b.bottom);
-  for (int y = top; y < bottom && left < right; ++y) {
-    auto* row = reinterpret_cast<UInt32*>(destination->baseAddr + SInt32(y - b.top) * rowBytes) + (left - b.left);
-    const UInt32* from = scaled_.data() + size_t(y - box_.top) * size_t(bw) + size_t(left - box_.left);
-    for (int x = 0; x < right - left; ++x) row[x] = from[x] | 0xFF000000u;
-  }
+  return true;
 }
 
 void FFmpegMovie::SetVolume(SInt16 volume) {
@@ -301,6 +330,194 @@ void FFmpegMovie::Stop() {
   if (sound_ && !samples_.empty()) sound_->Stop();
 }
 
+// The channel between the program and the child that decodes. The program
+// asks, the child answers:
+//   'O', path length (UInt32), path: the open's result (SInt16); when 0, the
+//        sound: frames (SInt32), channels (SInt16), rate (UInt32), samples.
+//   'B', box (top, left, bottom, right as SInt16): no answer.
+//   'T', seconds since Start (double): a new frame shown, every frame shown,
+//        a picture of the box (one byte each); then the picture, box-sized.
+// A picture of the box is made only up to this many pixels.
+constexpr size_t kMaxBoxPixels = size_t(16) << 20;
+
+template <typename T>
+bool Send(ChildLink* link, const T& value) {
+  return SendToLink(link, &value, sizeof value);
+}
+template <typename T>
+bool Receive(ChildLink* link, T* value) {
+  return ReceiveFromLink(link, value, sizeof *value);
+}
+
+// What the decoding movie hands its sound output, kept to be sent over.
+struct KeptSound : MovieSoundOutput {
+  void Start(const SInt16* s, SInt32 f, SInt16 c, UInt32 r) override {
+    samples = s;
+    frames = f;
+    channels = c;
+    rate = r;
+  }
+  void SetVolume(SInt16) override {}
+  void Stop() override {}
+  const SInt16* samples = nullptr;
+  SInt32 frames = 0;
+  SInt16 channels = 0;
+  UInt32 rate = 0;
+};
+
+size_t BoxPixels(const Rect& box) {
+  if (box.right <= box.left || box.bottom <= box.top) return 0;
+  return size_t(box.right - box.left) * size_t(box.bottom - box.top);
+}
+
+// The child's side: one movie, served until the program closes the channel.
+void ServeMovie(ChildLink* link, void*) {
+  KeptSound sound;
+  FFmpegMovie movie(&sound);
+  Rect box{};
+  for (char request; Receive(link, &request);) {
+    if (request == 'O') {
+      UInt32 length = 0;
+      if (!Receive(link, &length) || length > 65536) return;
+      std::string path(length, '\0');
+      if (!ReceiveFromLink(link, path.data(), length)) return;
+      const SInt16 result = movie.Open(path.c_str());
+      if (!Send(link, result)) return;
+      if (result != 0) continue;
+      // Started here only to have its sound: the program keeps the clock.
+      movie.Start();
+      const SInt32 frames = sound.samples ? sound.frames : 0;
+      if (!Send(link, frames) || !Send(link, sound.channels) || !Send(link, sound.rate) ||
+          !SendToLink(link, sound.samples, size_t(frames) * size_t(std::max<SInt16>(sound.channels, 0)) * 2))
+        return;
+    } else if (request == 'B') {
+      if (!Receive(link, &box)) return;
+      movie.SetBox(box);
+    } else if (request == 'T') {
+      double now = 0;
+      if (!Receive(link, &now)) return;
+      const UInt8 fresh = movie.Advance(now);
+      const UInt8 pictured = fresh && BoxPixels(box) <= kMaxBoxPixels && movie.Scale();
+      const UInt8 done = movie.Done();
+      if (!Send(link, fresh) || !Send(link, done) || !Send(link, pictured)) return;
+      if (pictured && !SendToLink(link, movie.Scaled().data(), movie.Scaled().size() * sizeof(UInt32))) return;
+    } else {
+      return;
+    }
+  }
+}
+
+// The program's side: the movie as FFmpegMovie plays it, its clock and
+// sound kept here, its decoding asked of the child. A child that goes away
+// (a fault in the decoder) fails the open, or ends the movie.
+class ChildMovie final : public Movie {
+ public:
+  explicit ChildMovie(MovieSoundOutput* sound) : sound_(sound) {}
+  ~ChildMovie() override {
+    Stop();
+    Close();
+  }
+
+  SInt16 Open(const char* path) override {
+    Stop();
+    Close();
+    if (!path) return kMovieFileMissing;
+    if (!(link_ = StartChild(ServeMovie, nullptr))) return kMovieFileDamaged;
+    const UInt32 length = UInt32(std::strlen(path));
+    SInt16 result = kMovieFileDamaged;
+    if (!Send(link_, 'O') || !Send(link_, length) || !SendToLink(link_, path, length) || !Receive(link_, &result))
+      result = kMovieFileDamaged;
+    if (result == 0 && !ReceiveSound()) result = kMovieFileDamaged;
+    if (result == 0 && !SendBox()) result = kMovieFileDamaged;
+    if (result != 0) Close();
+    return result;
+  }
+
+  void SetBox(const Rect& box) override {
+    box_ = box;
+    if (link_) SendBox();
+  }
+
+  void Start() override {
+    if (!link_ || playing_) return;
+    playing_ = true;
+    startMicros_ = MicrosecondsNow();
+    if (sound_ && !samples_.empty()) {
+      sound_->Start(samples_.data(), SInt32(samples_.size() / 2), 2, rate_);
+      sound_->SetVolume(volume_);
+    }
+  }
+
+  bool Task(PixMap* destination) override {
+    if (!playing_ || ended_) return false;
+    const double now = double(MicrosecondsNow() - startMicros_) / 1e6;
+    UInt8 fresh = 0, done = 0, pictured = 0;
+    if (!Send(link_, 'T') || !Send(link_, now) || !Receive(link_, &fresh) || !Receive(link_, &done) ||
+        !Receive(link_, &pictured)) {
+      ended_ = true;
+      return false;
+    }
+    if (pictured) {
+      scaled_.resize(BoxPixels(box_));
+      if (!ReceiveFromLink(link_, scaled_.data(), scaled_.size() * sizeof(UInt32))) {
+        ended_ = true;
+        return false;
+      }
+    }
+    ended_ = done != 0;
+    if (fresh && pictured && Drawable(destination, box_)) CopyBox(scaled_.data(), box_, destination);
+    return fresh != 0;
+  }
+
+  void SetVolume(SInt16 volume) override {
+    volume_ = volume;
+    if (sound_ && playing_ && !samples_.empty()) sound_->SetVolume(volume);
+  }
+  SInt16 Volume() const override { return volume_; }
+
+  void Stop() override {
+    if (!playing_) return;
+    playing_ = false;
+    if (sound_ && !samples_.empty()) sound_->Stop();
+  }
+
+  bool Done() const override { return ended_; }
+
+ private:
+  bool ReceiveSound() {
+    SInt32 frames = 0;
+    SInt16 channels = 0;
+    if (!Receive(link_, &frames) || !Receive(link_, &channels) || !Receive(link_, &rate_)) return false;
+    // The decoder converts to stereo; anything else is not its answer.
+    if (frames < 0 || (frames > 0 && channels != 2) || size_t(frames) > kMaxSoundSeconds * size_t(rate_)) return false;
+    samples_.resize(size_t(frames) * 2);
+    return ReceiveFromLink(link_, samples_.data(), samples_.size() * sizeof(SInt16));
+  }
+
+  bool SendBox() { return Send(link_, 'B') && Send(link_, box_); }
+
+  void Close() {
+    EndChild(link_);
+    link_ = nullptr;
+    samples_.clear();
+    scaled_.clear();
+    ended_ = false;
+  }
+
+  MovieSoundOutput* sound_;
+  ChildLink* link_ = nullptr;
+  std::vector<SInt16> samples_;
+  std::vector<UInt32> scaled_;
+  UInt32 rate_ = 0;
+  Rect box_{};
+  SInt16 volume_ = 256;
+  bool playing_ = false;
+  bool ended_ = false;
+  UInt64 startMicros_ = 0;
+};
+
 }  // namespace
+
+std::unique_ptr<Movie> NewFFmpegMovieInChild(MovieSoundOutput* sound) { return std::make_unique<ChildMovie>(sound); }
 
 std::unique_ptr<Movie> NewFFmpegMovie(MovieSoundOutput* sound) { return std::make_unique<FFmpegMovie>(sound); }

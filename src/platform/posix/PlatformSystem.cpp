@@ -4,6 +4,7 @@
 #include <malloc.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -11,12 +12,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 bool PackSystemVersion(const char* release, SInt32* version) {
   int major = 0, minor = 0, patch = 0;
@@ -31,6 +34,41 @@ UInt32 PlatformProcessID() { return UInt32(getpid()); }
 
 // Setting the size also stops the library from changing it.
 void ReturnBigBlocksToTheSystem() { mallopt(M_MMAP_THRESHOLD, int(kOwnMappingBytes)); }
+
+void* MapPages(size_t bytes) {
+  if (bytes == 0) return nullptr;
+  void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  return block == MAP_FAILED ? nullptr : block;
+}
+
+void UnmapPages(void* block, size_t bytes) {
+  if (block && bytes) munmap(block, bytes);
+}
+
+// Private anonymous pages dropped this way read as zeros when next touched.
+void ReleasePages(void* block, size_t bytes) {
+  if (block && bytes) madvise(block, bytes, MADV_DONTNEED);
+}
+
+// The page map has a word a page: bit 63 present, bit 56 mapped by this
+// process alone. The shared page of zeros that an unwritten page reads is
+// present but not the process's own, and costs it nothing.
+size_t ResidentBytes(const void* block, size_t bytes) {
+  if (!block || !bytes) return 0;
+  const size_t page = size_t(sysconf(_SC_PAGESIZE));
+  const auto first = reinterpret_cast<uintptr_t>(block) / page;
+  const auto end = (reinterpret_cast<uintptr_t>(block) + bytes + page - 1) / page;
+  std::vector<uint64_t> words(end - first);
+  const int map = open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
+  if (map < 0) return 0;
+  const auto wanted = ssize_t(words.size() * sizeof(uint64_t));
+  const bool read = pread(map, words.data(), size_t(wanted), off_t(first * sizeof(uint64_t))) == wanted;
+  close(map);
+  if (!read) return 0;
+  size_t resident = 0;
+  for (uint64_t w : words) resident += ((w >> 63) & 1) && ((w >> 56) & 1) ? page : 0;
+  return resident;
+}
 
 bool PlatformSystemVersion(SInt32* version) {
   struct utsname names;

@@ -77,6 +77,14 @@ TEST_P(OffscreenCopy, ReadsBackTheWorld) {
   int used = 0;
   for (int i = 0; i < kContextTextureCount; i++) used += glIsTexture(context->textures[i]) ? 1 : 0;
   EXPECT_EQ(used, c.tilesUsed) << c.name;
+  // Released, no tile holds a texture; the next copy makes them again.
+  ReleaseWorldTiles(context);
+  for (int i = 0; i < kContextTextureCount; i++) EXPECT_FALSE(glIsTexture(context->textures[i])) << c.name << " " << i;
+  CopyGWorldToWindowGL(world, mainWIND, context);
+  ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+  RGBA8 again = PortPixel(300.0f, 400.0f);
+  EXPECT_NEAR(again.r, RedAt(300), c.tolerance) << c.name;
+  EXPECT_NEAR(again.g, GreenAt(400), c.tolerance) << c.name;
   OpenGLEndDraw();
   DisposeGWorld(world);
 }

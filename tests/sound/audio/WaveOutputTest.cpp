@@ -2,6 +2,7 @@
 // heard is read back from the file.
 // (One process holds every test of the real library: it reads its settings
 // once, so they all share the one fixture.)
+#include <AL/efx.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -132,6 +133,15 @@ long Onset(const Wave& w) {
   for (long i = 0; i < w.Frames(); i++)
     if (std::abs(w.samples[size_t(i * 2)]) > 500 || std::abs(w.samples[size_t(i * 2 + 1)]) > 500) return i;
   return -1;
+}
+
+// The game uses no effects: its context asks for no effect sends, which
+// keeps every voice's mixing state smaller.
+TEST_F(WaveOutput, TheContextHasNoEffectSends) {
+  ALCint sends = -1;
+  openAL->alcGetIntegerv(myALDevice, ALC_MAX_AUXILIARY_SENDS, 1, &sends);
+  EXPECT_EQ(sends, 0);
+  Finish();
 }
 
 TEST_F(WaveOutput, AnEffectIsHeardOnTheSideOfTheScreenWhereItIsMade) {

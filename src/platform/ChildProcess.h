@@ -1,0 +1,22 @@
+// A child process that serves the program over a two-way channel of bytes,
+// for work whose libraries should never be mapped in the program itself:
+// they are loaded in the child, and go with it. The child starts as a copy
+// of the program (its memory as it was, no other thread) and runs the
+// serving function until that returns, then ends at once.
+#pragma once
+
+#include <cstddef>
+
+struct ChildLink;
+
+// Null when no child can be made. In the child, serve gets the child's end
+// of the channel; it should return when a receive fails (the program has
+// closed its end).
+ChildLink* StartChild(void (*serve)(ChildLink* link, void* data), void* data);
+// Whole messages only: false when the other side has gone, also when it
+// goes half-way through.
+bool SendToLink(ChildLink* link, const void* bytes, size_t count);
+bool ReceiveFromLink(ChildLink* link, void* bytes, size_t count);
+// The program's end: the channel is closed, which ends the serving, and the
+// child is waited for (killed if it does not end within a second).
+void EndChild(ChildLink* link);

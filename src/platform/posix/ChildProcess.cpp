@@ -1,0 +1,90 @@
+#include "platform/ChildProcess.h"
+
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <initializer_list>
+
+struct ChildLink {
+  int fd;
+  pid_t pid;  // 0 in the child
+};
+
+ChildLink* StartChild(void (*serve)(ChildLink* link, void* data), void* data) {
+  int ends[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return nullptr;
+  pid_t child = fork();
+  if (child < 0) {
+    close(ends[0]);
+    close(ends[1]);
+    return nullptr;
+  }
+  if (child == 0) {
+    close(ends[0]);
+    // The default actions, so that a fault ends the child at once; and the
+    // child goes when the program goes, however it ends.
+    for (int s : {SIGFPE, SIGSEGV, SIGBUS, SIGILL, SIGABRT, SIGTERM, SIGINT, SIGHUP, SIGPIPE}) signal(s, SIG_DFL);
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    ChildLink link{ends[1], 0};
+    serve(&link, data);
+    // An ordinary exit would run the program's own exit handlers and checks
+    // (a sanitizer's leak check sees the program's live memory as leaked).
+    raise(SIGKILL);
+    _exit(0);
+  }
+  close(ends[1]);
+  return new ChildLink{ends[0], child};
+}
+
+bool SendToLink(ChildLink* link, const void* bytes, size_t count) {
+  if (!link) return false;
+  const char* p = static_cast<const char*>(bytes);
+  while (count > 0) {
+    ssize_t n = send(link->fd, p, count, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    count -= size_t(n);
+  }
+  return true;
+}
+
+bool ReceiveFromLink(ChildLink* link, void* bytes, size_t count) {
+  if (!link) return false;
+  char* p = static_cast<char*>(bytes);
+  while (count > 0) {
+    ssize_t n = recv(link->fd, p, count, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    count -= size_t(n);
+  }
+  return true;
+}
+
+void EndChild(ChildLink* link) {
+  if (!link) return;
+  close(link->fd);
+  if (link->pid > 0) {
+    bool ended = false;
+    for (int i = 0; i < 1000 && !ended; ++i) {
+      pid_t r = waitpid(link->pid, nullptr, WNOHANG);
+      ended = r == link->pid || (r < 0 && errno != EINTR);
+      if (!ended) {
+        const timespec pause{0, 1000000};
+        nanosleep(&pause, nullptr);
+      }
+    }
+    if (!ended) {
+      kill(link->pid, SIGKILL);
+      while (waitpid(link->pid, nullptr, 0) < 0 && errno == EINTR) {
+      }
+    }
+  }
+  delete link;
+}

@@ -1,0 +1,96 @@
+// A child process serving over its channel: what is sent arrives whole and
+// in order both ways, a child's memory is its own, closing the channel ends
+// the serving, a child that does not end is killed, and a child gone makes
+// sends and receives fail instead of ending the program.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "platform/ChildProcess.h"
+
+namespace {
+
+int touched = 0;
+
+// Answers each number with its double, and a block with its byte sum, until
+// the channel closes.
+void Doubler(ChildLink* link, void*) {
+  touched = 99;
+  for (char request; ReceiveFromLink(link, &request, 1);) {
+    if (request == 'n') {
+      int n = 0;
+      if (!ReceiveFromLink(link, &n, sizeof n)) return;
+      n *= 2;
+      if (!SendToLink(link, &n, sizeof n)) return;
+    } else if (request == 'b') {
+      std::vector<unsigned char> block(3u << 20);
+      if (!ReceiveFromLink(link, block.data(), block.size())) return;
+      unsigned sum = 0;
+      for (unsigned char c : block) sum += c;
+      // Sent back whole too: bigger than the channel holds at once.
+      if (!SendToLink(link, &sum, sizeof sum) || !SendToLink(link, block.data(), block.size())) return;
+    }
+  }
+}
+
+TEST(ChildProcess, ServesWholeMessagesBothWaysUntilClosed) {
+  ChildLink* link = StartChild(Doubler, nullptr);
+  ASSERT_NE(link, nullptr);
+  for (int n : {1, -7, 21000}) {
+    ASSERT_TRUE(SendToLink(link, "n", 1));
+    ASSERT_TRUE(SendToLink(link, &n, sizeof n));
+    int doubled = 0;
+    ASSERT_TRUE(ReceiveFromLink(link, &doubled, sizeof doubled));
+    EXPECT_EQ(doubled, 2 * n);
+  }
+  std::vector<unsigned char> block(3u << 20), back(block.size());
+  unsigned sum = 0;
+  for (size_t i = 0; i < block.size(); ++i) sum += (block[i] = (unsigned char)(i * 31 + i / 4096));
+  ASSERT_TRUE(SendToLink(link, "b", 1));
+  ASSERT_TRUE(SendToLink(link, block.data(), block.size()));
+  unsigned got = 0;
+  ASSERT_TRUE(ReceiveFromLink(link, &got, sizeof got));
+  EXPECT_EQ(got, sum);
+  ASSERT_TRUE(ReceiveFromLink(link, back.data(), back.size()));
+  EXPECT_EQ(back, block);
+  // What the child changed stays in the child.
+  EXPECT_EQ(touched, 0);
+  const auto start = std::chrono::steady_clock::now();
+  EndChild(link);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500)) << "closing ends it";
+}
+
+void Stubborn(ChildLink*, void*) {
+  for (;;) {
+  }
+}
+
+void Quitter(ChildLink*, void*) {}
+
+TEST(ChildProcess, AChildThatStaysIsKilledAndOneGoneFailsTheChannel) {
+  ChildLink* stubborn = StartChild(Stubborn, nullptr);
+  ASSERT_NE(stubborn, nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  EndChild(stubborn);
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(took, std::chrono::milliseconds(900));
+  EXPECT_LT(took, std::chrono::seconds(5));
+
+  ChildLink* quitter = StartChild(Quitter, nullptr);
+  ASSERT_NE(quitter, nullptr);
+  int n = 0;
+  EXPECT_FALSE(ReceiveFromLink(quitter, &n, sizeof n));
+  // Sending to a child gone fails; it does not end this process.
+  std::vector<char> big(1u << 20);
+  bool sent = true;
+  for (int i = 0; i < 8 && sent; ++i) sent = SendToLink(quitter, big.data(), big.size());
+  EXPECT_FALSE(sent);
+  EndChild(quitter);
+  EXPECT_FALSE(SendToLink(nullptr, "x", 1));
+  EXPECT_FALSE(ReceiveFromLink(nullptr, &n, 1));
+  EndChild(nullptr);
+}
+
+}  // namespace
