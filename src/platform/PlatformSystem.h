@@ -27,8 +27,10 @@ constexpr size_t kOwnMappingBytes = 128 * 1024;
 
 // Blocks of whole pages straight from the system, for big scratch buffers
 // that are filled now and then and should hold no memory between uses. A
-// new block reads as zeros and takes memory only where it is written. Null
-// when the system has no room (or for 0 bytes).
+// new block reads as zeros and takes memory only where it is written, and
+// a write past its end faults at once, as does one before the page it
+// starts in. Null when the system has no room (or for 0 bytes). Aligned to
+// 16 bytes.
 void* MapPages(size_t bytes);
 // Gives the block (as made by MapPages, with the same size) back.
 void UnmapPages(void* block, size_t bytes);

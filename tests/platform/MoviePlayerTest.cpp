@@ -6,9 +6,11 @@
 // while a movie is open, decoded in a child never, and one of them or one of
 // their functions missing fails the open the same way.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -351,6 +353,42 @@ TEST_F(InProcessMovieTest, DecodedInAChildALibraryMissingFailsTheOpen) {
     EXPECT_FALSE(movie->Done()) << name;
   }
   EXPECT_EQ(sound.starts, 0);
+}
+
+// The processes this one has made and not yet reaped, from every thread's
+// list of children.
+std::set<int> Children() {
+  std::set<int> children;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::istringstream list(ReadAll(entry.path().string() + "/children"));
+    for (int pid; list >> pid;) children.insert(pid);
+  }
+  return children;
+}
+
+// A child that dies while the movie plays (as one would at a fault in the
+// decoder) ends the movie; this process goes on, and the child is reaped.
+TEST_F(InProcessMovieTest, DecodedInAChildThatDiesTheMovieEnds) {
+  const std::set<int> before = Children();
+  std::unique_ptr<Movie> movie = NewFFmpegMovieInChild(&sound);
+  ASSERT_EQ(movie->Open(LogoMovie().c_str()), 0);
+  std::set<int> made = Children();
+  for (int pid : before) made.erase(pid);
+  ASSERT_EQ(made.size(), 1u);
+  movie->SetBox(Rect{60, 0, 420, 640});
+  movie->Start();
+  Picture picture;
+  EXPECT_TRUE(movie->Task(&picture.map));
+  ASSERT_EQ(kill(*made.begin(), SIGKILL), 0);
+  FakeTime::AdvanceMicros(1000000);
+  EXPECT_FALSE(movie->Task(&picture.map));
+  EXPECT_TRUE(movie->Done());
+  EXPECT_FALSE(movie->Task(&picture.map));
+  movie->SetVolume(10);
+  movie->Stop();
+  EXPECT_EQ(sound.stops, 1);
+  movie.reset();
+  EXPECT_EQ(Children(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Players, MoviePlayerTest,

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -70,6 +71,20 @@ TEST(PlatformMemory, PagesReadZeroTakeMemoryWhereWrittenAndGiveItBack) {
   EXPECT_EQ(ResidentBytes(block, bytes), 65 * page);
   UnmapPages(block, bytes);
   EXPECT_EQ(ResidentBytes(nullptr, bytes), 0u);
+}
+
+// A write past the end of a block faults at once, whatever its size.
+TEST(PlatformMemoryDeathTest, AWritePastABlockFaults) {
+  for (size_t bytes : {size_t(1), size_t(100), size_t(4096), size_t(3 * 4096 + 20)}) {
+    auto* block = static_cast<volatile unsigned char*>(MapPages(bytes));
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 16, 0u) << bytes;
+    block[0] = 1;
+    block[bytes - 1] = 2;
+    const size_t end = (bytes + 15) / 16 * 16;
+    EXPECT_DEATH(block[end] = 3, "") << bytes;
+    UnmapPages(const_cast<unsigned char*>(block), bytes);
+  }
 }
 
 }  // namespace

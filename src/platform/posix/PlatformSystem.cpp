@@ -35,19 +35,44 @@ UInt32 PlatformProcessID() { return UInt32(getpid()); }
 // Setting the size also stops the library from changing it.
 void ReturnBigBlocksToTheSystem() { mallopt(M_MMAP_THRESHOLD, int(kOwnMappingBytes)); }
 
+namespace {
+
+size_t PageSize() { return size_t(sysconf(_SC_PAGESIZE)); }
+
+// A block's pages lie between two pages that cannot be touched, and the
+// block ends (to 16 bytes) where the second begins: a write past either end
+// faults at once, in every build.
+size_t BlockSpan(size_t bytes) { return (bytes + PageSize() - 1) / PageSize() * PageSize(); }
+
+char* MappingOf(void* block) {
+  return reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(block) / PageSize() * PageSize()) - PageSize();
+}
+
+}  // namespace
+
 void* MapPages(size_t bytes) {
-  if (bytes == 0) return nullptr;
-  void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  return block == MAP_FAILED ? nullptr : block;
+  if (bytes == 0 || bytes > SIZE_MAX / 2) return nullptr;
+  const size_t page = PageSize(), span = BlockSpan(bytes);
+  void* mapping = mmap(nullptr, span + 2 * page, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapping == MAP_FAILED) return nullptr;
+  char* pages = static_cast<char*>(mapping) + page;
+  if (mprotect(pages, span, PROT_READ | PROT_WRITE) != 0) {
+    munmap(mapping, span + 2 * page);
+    return nullptr;
+  }
+  return pages + ((span - bytes) & ~size_t(15));
 }
 
 void UnmapPages(void* block, size_t bytes) {
-  if (block && bytes) munmap(block, bytes);
+  if (block && bytes) munmap(MappingOf(block), BlockSpan(bytes) + 2 * PageSize());
 }
 
-// Private anonymous pages dropped this way read as zeros when next touched.
+// Private anonymous pages dropped this way read as zeros when next touched;
+// the part of the first page before the block is the mapping's own slack.
 void ReleasePages(void* block, size_t bytes) {
-  if (block && bytes) madvise(block, bytes, MADV_DONTNEED);
+  if (!block || !bytes) return;
+  char* first = MappingOf(block) + PageSize();
+  madvise(first, BlockSpan(bytes), MADV_DONTNEED);
 }
 
 // The page map has a word a page: bit 63 present, bit 56 mapped by this
