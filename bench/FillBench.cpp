@@ -1,7 +1,8 @@
 // What drawing costs on the display the bench runs on (under Xvfb, Mesa's
 // software renderer), CPU of the whole process a frame: a screen of pixels by
 // the way it is drawn (flags: 1 texels in B, G, R, A order, 2 linear
-// sampling, 4 blended, 8 turned, 16 multiplied by a colour; each frame fills
+// sampling, 4 blended, 8 turned, 16 multiplied by a colour, 32 a texture
+// of the window's own size; each frame fills
 // the 640 x 480 window four times); many small draws by what changes between
 // them; and the window copied into a texture. Needs DISPLAY; run:
 // build/bench/bench_fill
@@ -15,6 +16,7 @@
 #include "graphics/ImageGL.h"
 #include "graphics/OpenGLContext.h"
 #include "graphics/OpenGLFrame.h"
+#include "graphics/WindowPieces.h"
 #include "platform/GLWindow.h"
 
 namespace {
@@ -28,7 +30,7 @@ bool OpenOnce() {
   return state > 0;
 }
 
-enum Flags { kBGRA = 1, kLinear = 2, kBlend = 4, kTurned = 8, kModulate = 16 };
+enum Flags { kBGRA = 1, kLinear = 2, kBlend = 4, kTurned = 8, kModulate = 16, kOwnSize = 32 };
 
 void Fill(benchmark::State& state) {
   if (!OpenOnce()) return state.SkipWithError("no OpenGL window");
@@ -47,8 +49,12 @@ void Fill(benchmark::State& state) {
   GLuint texture = 0;
   glGenTextures(1, &texture);
   glBindTexture(GL_TEXTURE_2D, texture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1024, 512, 0, (flags & kBGRA) ? GL_BGRA : GL_RGBA,
-               GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
+  const bool npot = (flags & kOwnSize) != 0;
+  const int tw = npot ? 640 : 1024, th = npot ? 480 : 512;
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 1024);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tw, th, 0, (flags & kBGRA) ? GL_BGRA : GL_RGBA, GL_UNSIGNED_INT_8_8_8_8_REV,
+               pixels.data());
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   const GLint filter = (flags & kLinear) ? GL_LINEAR : GL_NEAREST;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
@@ -56,7 +62,8 @@ void Fill(benchmark::State& state) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   OpenGLEndDraw();
   const GLfloat vertices[12] = {0, 0, 0, 640, 0, 0, 0, 480, 0, 640, 480, 0};
-  const GLfloat coords[8] = {0, 0, 640 / 1024.0f, 0, 0, 480 / 512.0f, 640 / 1024.0f, 480 / 512.0f};
+  const float sw = 640.0f / float(tw), sh = 480.0f / float(th);
+  const GLfloat coords[8] = {0, 0, sw, 0, 0, sh, sw, sh};
   for (auto _ : state) {
     OpenGLBeginDraw(&port);
     glEnable(GL_TEXTURE_2D);
@@ -86,7 +93,7 @@ void Fill(benchmark::State& state) {
   }
   glDeleteTextures(1, &texture);
 }
-BENCHMARK(Fill)->ArgName("flags")->DenseRange(0, 31, 1)->MeasureProcessCPUTime()->UseRealTime()->Unit(
+BENCHMARK(Fill)->ArgName("flags")->DenseRange(0, 63, 1)->MeasureProcessCPUTime()->UseRealTime()->Unit(
     benchmark::kMillisecond);
 
 // Many small draws of 16 x 16 pixels, with what changes between them in
@@ -178,6 +185,36 @@ void CopyWindow(benchmark::State& state) {
 }
 BENCHMARK(CopyWindow)
     ->ArgName("bgra")
+    ->DenseRange(0, 1)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A copy of the whole window drawn back four times a frame, as the menu
+// draws its copies (arg 1: in boxes of 16 x 16 pixels).
+void CopyDrawnBack(benchmark::State& state) {
+  if (!OpenOnce()) return state.SkipWithError("no OpenGL window");
+  std::vector<ScissorBox> boxes;
+  if (state.range(0))
+    for (int y = 0; y < 480; y += 16)
+      for (int x = 0; x < 640; x += 16) boxes.push_back(ScissorBox{x, y, 16, 16});
+  else
+    boxes.push_back(ScissorBox{0, 0, 640, 480});
+  OpaqueGrafPtr port{};
+  port.portRect = mainRECT;
+  OpenGLBeginDraw(&port);
+  WindowCopy copy;
+  copy.Take(boxes);
+  OpenGLEndDraw();
+  for (auto _ : state) {
+    OpenGLBeginDraw(&port);
+    for (int i = 0; i < 4; ++i) copy.Draw();
+    OpenGLEndDraw();
+    glFinish();
+  }
+}
+BENCHMARK(CopyDrawnBack)
+    ->ArgName("tiles")
     ->DenseRange(0, 1)
     ->MeasureProcessCPUTime()
     ->UseRealTime()

@@ -442,32 +442,7 @@ void MainScreen::DrawStillLayer(int layer) {
 
 void MainScreen::ForgetStill() {
   still.copy.Forget();
-  still.nebulaCopy.Forget();
   still.sorted = false;
-}
-
-// All the nebula's picture in the window depends on.
-UInt64 MainScreen::NebulaState() const {
-  UInt64 h = Mix(14695981039346656037ull, nebula.texture);
-  for (float f : {nebula.rotation, nebula.red, nebula.green, nebula.blue, nebula.alpha}) h = MixFloat(h, f);
-  for (float f : nebula.texCoords) h = MixFloat(h, f);
-  for (SInt16 v : {nebulaRect.left, nebulaRect.top, nebulaRect.right, nebulaRect.bottom}) h = Mix(h, UInt16(v));
-  for (UInt8 v : {nebula.hasAlpha, nebula.mirrorH, nebula.mirrorV, nebula.useSrcRect}) h = Mix(h, v);
-  return h;
-}
-
-// The nebula where something lets it be seen: drawn anew and copied when it
-// changed since the copy, drawn back from the copy otherwise.
-void MainScreen::DrawNebulaInView() {
-  // Without its picture the nebula shows nothing, and a copy would keep
-  // whatever lay beneath.
-  if (!nebula.texture) return still.nebulaCopy.Forget();
-  const UInt64 state = NebulaState();
-  if (still.nebulaCopy.Held() && still.nebulaOf == state) return still.nebulaCopy.Draw();
-  DrawImageInBoxes(&nebula, &nebulaRect, still.underBoxes, still.area);
-  still.nebulaCopy.Take(still.underBoxes);
-  still.nebulaOf = state;
-  ++still.nebulaCopiesTaken;
 }
 
 namespace {
@@ -500,7 +475,6 @@ bool Meet(const ScissorBox& a, const ScissorBox& b) {
 // seen. The picture is black again afterwards.
 void MainScreen::SortStillTiles() {
   still.copy.Forget(still.context == CurrentContextSerial());
-  still.nebulaCopy.Forget(still.context == CurrentContextSerial());
   GLint scissor[4];
   glGetIntegerv(GL_SCISSOR_BOX, scissor);
   const ScissorBox area{scissor[0], scissor[1], scissor[2], scissor[3]};
@@ -700,7 +674,7 @@ void MainScreen::DrawStill() {
   }
   // The nebula only where something lets it be seen; the rocks are small,
   // and what covers them is drawn over them.
-  DrawNebulaInView();
+  DrawImageInBoxes(&nebula, &nebulaRect, still.underBoxes, still.area);
   DrawMeteors();
   // The frame where it covers, unblended; where it lets the nebula through,
   // blended; nowhere else.

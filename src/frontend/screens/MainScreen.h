@@ -79,13 +79,6 @@ class MainScreen final : public ScreenGL {
     std::vector<UInt64> copyOf;          // the layers' states when the copy was taken
     WindowCopy copy;
     UInt32 copiesTaken = 0;  // for measuring and tests
-    // The nebula turns on animation steps only, one step in three: between
-    // them its picture in the window is the same, and it is drawn back from
-    // a copy of where it is seen, sampled nearest, instead of turned and
-    // filtered anew. Taken before the rocks are drawn over it.
-    WindowCopy nebulaCopy;
-    UInt64 nebulaOf = 0;           // the nebula's state when it was copied
-    UInt32 nebulaCopiesTaken = 0;  // for measuring and tests
   } still;
   // Forgets the sorting and the copy (the next frame sorts again).
   void ForgetStill();
@@ -95,8 +88,6 @@ class MainScreen final : public ScreenGL {
   void Fade();
   Rect StillLayerArea(int layer) const;
   UInt64 StillLayerState(int layer) const;
-  UInt64 NebulaState() const;
-  void DrawNebulaInView();
   void DrawStillLayer(int layer);
   void SortStillTiles();
   void DrawStill();

@@ -171,33 +171,6 @@ TEST_P(MainScreenPictureGL, DrawnFromItsCopyThePictureIsTheSameAsDrawnWhole) {
   mainSCREEN.ForgetStill();
 }
 
-// The nebula turns one step in three: it is drawn anew and copied once for
-// each turn, and drawn back from its copy until it turns again, the picture
-// the same as drawn whole.
-TEST_P(MainScreenPictureGL, TheNebulaIsCopiedOnceForEachTurn) {
-  if (!mainWIND) return;
-  MainScreen& m = mainSCREEN;
-  Frame(false);
-  for (float rotation : {-0.1f, -0.2f, -33.3f}) {
-    m.nebula.rotation = rotation;
-    const UInt32 taken = m.still.nebulaCopiesTaken;
-    ExpectTheSamePicture("with the nebula turned");
-    Frame(false);
-    EXPECT_EQ(m.still.nebulaCopiesTaken, taken + 1) << "turned to " << rotation;
-  }
-  // Its picture, where it is placed and how it is tinted count as a change.
-  UInt32 taken = m.still.nebulaCopiesTaken;
-  m.nebula.SetBright(0.5f);
-  ExpectTheSamePicture("with the nebula dimmed");
-  EXPECT_EQ(m.still.nebulaCopiesTaken, taken + 1);
-  m.nebula.SetBright(1.0f);
-  taken = m.still.nebulaCopiesTaken;
-  m.nebulaRect.left = SInt16(m.nebulaRect.left + 7);
-  m.nebulaRect.right = SInt16(m.nebulaRect.right + 7);
-  ExpectTheSamePicture("with the nebula moved");
-  EXPECT_EQ(m.still.nebulaCopiesTaken, taken + 1);
-}
-
 // Each change of what was copied is drawn: a hover or press of the buttons,
 // the lights, a volume, a key, a new score, another size of window.
 TEST_P(MainScreenPictureGL, AChangeOfWhatWasCopiedIsDrawn) {
