@@ -193,7 +193,11 @@ void MenuMotion() {
 // between frames. Its picture is written after a fixed number of frames.
 void MenuFrameMoving(benchmark::State& state) {
   if (!OpenOnce()) return state.SkipWithError("no OpenGL window");
+  // The rocks and the turn a run before this one left are let go: each run
+  // starts from the same sky, for pictures to compare.
+  for (Meteor& m : _METEOR) m.on = 0;
   OpenMenu();
+  mainSCREEN.nebula.rotation = 0.0f;
   menuStep = 0;
   if (const char* folder = std::getenv("HALVANE_BENCH_PICTURES")) {
     for (int i = 0; i < 7; ++i) {
