@@ -178,6 +178,42 @@ void MenuFrame(benchmark::State& state) {
 }
 BENCHMARK(MenuFrame)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// One step of the menu's own motion, as its Process has it: the rocks move
+// every step, the nebula turns and the rocks spin one step in three.
+UInt32 menuStep = 0;
+void MenuMotion() {
+  if (menuStep++ % 3 == 0) {
+    mainSCREEN.nebula.rotation -= 0.1f;
+    AnimateMeteors();
+  }
+  MoveMeteors_Title();
+}
+
+// The menu as the program shows it at one step a frame: turning and moving
+// between frames. Its picture is written after a fixed number of frames.
+void MenuFrameMoving(benchmark::State& state) {
+  if (!OpenOnce()) return state.SkipWithError("no OpenGL window");
+  // The rocks and the turn a run before this one left are let go: each run
+  // starts from the same sky, for pictures to compare.
+  for (Meteor& m : _METEOR) m.on = 0;
+  OpenMenu();
+  mainSCREEN.nebula.rotation = 0.0f;
+  menuStep = 0;
+  if (const char* folder = std::getenv("HALVANE_BENCH_PICTURES")) {
+    for (int i = 0; i < 7; ++i) {
+      MenuMotion();
+      Frame([] { mainSCREEN.Draw(); });
+    }
+    MenuMotion();
+    WritePicture(folder, "menu-moving", [] { mainSCREEN.Draw(); });
+  }
+  Measure(state, [] {
+    MenuMotion();
+    mainSCREEN.Draw();
+  });
+}
+BENCHMARK(MenuFrameMoving)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+
 // The menu as it drew before its still parts were copied: the frame, the
 // controls and the texts all drawn whole each frame.
 void MenuFrameDrawnWhole(benchmark::State& state) {

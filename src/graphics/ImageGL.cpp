@@ -68,6 +68,34 @@ SInt32 NextPowTwo(SInt32 n) { return n < 1 ? 0 : PowBaseTwo(NextLogTwo(n)); }
 
 SInt32 PrevPowTwo(SInt32 n) { return n < 1 ? 0 : PowBaseTwo(LogBaseTwo(n)); }
 
+namespace {
+int keepTexturing = 0;
+UInt32 texturingLeftOn = 0;
+}  // namespace
+
+KeepTexturing::KeepTexturing() { ++keepTexturing; }
+
+KeepTexturing::~KeepTexturing() {
+  if (--keepTexturing > 0) return;
+  if (texturingLeftOn) glDisable(texturingLeftOn);
+  texturingLeftOn = 0;
+}
+
+void TexturingOn(UInt32 target) {
+  if (keepTexturing) {
+    if (texturingLeftOn == target) return;
+    if (texturingLeftOn) glDisable(texturingLeftOn);
+    texturingLeftOn = target;
+  }
+  glEnable(target);
+}
+
+void TexturingDone(UInt32 target) {
+  if (!keepTexturing) glDisable(target);
+}
+
+UInt32 TexturingKept() { return texturingLeftOn; }
+
 void glBindTexture_fast(UInt32 target, UInt32 name) {
   glBindTexture(target, name);
   glBindCACHE.SetTexture(name);
@@ -381,7 +409,7 @@ void ImageGL::DrawQuad(const R& destination, bool bright) {
   if (texture == 0) return;
   if (useSrcRect) SetTextureRect(&srcRect);
   const GLenum target = Target(*this);
-  glEnable(target);
+  TexturingOn(target);
   const bool blend = hasAlpha || alpha < 1.0f || tinted;
   if (blend) {
     glEnable(GL_BLEND);
@@ -391,10 +419,14 @@ void ImageGL::DrawQuad(const R& destination, bool bright) {
   }
   glBindTexture_fast(target, texture);
   SetSampling(this, target, filter == GL_LINEAR && TexelPerPixel(*this, r) ? GL_NEAREST : filter);
+  // Blended with its own texels only (a colour of all ones), the texels are
+  // taken as they are: multiplying by one changes none, and costs the
+  // software renderer a good part of a fill.
+  const bool modulate = blend && (!(alpha == 1.0f) || tinted);
   if (bright && blend)
     SetBrightRGBA(red, green, blue, alpha);
   else
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, blend ? GL_MODULATE : GL_REPLACE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, modulate ? GL_MODULATE : GL_REPLACE);
   if (rotated) {
     float cx, cy;
     RectCentre(r, &cx, &cy);
@@ -418,7 +450,7 @@ void ImageGL::DrawQuad(const R& destination, bool bright) {
   if (bright) ClearBrightRGBA();
   if (rotated) glPopMatrix();
   if (blend) glDisable(GL_BLEND);
-  glDisable(target);
+  TexturingDone(target);
 }
 
 void ImageGL::Draw(const Rect* r) { DrawQuad(*r, false); }
@@ -461,13 +493,17 @@ void DrawRun(const ImageGL& image, const ImageQuad* quads, int count, bool blend
       for (GLfloat channel : colour) *k++ = channel;
     }
   }
+  // A run whose colours are all ones takes its texels as they are.
+  const bool modulate = blend && std::any_of(colours.begin(), colours.end(), [](GLfloat c) { return c != 1.0f; });
   if (blend) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  }
+  if (modulate) {
     glEnableClientState(GL_COLOR_ARRAY);
     glColorPointer(4, GL_FLOAT, 0, colours.data());
   }
-  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, blend ? GL_MODULATE : GL_REPLACE);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, modulate ? GL_MODULATE : GL_REPLACE);
   glVertexPointer(3, GL_FLOAT, 0, vertices.data());
   glTexCoordPointer(2, GL_FLOAT, 0, coords.data());
   glDrawArrays(GL_TRIANGLES, 0, count * 6);
@@ -479,10 +515,8 @@ void DrawRun(const ImageGL& image, const ImageQuad* quads, int count, bool blend
     imageDrawCOUNTS.filled += area;
     if (blend) imageDrawCOUNTS.blended += area;
   }
-  if (blend) {
-    glDisableClientState(GL_COLOR_ARRAY);
-    glDisable(GL_BLEND);
-  }
+  if (modulate) glDisableClientState(GL_COLOR_ARRAY);
+  if (blend) glDisable(GL_BLEND);
 }
 
 }  // namespace
@@ -507,7 +541,7 @@ void DrawImageQuads(ImageGL* image, const ImageQuad* quads, int count) {
   if (image->texture == 0) return;
   if (image->useSrcRect) image->SetTextureRect(&image->srcRect);
   const GLenum target = Target(*image);
-  glEnable(target);
+  TexturingOn(target);
   glBindTexture_fast(target, image->texture);
   const bool nearest = image->filter == GL_LINEAR && std::all_of(quads, quads + count, [image](const ImageQuad& q) {
                          return TexelPerPixel(*image, q.rect);
@@ -538,5 +572,5 @@ void DrawImageQuads(ImageGL* image, const ImageQuad* quads, int count) {
     first = end;
   }
   glColor4fv(current);
-  glDisable(target);
+  TexturingDone(target);
 }

@@ -126,6 +126,28 @@ struct ImageQuad {
 // mirrored or recorded image is drawn quad by quad.
 void DrawImageQuads(ImageGL* image, const ImageQuad* quads, int count);
 
+// Turning texturing on or off makes the software renderer set up its
+// fixed-function shaders anew at the next draw, which costs far more than a
+// small image's pixels. While a KeepTexturing lives, image draws (and the
+// window copies) leave their texture target on after drawing and change it
+// only when the next draw wants the other target; the last one is turned
+// off when the outermost KeepTexturing ends. Only for stretches of drawing
+// that is all textured.
+class KeepTexturing {
+ public:
+  KeepTexturing();
+  ~KeepTexturing();
+  KeepTexturing(const KeepTexturing&) = delete;
+  KeepTexturing& operator=(const KeepTexturing&) = delete;
+};
+// Turns texturing with the target on, and the other image target off where
+// a KeepTexturing left it on; TexturingDone turns it off again unless a
+// KeepTexturing keeps it.
+void TexturingOn(UInt32 target);
+void TexturingDone(UInt32 target);
+// The target a KeepTexturing holds on now (0 for none), for tests.
+UInt32 TexturingKept();
+
 // What the images drew since the counts were last cleared, for measuring:
 // the draw calls, the quads, and the area of the quads in port pixels, all
 // and blended (rotation does not change an area; clipping is not counted).

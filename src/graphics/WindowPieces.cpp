@@ -79,22 +79,38 @@ std::vector<UInt8> ReadWindowPixels(int width, int height) {
 WindowCopy::~WindowCopy() { Forget(false); }
 
 void WindowCopy::Take(const std::vector<ScissorBox>& taken) {
-  Forget();
-  boxes = taken;
-  if (boxes.empty()) return;
-  SInt32 left = boxes[0].x, bottom = boxes[0].y, right = left, top = bottom;
-  for (const ScissorBox& b : boxes) {
+  if (taken.empty()) {
+    Forget();
+    return;
+  }
+  SInt32 left = taken[0].x, bottom = taken[0].y, right = left, top = bottom;
+  for (const ScissorBox& b : taken) {
     left = std::min(left, b.x);
     bottom = std::min(bottom, b.y);
     right = std::max(right, b.x + b.width);
     top = std::max(top, b.y + b.height);
   }
-  span = ScissorBox{left, bottom, right - left, top - bottom};
-  glGenTextures(1, &texture);
-  glBindTexture_fast(GL_TEXTURE_2D, texture);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, span.width, span.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  const ScissorBox taking{left, bottom, right - left, top - bottom};
+  // A copy taken again over the same span keeps its texture.
+  const bool sameSpan =
+      texture && taking.x == span.x && taking.y == span.y && taking.width == span.width && taking.height == span.height;
+  if (!sameSpan) Forget();
+  boxes = taken;
+  span = taking;
+  if (!sameSpan) {
+    glGenTextures(1, &texture);
+    glBindTexture_fast(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    // Every texel is read where it lies: the edge rule changes no sample, but
+    // repeating a texture whose sides are no powers of two costs the software
+    // renderer a division a pixel.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, span.width, span.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  } else {
+    glBindTexture_fast(GL_TEXTURE_2D, texture);
+  }
   for (const ScissorBox& b : boxes)
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, b.x - span.x, b.y - span.y, b.x, b.y, b.width, b.height);
 }
@@ -126,13 +142,13 @@ void WindowCopy::Draw() const {
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   glLoadIdentity();
-  glEnable(GL_TEXTURE_2D);
+  TexturingOn(GL_TEXTURE_2D);
   glBindTexture_fast(GL_TEXTURE_2D, texture);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
   glVertexPointer(3, GL_FLOAT, 0, vertices.data());
   glTexCoordPointer(2, GL_FLOAT, 0, coords.data());
   glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertices.size() / 3));
-  glDisable(GL_TEXTURE_2D);
+  TexturingDone(GL_TEXTURE_2D);
   glPopMatrix();
   glMatrixMode(GL_PROJECTION);
   glPopMatrix();

@@ -36,7 +36,8 @@ class WindowCopy {
   WindowCopy(const WindowCopy&) = delete;
   WindowCopy& operator=(const WindowCopy&) = delete;
 
-  // Copies the boxes from the picture being drawn.
+  // Copies the boxes from the picture being drawn (into the texture it has
+  // when the boxes span the same part of the window as before).
   void Take(const std::vector<ScissorBox>& boxes);
   // Draws the copied boxes back where they were, unblended, in one draw
   // (framebuffer blits were dearer on the software renderer: each one
@@ -46,6 +47,7 @@ class WindowCopy {
   // then only forgotten when `deleteTexture` is false).
   void Forget(bool deleteTexture = true);
   bool Held() const { return texture != 0; }
+  UInt32 Texture() const { return texture; }
 
  private:
   UInt32 texture = 0;

@@ -623,6 +623,8 @@ void MainScreen::SortStillTiles() {
 }
 
 void MainScreen::Draw() {
+  // All the menu draws is textured.
+  KeepTexturing keep;
   // Over a game or a screen beneath, everything is drawn whole, the dark
   // page first; and so it is while the draws are being recorded.
   const bool first = FirstInTheFrame(this);

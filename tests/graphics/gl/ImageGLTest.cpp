@@ -643,6 +643,103 @@ TEST_F(Images, TexelsLaidOnePerPixelAreSampledNearest) {
   }
 }
 
+// A blended image with a colour of all ones is drawn with its texels as they
+// are (no multiply), and shows the same pixels; any tint or opacity below one
+// still multiplies. Alone and in a batch of quads.
+TEST_F(Images, BlendedUntintedTexelsAreTakenAsTheyAre) {
+  if (!OpenWindow(640, 480)) return;
+  // Premultiplied half-covered orange over the grey 100.
+  ImageBuffer buffer(kTexSide, kTexSide);
+  for (int y = 0; y < kTexSide; y++)
+    for (int x = 0; x < kTexSide; x++) {
+      UInt8* p = buffer.pixels + y * buffer.rowBytes + x * 4;
+      p[0] = 128;
+      p[1] = 64;
+      p[2] = 0;
+      p[3] = 128;
+    }
+  ImageGL image;
+  const Rect source = {0, 0, kTexSide, kTexSide};
+  image.New(&buffer, &source);
+  image.hasAlpha = 1;
+  struct Case {
+    const char* what;
+    float red, alpha;
+    GLint mode;
+    int r, g, b;
+  };
+  // 128 + 100 x 127/255 = 178; tinted red 0.5: 64 + 50; half opacity: 64 + 75.
+  const Case cases[] = {{"untinted", 1.0f, 1.0f, GL_REPLACE, 178, 114, 50},
+                        {"tinted", 0.5f, 1.0f, GL_MODULATE, 114, 114, 50},
+                        {"half opaque", 1.0f, 0.5f, GL_MODULATE, 139, 107, 75}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (bool batch : {false, true}) {
+      SCOPED_TRACE(batch ? "in a batch" : "alone");
+      ASSERT_TRUE(BeginGrey());
+      image.SetBright(1.0f);
+      image.red = c.red;
+      image.alpha = c.alpha;
+      if (batch) {
+        const ImageQuad quad = {RectF{100, 100, 164, 164}, c.red, 1.0f, 1.0f, c.alpha};
+        DrawImageQuads(&image, &quad, 1);
+      } else {
+        image.Draw(&dest);
+      }
+      GLint mode = 0;
+      glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &mode);
+      EXPECT_EQ(mode, c.mode);
+      EXPECT_FALSE(glIsEnabled(GL_COLOR_ARRAY));
+      EXPECT_RGB_NEAR(PortPixel(132, 132), c.r, c.g, c.b);
+      OpenGLEndDraw();
+    }
+  }
+}
+
+// Texturing turned on and off around each draw makes the software renderer
+// set up anew; while a KeepTexturing lives it stays on, switching only
+// between the targets, and is off when the outermost one ends.
+TEST_F(Images, KeptTexturingStaysOnUntilTheScopeEnds) {
+  if (!OpenWindow(640, 480)) return;
+  ImageBuffer small(kTexSide, kTexSide);
+  FillQuadrants(&small);
+  ImageGL image;
+  const Rect source = {0, 0, kTexSide, kTexSide};
+  image.New(&small, &source);
+  const ScopedRectangleTextures rectangles(1);
+  ImageBuffer big(640, 480);
+  std::memset(big.pixels, 0xFF, big.byteCount);
+  ImageGL picture;
+  const Rect whole = {0, 0, 480, 640};
+  picture.New(&big, &whole);
+  ASSERT_TRUE(picture.rectangle);
+
+  ASSERT_TRUE(BeginGrey());
+  image.Draw(&dest);
+  EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D)) << "without a scope, a draw turns texturing off";
+  {
+    KeepTexturing keep;
+    image.Draw(&dest);
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+    EXPECT_EQ(TexturingKept(), UInt32(GL_TEXTURE_2D));
+    {
+      KeepTexturing inner;
+      const Rect part = {0, 0, 50, 50};
+      picture.Draw(&part);
+    }
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D)) << "the other target is turned off";
+    EXPECT_TRUE(glIsEnabled(kRectangle)) << "an inner scope leaves it to the outer one";
+    image.Draw(&dest);
+    EXPECT_FALSE(glIsEnabled(kRectangle));
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+  }
+  EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+  EXPECT_FALSE(glIsEnabled(kRectangle));
+  EXPECT_EQ(TexturingKept(), 0u);
+  ExpectQuadrants(red, green, blue, white);
+  OpenGLEndDraw();
+}
+
 TEST_F(Images, NoTextureDrawsNothingAndTouchesNoState) {
   if (!OpenWindow(640, 480)) return;
   ImageGL image;
