@@ -270,7 +270,6 @@ TEST_F(WaveOutput, TheFourMusicLoopsOfTheBundleAreHeardAndAFadeLowersThem) {
   long began[4] = {}, stopped[4] = {};
   int piece = 0;
   for (const char* name : {"Music/Title", "Music/Main", "Music/Game", "Music/Boss"}) {
-    if (std::string(name) == "Music/Main") std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     ASSERT_EQ(LoadMusic(&music, name), 0) << name;
     SetMusicVolume(&music, 255);
     PlayMusic(&music, 1);
