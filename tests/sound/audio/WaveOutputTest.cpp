@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 #include <vector>
@@ -73,6 +74,8 @@ double Rms(const Wave& w, int channel, long from, long to) {
   return to > from ? std::sqrt(sum / double(to - from)) : 0;
 }
 
+constexpr size_t kWaveHeaderBytes = 44;
+
 // OpenAL Soft with its wave-file output, 16-bit stereo at 44.1 kHz. The
 // library reads its settings once per process, so every test of the process
 // writes the same file, made afresh each time the device opens.
@@ -115,6 +118,28 @@ class WaveOutput : public ::testing::Test {
     myALContext = nullptr;
     myALDevice = nullptr;
     return ReadWave(wavePath);
+  }
+  // Where the output stands, in frames: how much the library has written to
+  // the file so far (a plain 44-byte header, then the samples as they are
+  // mixed). What is queued now is heard after this point, never before it.
+  long FramesWritten() const {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(wavePath, error);
+    return error || size <= kWaveHeaderBytes ? 0 : long((size - kWaveHeaderBytes) / 4);
+  }
+  // Services the sound until the output has written `frames` (stereo,
+  // 16-bit) or `most` seconds have gone by; true when it got there. A busy
+  // machine may hold the library's writer back; the program's sound is
+  // judged by what was mixed, not by the clock.
+  bool WaitForOutput(long frames, double most = 20) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(most);
+    while (FramesWritten() < frames) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      ProcessCompressedSoundChannels_Sound();
+      IdleAudio_Sound();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
   }
   static void Wait(double seconds, bool service) {
     auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -227,6 +252,10 @@ TEST_F(WaveOutput, ALoopingStreamHasNoGapAtItsLoopPointAndPlaysAtItsOwnRate) {
   EXPECT_NEAR(crossings, 441 / 2, 10);
 }
 
+// Each piece is found in the output where it was started, by how much the
+// library had written when it was: a load that takes long (the check of a
+// file still running on a busy machine) moves the pieces, which is no fault
+// of theirs, while a piece that is not heard where it began is.
 TEST_F(WaveOutput, TheFourMusicLoopsOfTheBundleAreHeardAndAFadeLowersThem) {
   const char* built = std::getenv("HALVANE_BUNDLE");
   if (!built) GTEST_SKIP() << "HALVANE_BUNDLE is set by CTest";
@@ -235,41 +264,59 @@ TEST_F(WaveOutput, TheFourMusicLoopsOfTheBundleAreHeardAndAFadeLowersThem) {
   // first is loaded, so that each later load is as quick as it is in play.
   CheckSoundFilesAhead(
       {MusicPath("Music/Title"), MusicPath("Music/Main"), MusicPath("Music/Game"), MusicPath("Music/Boss")});
+  const long tenth = 44100 / 10;
   Music music;
   SetMusicLoop(&music, 1);
+  long began[4] = {}, stopped[4] = {};
+  int piece = 0;
   for (const char* name : {"Music/Title", "Music/Main", "Music/Game", "Music/Boss"}) {
     ASSERT_EQ(LoadMusic(&music, name), 0) << name;
     SetMusicVolume(&music, 255);
     PlayMusic(&music, 1);
+    began[piece] = FramesWritten();
+    // At least 0.4 s of play, as heard and as timed.
     Wait(0.4, true);
+    ASSERT_TRUE(WaitForOutput(began[piece] + 4 * tenth)) << name << ": the output stalled";
+    stopped[piece++] = FramesWritten();
     StopMusic(&music);
   }
-  // The last one again, faded out over a quarter of a second.
+  // The last one again, faded out over a quarter of a second once it has
+  // played for a while.
   PlayMusic(&music, 1);
+  const long replayed = FramesWritten();
   Wait(0.3, true);
+  ASSERT_TRUE(WaitForOutput(replayed + 3 * tenth)) << "the output stalled";
+  const long fadeBegan = FramesWritten();
   music.channel.SetVolume(0, 0.25f);
-  Wait(0.5, true);
+  // The channel says when its fade is over; what is mixed after that comes
+  // at the volume the fade ended on.
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (music.channel.GetVolume() != 0 && std::chrono::steady_clock::now() < until) Wait(0.01, true);
+  EXPECT_EQ(music.channel.GetVolume(), 0) << "the fade never ended";
+  const long fadeEnded = FramesWritten();
+  ASSERT_TRUE(WaitForOutput(fadeEnded + 2 * tenth)) << "the output stalled";
   StopMusic(&music);
   SetBundlePathForTesting(nullptr);
   // The music's engine channel goes before the device it plays on.
   QKSndDisposeChannel(music.channel.channel, true);
   music.channel.channel = nullptr;
   Wave w = Finish();
-  long onset = Onset(w);
-  ASSERT_GE(onset, 0);
-  // Each of the four pieces fills its 0.4 s with sound.
+  ASSERT_EQ(w.channels, 2);
+  // Each of the four pieces is heard from a tenth of a second after it began
+  // (what the library had mixed ahead and the start of the tune) to where it
+  // was stopped.
   for (int i = 0; i < 4; i++) {
-    long from = onset + long(44100 * (0.4 * i + 0.1)), to = from + 44100 / 10;
-    ASSERT_LT(to, w.Frames());
-    EXPECT_GT(Rms(w, 0, from, to) + Rms(w, 1, from, to), 300) << i;
+    ASSERT_LE(stopped[i], w.Frames());
+    for (long from = began[i] + tenth; from + tenth <= stopped[i]; from += tenth)
+      EXPECT_GT(Rms(w, 0, from, from + tenth) + Rms(w, 1, from, from + tenth), 300)
+          << "piece " << i << " at " << double(from - began[i]) / 44100 << " s of its "
+          << double(stopped[i] - began[i]) / 44100 << " s";
   }
-  // The file ends as the music stops: the fade began half a second before
-  // and was over a quarter of a second later.
-  long end = w.Frames(), tenth = 44100 / 10;
-  long playing = end - long(44100 * 0.75), faded = end - long(44100 * 0.2);
-  ASSERT_GT(playing, onset);
-  double before = Rms(w, 0, playing, playing + tenth) + Rms(w, 1, playing, playing + tenth);
-  double after = Rms(w, 0, faded, faded + tenth) + Rms(w, 1, faded, faded + tenth);
+  // Heard just before the fade, much lower once it was over.
+  ASSERT_LE(fadeEnded + 2 * tenth, w.Frames());
+  const double before = Rms(w, 0, fadeBegan - tenth, fadeBegan) + Rms(w, 1, fadeBegan - tenth, fadeBegan);
+  const long faded = fadeEnded + tenth / 2;
+  const double after = Rms(w, 0, faded, faded + tenth) + Rms(w, 1, faded, faded + tenth);
   EXPECT_GT(before, 300);
   EXPECT_LT(after, before / 4);
 }
