@@ -133,6 +133,18 @@ inline void CopyWalk(const Px& px, T* src, T* dst, const T* mask, unsigned char*
       return;
     }
   }
+  // A mirrored row (step -1) goes straight to a rule that reads rows
+  // backwards, where it has that form for this processor.
+  if constexpr (!Alpha && requires { px.RowReversed(dst, src, mask, width); }) {
+    if (a.srcPixStep == -1 && px.RowReversed(dst, src, Masked ? mask : nullptr, width)) {
+      for (ptrdiff_t d = a.dstRowPixels; d < end; d += a.dstRowPixels) {
+        so += srcDelta;
+        mo += a.maskRowPixels;
+        px.RowReversed(dst + d, src + so, Masked ? mask + mo : nullptr, width);
+      }
+      return;
+    }
+  }
   constexpr int kGroup = 16;
   T* srcScratch = nullptr;
   unsigned char* alphaScratch = nullptr;
