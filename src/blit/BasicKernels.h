@@ -72,6 +72,22 @@ struct BasicRule {
     return false;
   }
 
+  // The same with the source row read backwards from sr (sr[0], sr[-1], ...):
+  // a mirrored row drawn without being gathered first.
+  bool RowReversed(T* dr, const T* sr, const T* mr, ptrdiff_t width) const {
+#ifdef BLIT_HAVE_VBMI
+    if constexpr (std::is_same_v<T, UInt8> && kLookup && !kTrans && !kColor) {
+      if (Lookup8UsesVbmi()) {
+        LookupRowVbmi<Key, kMask, Invert, true>(sr, dr, mr, width, lookup);
+        return true;
+      }
+    }
+#else
+    (void)dr, (void)sr, (void)mr, (void)width;
+#endif
+    return false;
+  }
+
   T operator()(T s, T d, T m, unsigned char) const {
     constexpr T K = KeyColor<T>();
     bool ok = true;

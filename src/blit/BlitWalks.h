@@ -125,9 +125,25 @@ inline void CopyWalk(const Px& px, T* src, T* dst, const T* mask, unsigned char*
   const auto rowsLeft = [&](ptrdiff_t d) { return (end - d + a.dstRowPixels - 1) / a.dstRowPixels; };
   ptrdiff_t so = 0, mo = 0, ao = 0;
   const bool srcTurned = srcDelta == 1 || srcDelta == -1, alphaTurned = alphaDelta == 1 || alphaDelta == -1;
-  if ((gatherSrc || gatherAlpha) && (!gatherSrc || srcTurned) && (!gatherAlpha || alphaTurned)) {
-    CopyWalkTiles<T, Masked, Alpha>(px, src, dst, mask, alpha, end, a);
-    return;
+  // 8-bit pictures stay out of the tiles: their lookup serves a whole row
+  // at a time, and would load its table again for each row of a tile.
+  if constexpr (sizeof(T) > 1) {
+    if ((gatherSrc || gatherAlpha) && (!gatherSrc || srcTurned) && (!gatherAlpha || alphaTurned)) {
+      CopyWalkTiles<T, Masked, Alpha>(px, src, dst, mask, alpha, end, a);
+      return;
+    }
+  }
+  // A mirrored row (step -1) goes straight to a rule that reads rows
+  // backwards, where it has that form for this processor.
+  if constexpr (!Alpha && requires { px.RowReversed(dst, src, mask, width); }) {
+    if (a.srcPixStep == -1 && px.RowReversed(dst, src, Masked ? mask : nullptr, width)) {
+      for (ptrdiff_t d = a.dstRowPixels; d < end; d += a.dstRowPixels) {
+        so += srcDelta;
+        mo += a.maskRowPixels;
+        px.RowReversed(dst + d, src + so, Masked ? mask + mo : nullptr, width);
+      }
+      return;
+    }
   }
   constexpr int kGroup = 16;
   T* srcScratch = nullptr;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/QuickDraw.h"
 
@@ -94,6 +95,12 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"), noinline)) inline void Loo
 // portable rule reads.
 #define BLIT_VBMI_TARGET __attribute__((target("avx512f,avx512bw,avx512vbmi")))
 
+// 0, 1, ... 63: the lane numbers of a 64-byte vector.
+alignas(64) inline constexpr UInt8 kLaneNumbers[64] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
+                                                       16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31,
+                                                       32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47,
+                                                       48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63};
+
 // The live lanes of the 64 pixels from i in a row of `width`.
 BLIT_VBMI_TARGET __attribute__((always_inline)) inline __mmask64 LiveLanes(ptrdiff_t i, ptrdiff_t width) {
   return width - i >= 64 ? ~0ULL : ~0ULL >> (64 - (width - i));
@@ -117,7 +124,26 @@ BLIT_VBMI_TARGET __attribute__((always_inline)) inline __mmask64 LookupPasses(co
   return ok;
 }
 
-template <int Key, bool Masked, bool Invert>
+// The 64 source pixels from i of a row: s[i], s[i + 1], ... or, Reversed, a
+// row read backwards from s: s[-i], s[-i - 1], ...; lanes past the row's end
+// are 0 and read nothing.
+template <bool Reversed>
+BLIT_VBMI_TARGET __attribute__((always_inline)) inline __m512i LoadSourceLanes(const UInt8* s, ptrdiff_t i,
+                                                                               ptrdiff_t width, __mmask64 live) {
+  if constexpr (!Reversed) {
+    return _mm512_maskz_loadu_epi8(live, s + i);
+  } else {
+    // The 64 bytes that end at s[-i], of which the top n lanes lie in the row.
+    const ptrdiff_t n = width - i;
+    const __mmask64 top = n >= 64 ? ~0ULL : ~0ULL << (64 - n);
+    const void* from = reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(s) - uintptr_t(i + 63));
+    const __m512i bytes = _mm512_maskz_loadu_epi8(top, from);
+    const __m512i reverse = _mm512_sub_epi8(_mm512_set1_epi8(63), _mm512_loadu_si512(kLaneNumbers));
+    return _mm512_maskz_permutexvar_epi8(~0ULL, reverse, bytes);
+  }
+}
+
+template <int Key, bool Masked, bool Invert, bool Reversed = false>
 BLIT_VBMI_TARGET __attribute__((noinline)) void LookupRowVbmi(const UInt8* s, UInt8* d, const UInt8* m, ptrdiff_t width,
                                                               const UInt8* table) {
   const __m512i zero = _mm512_setzero_si512();
@@ -125,7 +151,7 @@ BLIT_VBMI_TARGET __attribute__((noinline)) void LookupRowVbmi(const UInt8* s, UI
   __m512i most = zero;
   for (ptrdiff_t i = 0; i < width; i += 64) {
     const __mmask64 live = LiveLanes(i, width);
-    const __m512i index = _mm512_maskz_loadu_epi8(live, s + i);
+    const __m512i index = LoadSourceLanes<Reversed>(s, i, width, live);
     most = _mm512_max_epu8(most, _mm512_maskz_mov_epi8(LookupPasses<Key, Masked, Invert>(d, m, i, live, index), index));
   }
   most = _mm512_max_epu8(most, _mm512_maskz_shuffle_i64x2(0xFF, most, most, 0x4E));
@@ -142,7 +168,7 @@ BLIT_VBMI_TARGET __attribute__((noinline)) void LookupRowVbmi(const UInt8* s, UI
   }
   for (ptrdiff_t i = 0; i < width; i += 64) {
     const __mmask64 live = LiveLanes(i, width);
-    const __m512i index = _mm512_maskz_loadu_epi8(live, s + i);
+    const __m512i index = LoadSourceLanes<Reversed>(s, i, width, live);
     __mmask64 ok = LookupPasses<Key, Masked, Invert>(d, m, i, live, index);
     const __m512i low = _mm512_permutex2var_epi8(t[0], index, t[1]);
     const __m512i high = _mm512_permutex2var_epi8(t[2], index, t[3]);

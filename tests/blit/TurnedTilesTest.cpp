@@ -1,7 +1,8 @@
 // Turned blits large enough to be drawn in many tiles: destinations wider
 // than one tile's columns and with rows left over after whole tiles, at
 // every pixel depth, same-size and scaled (enlarged, shrunk, by an odd ratio
-// and shrunk by more than a tile's rows), against the reference model.
+// and shrunk by more than a tile's rows), against the reference model; and
+// mirrored rows wider than one block of the 8-bit lookup.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -135,6 +136,16 @@ const TileCase kCases[] = {
     // Mirrors and half turns, gathered row by row.
     {16, 300, 70, 0, 0, 0, true, false, 0, false, false, false, false},
     {32, 300, 70, 0, 0, 2, false, false, 1, false, false, true, false},
+    // 8-bit lookups of mirrored rows (read backwards as they are drawn), in
+    // every key mode, masked or not, rows of whole and part 64-pixel blocks.
+    {8, 300, 70, 0, 0, 0, true, false, 0, false, true, false, false},
+    {8, 300, 70, 0, 0, 0, true, true, 1, false, true, true, false},
+    {8, 300, 70, 0, 0, 2, false, false, 2, false, true, false, false},
+    {8, 300, 70, 0, 0, 2, false, false, 3, true, true, true, false},
+    {8, 128, 20, 0, 0, 0, true, false, 19, true, true, false, false},
+    {8, 64, 20, 0, 0, 2, false, true, 17, true, true, true, false},
+    {8, 65, 20, 0, 0, 0, true, false, 18, true, true, false, false},
+    {8, 63, 20, 0, 0, 2, false, false, 16, true, true, false, false},
     // Scaled: enlarged, shrunk, an odd ratio and a shrink of more rows than
     // a tile holds (a group reads one source row) and an enlargement of more
     // destination rows per source row than a group holds.
