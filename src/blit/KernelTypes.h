@@ -18,6 +18,9 @@
 // it, so only the kernels themselves carry the wide instructions; the rest
 // of a kernel file is the same code in both builds. Clang builds the baseline
 // alone, flattened.
+//
+// A kernel declared apart from its definition carries BLIT_KERNEL on the
+// declaration too: gcc builds a template for the target its declaration names.
 #if defined(HALVANE_BLIT_WIDE)
 #define BLIT_ISA blit_wide
 #define BLIT_KERNEL __attribute__((flatten, target("arch=x86-64-v3")))

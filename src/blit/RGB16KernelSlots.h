@@ -24,9 +24,9 @@ using RGB16Kernel = void (*)(SInt32 mode, UInt16* srcStart, UInt16* dstStart, UI
 
 namespace BLIT_ISA {
 template <unsigned Slot>
-void CopyRGB16Kernel(BLIT_RGB16_KERNEL_TYPES);
+BLIT_KERNEL void CopyRGB16Kernel(BLIT_RGB16_KERNEL_TYPES);
 template <unsigned Slot>
-void ScaleRGB16Kernel(BLIT_RGB16_KERNEL_TYPES);
+BLIT_KERNEL void ScaleRGB16Kernel(BLIT_RGB16_KERNEL_TYPES);
 }  // namespace BLIT_ISA
 
 extern const JumpTable<RGB16Kernel> CopySpriteRGB16Jump;

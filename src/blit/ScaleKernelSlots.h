@@ -13,7 +13,7 @@
 
 namespace BLIT_ISA {
 template <class T, unsigned Slot>
-void ScaleKernel(BLIT_BASIC_KERNEL_TYPES(T));
+BLIT_KERNEL void ScaleKernel(BLIT_BASIC_KERNEL_TYPES(T));
 }  // namespace BLIT_ISA
 
 // The working slots of the basic scale families (12-15 are stubs).
