@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "blit/CopySprite.h"
+#include "blit/KernelBuild.h"
 #include "blit/RGB16Sprite.h"
 #include "blit/ScaleSprite.h"
 
@@ -810,6 +811,10 @@ std::string Load() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // HALVANE_BENCH_KERNELS=baseline times the baseline build of the kernels
+  // on a processor that would run the wide one.
+  if (const char* kernels = std::getenv("HALVANE_BENCH_KERNELS"); kernels && std::strcmp(kernels, "baseline") == 0)
+    forceBaselineKernels = true;
   for (const auto& [w, h] : {std::pair{640, 480}, std::pair{1024, 768}})
     for (const Case& c : Cases()) Register(c, w, h);
   // Five repetitions unless asked otherwise; the table reads the medians.

@@ -1,6 +1,12 @@
-# One static library per src folder; every .cpp under the folder belongs to it.
+# One static library per src folder; every .cpp under the folder belongs to it,
+# but for those in the subfolders named after EXCLUDE, which the caller
+# builds in its own way.
 function(halvane_library name)
+  cmake_parse_arguments(L "" "" "EXCLUDE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${name}/*.cpp)
+  foreach(sub ${L_EXCLUDE})
+    list(FILTER srcs EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/src/${name}/${sub}/")
+  endforeach()
   if(srcs)
     add_library(halvane_${name} STATIC ${srcs})
     set(scope PUBLIC)
@@ -9,8 +15,8 @@ function(halvane_library name)
     set(scope INTERFACE)
   endif()
   target_include_directories(halvane_${name} ${scope} ${PROJECT_SOURCE_DIR}/src)
-  if(ARGN)
-    target_link_libraries(halvane_${name} ${scope} ${ARGN})
+  if(L_UNPARSED_ARGUMENTS)
+    target_link_libraries(halvane_${name} ${scope} ${L_UNPARSED_ARGUMENTS})
   endif()
 endfunction()
 

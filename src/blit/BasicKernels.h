@@ -119,6 +119,8 @@ inline void FillRows(T* dst, T* dstEnd, SInt32 dstRowPixels, SInt32 width, T val
   for (ptrdiff_t d = 0; d < end; d += dstRowPixels) std::fill_n(dst + d, width, value);
 }
 
+namespace BLIT_ISA {
+
 template <class T, unsigned Slot>
 BLIT_KERNEL void CopyKernel(SInt32 mode, T* srcStart, T* dstStart, T* maskStart, SInt32 srcPixStep, SInt32,
                             SInt32 dstRowPixels, SInt32 maskRowPixels, SInt32 srcRowStep, SInt32, SInt32, T* dstEnd,
@@ -160,3 +162,5 @@ BLIT_KERNEL void ScaleKernel(SInt32 mode, T* srcStart, T* dstStart, T* maskStart
                                                          scaleTABLE, args);
   });
 }
+
+}  // namespace BLIT_ISA

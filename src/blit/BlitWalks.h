@@ -18,6 +18,9 @@
 // kernel with an alpha map at the start of each row.
 inline unsigned char* alphStart = nullptr;
 
+// The walks call kernel parts, so each kernel build has its own.
+namespace BLIT_ISA {
+
 // One row of a walk through the pixel rule: through its whole-row form where
 // the rule has one for this processor, its lane form where the rule has one
 // and the row allows it, else through the rule itself.
@@ -196,11 +199,6 @@ enum class RunEnds {
   Cumulative,  // the k-th run ends at the row start plus the first k entries
 };
 
-// Scratch for the scaled walk's column offsets and gathered rows: at least
-// `count` entries, one per thread. (Scaled blits still share the scale table
-// itself, so they are made from one thread at a time.)
-SInt32* ScaleColumnScratch(size_t count);
-
 // The scaled walk of a quarter turn: each source row is one pixel from the
 // last, so the rows that groups of destination rows read are gathered
 // together, tile by tile, through cols (and alphaCols), the offsets of each
@@ -337,3 +335,5 @@ inline void ScaleWalk(const Px& px, T* src, T* dst, const T* mask, unsigned char
     }
   }
 }
+
+}  // namespace BLIT_ISA

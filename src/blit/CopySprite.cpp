@@ -1,26 +1,17 @@
 #include "blit/CopySprite.h"
 
 #include "blit/BasicDispatch.h"
-#include "blit/BasicKernels.h"
-
-namespace {
-
-template <class T>
-struct CopyKernelOf {
-  template <unsigned Slot>
-  struct Slot_ {
-    static constexpr BlitKernel<T> kFn = &CopyKernel<T, Slot>;
-  };
-};
-
-}  // namespace
+#include "blit/KernelBuild.h"
 
 const JumpTable<BlitKernel<UInt8>> CopySprite8Jump =
-    MakeJumpTable<BlitKernel<UInt8>, KernelFamily::Copy8, 16, CopyKernelOf<UInt8>::Slot_>();
+    ChosenBuildTable<BlitKernel<UInt8>, KernelFamily::Copy8, 16, blit_baseline::CopySprite8Jump,
+                     BLIT_WIDE_BUILD::CopySprite8Jump>();
 const JumpTable<BlitKernel<UInt16>> CopySprite16Jump =
-    MakeJumpTable<BlitKernel<UInt16>, KernelFamily::Copy16, 16, CopyKernelOf<UInt16>::Slot_>();
+    ChosenBuildTable<BlitKernel<UInt16>, KernelFamily::Copy16, 16, blit_baseline::CopySprite16Jump,
+                     BLIT_WIDE_BUILD::CopySprite16Jump>();
 const JumpTable<BlitKernel<UInt32>> CopySprite32Jump =
-    MakeJumpTable<BlitKernel<UInt32>, KernelFamily::Copy32, 16, CopyKernelOf<UInt32>::Slot_>();
+    ChosenBuildTable<BlitKernel<UInt32>, KernelFamily::Copy32, 16, blit_baseline::CopySprite32Jump,
+                     BLIT_WIDE_BUILD::CopySprite32Jump>();
 
 void CopySprite8(BLIT_DISPATCH_PARAMS) {
   RunBasicBlit<UInt8>(CopySprite8Jump, BasicKind::Basic, BlitSize::Same, BLIT_REQUEST,

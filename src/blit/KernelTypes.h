@@ -11,18 +11,24 @@
 
 #include "platform/PlatformTypes.h"
 
-// The kernels' pixel loops are built twice on x86-64, for the baseline and for
-// AVX2 machines (whose 32-bit multiplies and wider vectors they use), and the
-// loader picks one. Everything a kernel calls is inlined into each build.
-// HALVANE_BLIT_BASELINE_ONLY builds the baseline alone, the same code as the
-// baseline clone, so the tests can run it on an AVX2 machine. Clang (up to 14
-// at least) cannot clone a function template, nor clone and flatten one
-// function, so it builds the baseline alone, flattened.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(HALVANE_BLIT_BASELINE_ONLY)
-#define BLIT_KERNEL __attribute__((flatten, target_clones("default", "arch=x86-64-v3")))
+// The kernels are built twice on x86-64 with gcc (KernelBuild.h): once for
+// every x86-64 processor and, with HALVANE_BLIT_WIDE, once for x86-64-v3
+// ones (AVX2, whose 32-bit multiplies and wider vectors they use), each build
+// in its own namespace, BLIT_ISA. Everything a kernel calls is inlined into
+// it, so only the kernels themselves carry the wide instructions; the rest
+// of a kernel file is the same code in both builds. Clang builds the baseline
+// alone, flattened.
+//
+// A kernel declared apart from its definition carries BLIT_KERNEL on the
+// declaration too: gcc builds a template for the target its declaration names.
+#if defined(HALVANE_BLIT_WIDE)
+#define BLIT_ISA blit_wide
+#define BLIT_KERNEL __attribute__((flatten, target("arch=x86-64-v3")))
 #elif defined(__GNUC__)
+#define BLIT_ISA blit_baseline
 #define BLIT_KERNEL __attribute__((flatten))
 #else
+#define BLIT_ISA blit_baseline
 #define BLIT_KERNEL
 #endif
 
@@ -201,6 +207,11 @@ constexpr UInt32 __rlwimi(UInt32 target, UInt32 source, UInt8 shift, UInt8 mb, U
 // Scaled blits grow it as they need, so no blit is limited by its size.
 extern SInt32* scaleTABLE;
 extern size_t scaleTABLECount;
+
+// Scratch for the scaled walk's column offsets and gathered rows: at least
+// `count` entries, one per thread. (Scaled blits still share the scale table
+// itself, so they are made from one thread at a time.)
+SInt32* ScaleColumnScratch(size_t count);
 
 // The source step from one row to the next by a rowDir code; other codes
 // do not move.

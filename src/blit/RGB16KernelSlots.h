@@ -22,10 +22,12 @@ using RGB16Kernel = void (*)(SInt32 mode, UInt16* srcStart, UInt16* dstStart, UI
       SInt32, SInt32, UInt16*, SInt32, UInt8*, SInt32, SInt32, SInt32, UInt32, UInt32, UInt32, UInt32, UInt32, UInt32, \
       UInt32, UInt32, UInt32
 
+namespace BLIT_ISA {
 template <unsigned Slot>
-void CopyRGB16Kernel(BLIT_RGB16_KERNEL_TYPES);
+BLIT_KERNEL void CopyRGB16Kernel(BLIT_RGB16_KERNEL_TYPES);
 template <unsigned Slot>
-void ScaleRGB16Kernel(BLIT_RGB16_KERNEL_TYPES);
+BLIT_KERNEL void ScaleRGB16Kernel(BLIT_RGB16_KERNEL_TYPES);
+}  // namespace BLIT_ISA
 
 extern const JumpTable<RGB16Kernel> CopySpriteRGB16Jump;
 extern const JumpTable<RGB16Kernel> ScaleSpriteRGB16Jump;
@@ -63,5 +65,5 @@ extern const JumpTable<RGB16Kernel> ScaleSpriteRGB16Jump;
           BLIT_##FAMILY##_RGB16_PIECE_6(X) BLIT_##FAMILY##_RGB16_PIECE_7(X)
 
 // Explicit instantiations of one slot, for a kernel file.
-#define BLIT_COPY_RGB16_SLOT(slot) template void CopyRGB16Kernel<slot>(BLIT_RGB16_KERNEL_TYPES);
-#define BLIT_SCALE_RGB16_SLOT(slot) template void ScaleRGB16Kernel<slot>(BLIT_RGB16_KERNEL_TYPES);
+#define BLIT_COPY_RGB16_SLOT(slot) template void BLIT_ISA::CopyRGB16Kernel<slot>(BLIT_RGB16_KERNEL_TYPES);
+#define BLIT_SCALE_RGB16_SLOT(slot) template void BLIT_ISA::ScaleRGB16Kernel<slot>(BLIT_RGB16_KERNEL_TYPES);

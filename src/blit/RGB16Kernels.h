@@ -220,6 +220,8 @@ inline void ForRGB16Loop(SInt32 mode, const RGB16Levels& l, const UInt16* lookup
   });
 }
 
+namespace BLIT_ISA {
+
 template <unsigned Slot>
 BLIT_KERNEL void CopyRGB16Kernel(SInt32 mode, UInt16* srcStart, UInt16* dstStart, UInt16* maskStart, SInt32 srcPixStep,
                                  SInt32, SInt32 dstRowPixels, SInt32 maskRowPixels, SInt32 srcRowStep, SInt32, SInt32,
@@ -258,3 +260,5 @@ BLIT_KERNEL void ScaleRGB16Kernel(SInt32 mode, UInt16* srcStart, UInt16* dstStar
                                                                   scaleTABLE, args);
   });
 }
+
+}  // namespace BLIT_ISA

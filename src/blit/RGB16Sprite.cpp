@@ -1,6 +1,14 @@
 #include "blit/RGB16Sprite.h"
 
 #include "blit/BasicDispatch.h"
+#include "blit/KernelBuild.h"
+
+const JumpTable<RGB16Kernel> CopySpriteRGB16Jump =
+    ChosenBuildTable<RGB16Kernel, KernelFamily::CopyRGB16, kJumpSlots, blit_baseline::CopySpriteRGB16Jump,
+                     BLIT_WIDE_BUILD::CopySpriteRGB16Jump>();
+const JumpTable<RGB16Kernel> ScaleSpriteRGB16Jump =
+    ChosenBuildTable<RGB16Kernel, KernelFamily::ScaleRGB16, kJumpSlots, blit_baseline::ScaleSpriteRGB16Jump,
+                     BLIT_WIDE_BUILD::ScaleSpriteRGB16Jump>();
 
 namespace {
 

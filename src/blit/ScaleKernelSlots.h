@@ -11,8 +11,10 @@
   SInt32, T*, T*, T*, SInt32, SInt32, SInt32, SInt32, SInt32, SInt32, SInt32, T*, SInt32, SInt32, SInt32, SInt32, T*, \
       SInt32, T*
 
+namespace BLIT_ISA {
 template <class T, unsigned Slot>
-void ScaleKernel(BLIT_BASIC_KERNEL_TYPES(T));
+BLIT_KERNEL void ScaleKernel(BLIT_BASIC_KERNEL_TYPES(T));
+}  // namespace BLIT_ISA
 
 // The working slots of the basic scale families (12-15 are stubs).
 #define BLIT_SCALE_SLOTS(X) X(0) X(1) X(2) X(3) X(4) X(5) X(6) X(7) X(8) X(9) X(10) X(11)
@@ -35,4 +37,4 @@ static_assert(EveryWorkingSlotOnce(), "each working scale slot is built once, no
 // An explicit instantiation of one slot at the depth BLIT_SCALE_PIXEL, for a
 // kernel file.
 #define BLIT_SCALE_SLOT(slot) \
-  template void ScaleKernel<BLIT_SCALE_PIXEL, slot>(BLIT_BASIC_KERNEL_TYPES(BLIT_SCALE_PIXEL));
+  template void BLIT_ISA::ScaleKernel<BLIT_SCALE_PIXEL, slot>(BLIT_BASIC_KERNEL_TYPES(BLIT_SCALE_PIXEL));

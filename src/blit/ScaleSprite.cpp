@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "blit/BasicDispatch.h"
-#include "blit/ScaleKernelSlots.h"
+#include "blit/KernelBuild.h"
 
 SInt32* scaleTABLE = nullptr;
 size_t scaleTABLECount = 0;
@@ -20,14 +20,6 @@ SInt32* ScaleColumnScratch(size_t count) {
 namespace {
 
 constexpr size_t kInitialScaleEntries = 1024;
-
-template <class T>
-struct ScaleKernelOf {
-  template <unsigned Slot>
-  struct Slot_ {
-    static constexpr BlitKernel<T> kFn = &ScaleKernel<T, Slot>;
-  };
-};
 
 }  // namespace
 
@@ -98,11 +90,14 @@ SInt32 PrepareScaleTable(const BlitPlan& p, SInt32 step, bool* ok) {
 }
 
 const JumpTable<BlitKernel<UInt8>> ScaleSprite8Jump =
-    MakeJumpTable<BlitKernel<UInt8>, KernelFamily::Scale8, 16, ScaleKernelOf<UInt8>::Slot_>();
+    ChosenBuildTable<BlitKernel<UInt8>, KernelFamily::Scale8, 16, blit_baseline::ScaleSprite8Jump,
+                     BLIT_WIDE_BUILD::ScaleSprite8Jump>();
 const JumpTable<BlitKernel<UInt16>> ScaleSprite16Jump =
-    MakeJumpTable<BlitKernel<UInt16>, KernelFamily::Scale16, 16, ScaleKernelOf<UInt16>::Slot_>();
+    ChosenBuildTable<BlitKernel<UInt16>, KernelFamily::Scale16, 16, blit_baseline::ScaleSprite16Jump,
+                     BLIT_WIDE_BUILD::ScaleSprite16Jump>();
 const JumpTable<BlitKernel<UInt32>> ScaleSprite32Jump =
-    MakeJumpTable<BlitKernel<UInt32>, KernelFamily::Scale32, 16, ScaleKernelOf<UInt32>::Slot_>();
+    ChosenBuildTable<BlitKernel<UInt32>, KernelFamily::Scale32, 16, blit_baseline::ScaleSprite32Jump,
+                     BLIT_WIDE_BUILD::ScaleSprite32Jump>();
 
 void ScaleSprite8(BLIT_DISPATCH_PARAMS) {
   RunBasicBlit<UInt8>(ScaleSprite8Jump, BasicKind::Basic, BlitSize::Scaled, BLIT_REQUEST,

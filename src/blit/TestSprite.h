@@ -15,6 +15,14 @@ void TestSpriteFX16(PixMapHandle src, PixMapHandle dst, PixMapHandle mask, const
                     const Rect* clipRect, SInt32 mode, SInt32 color, void* lookup, void* transTable, UInt8 hFlip,
                     UInt8 vFlip, char turn, const Rect* maskRect);
 
+// The key loop of a test kernel by the whole mode: 0-3 and 16-19 pick the
+// key test of mode & 3; other values draw nothing (-1).
+inline int TestKeyLoop(SInt32 mode) {
+  if ((mode >= 0 && mode <= 3) || (mode >= 16 && mode <= 19)) return mode & 3;
+  return -1;
+}
+
+// The test kernels call the chosen build's own (KernelBuild.h).
 void TEST16___lookup___color___trans___mask(SInt32 mode, UInt16* srcStart, UInt16* dstStart, UInt16* maskStart,
                                             SInt32 srcPixStep, SInt32 srcRowPixels, SInt32 dstRowPixels,
                                             SInt32 maskRowPixels, SInt32 srcRowStep, SInt32 scaleSrc, SInt32 scaleDst,

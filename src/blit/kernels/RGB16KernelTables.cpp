@@ -1,9 +1,11 @@
-// The tables of the same-size and scaled 16-bit effect kernels. The kernels
-// themselves are built in eight pieces per family (RGB16KernelSlots.h); this
-// file sees only their declarations.
+// The tables of one build's same-size and scaled 16-bit effect kernels. The
+// kernels themselves are built in eight pieces per family
+// (RGB16KernelSlots.h); this file sees only their declarations.
 #include <type_traits>
 
-#include "blit/RGB16KernelSlots.h"
+#include "blit/KernelBuild.h"
+
+namespace BLIT_ISA {
 
 namespace {
 
@@ -45,3 +47,5 @@ const JumpTable<RGB16Kernel> CopySpriteRGB16Jump =
     MakeJumpTable<RGB16Kernel, KernelFamily::CopyRGB16, kJumpSlots, CopyRGB16Of>();
 const JumpTable<RGB16Kernel> ScaleSpriteRGB16Jump =
     MakeJumpTable<RGB16Kernel, KernelFamily::ScaleRGB16, kJumpSlots, ScaleRGB16Of>();
+
+}  // namespace BLIT_ISA
