@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/ChildProcess.h"
+#include "support/SpinForever.h"
 
 namespace {
 
@@ -62,10 +63,7 @@ TEST(ChildProcess, ServesWholeMessagesBothWaysUntilClosed) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500)) << "closing ends it";
 }
 
-void Stubborn(ChildLink*, void*) {
-  for (;;) {
-  }
-}
+void Stubborn(ChildLink*, void*) { SpinForever(); }
 
 void Quitter(ChildLink*, void*) {}
 
