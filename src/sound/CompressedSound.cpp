@@ -268,10 +268,19 @@ CompressedSoundChannel::CompressedSoundChannel()
       sound(nullptr),
       nextSound(nullptr) {}
 
-CompressedSoundChannel::~CompressedSoundChannel() {
+CompressedSoundChannel::~CompressedSoundChannel() { Dispose(); }
+
+void CompressedSoundChannel::Dispose() {
   if (compressedSoundChannels) compressedSoundChannels->RemoveItem(this);
   if (channel) QKSndDisposeChannel(channel, true);
   if (ring) QKDisposePtr(ring);
+  channel = nullptr;
+  ring = nullptr;
+  ringIndex = 0;
+  blockReady = 0;
+  state = 0;
+  sound = nextSound = nullptr;
+  fadeStartTime = fadeEndTime = 0;
 }
 
 Boolean CompressedSoundChannel::Init() {
@@ -492,8 +501,11 @@ void UnPauseMusic(Music* music) {
     PlayMusic(music, true);
 }
 
+// The music's channel goes too: a screen's music is loaded again when the
+// screen opens, and its ring and queued blocks are not kept in between.
 void DisposeMusic(Music* music) {
   music->channel.Stop();
+  music->channel.Dispose();
   music->active = 0;
   music->Dispose();
   music->fileName.clear();

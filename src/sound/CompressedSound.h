@@ -97,7 +97,9 @@ class CompressedSoundChannel {
   CompressedSoundChannel& operator=(const CompressedSoundChannel&) = delete;
 
   Boolean Init();
-  void Dispose() {}
+  // Gives back what Init took (the engine channel with its source and queued
+  // blocks, the ring) and leaves the serviced list; Init takes them again.
+  void Dispose();
   void Play(CompressedSound* sound, unsigned char now);
   void Stop();
   void Pause();

@@ -234,6 +234,28 @@ TEST_F(MusicStreaming, StopAndStartActiveMusicBringBackWhatWasPlaying) {
   activeMusicCount = 0;
 }
 
+TEST_F(MusicStreaming, DisposingGivesBackTheSourceItsBlocksAndTheRingAndTheMusicLoadsAgain) {
+  Music m;
+  ASSERT_EQ(LoadMusicFile(&m, Tune("screen.ogg", 44100 * 3).c_str()), 0);
+  m.loop = 1;
+  PlayMusic(&m, 1);
+  const size_t handed = Handed(m).size();
+  ASSERT_GT(handed, 0u);
+  ASSERT_FALSE(al.buffers.empty());
+  DisposeMusic(&m);
+  EXPECT_TRUE(al.sources.empty());
+  EXPECT_TRUE(al.buffers.empty());
+  EXPECT_EQ(m.channel.channel, nullptr);
+  EXPECT_EQ(m.channel.ring, nullptr);
+  EXPECT_FALSE(m.IsActive());
+  ProcessCompressedSoundChannels_Sound();
+  ASSERT_EQ(LoadMusicFile(&m, Tune("again.ogg", 44100 * 3).c_str()), 0);
+  PlayMusic(&m, 1);
+  EXPECT_TRUE(m.Playing());
+  EXPECT_EQ(Handed(m).size(), handed);
+  EXPECT_EQ(Source(m).state, AL_PLAYING);
+}
+
 TEST_F(MusicStreaming, DurationIsHeldToWhatTheRingCanTime) {
   Music m;
   ASSERT_EQ(LoadMusicFile(&m, Tune("d.ogg", 100).c_str()), 0);

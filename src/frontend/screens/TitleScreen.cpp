@@ -112,5 +112,5 @@ void TitleScreen::Draw() {
 void TitleScreen::Dispose() {
   title.Dispose();
   background.Dispose();
-  music.CompressedSound::Dispose();
+  DisposeMusic(&music);
 }
