@@ -11,6 +11,7 @@
 #include "graphics/OpenGLFrame.h"
 #include "platform/InputTrace.h"
 #include "platform/KeyCodes.h"
+#include "platform/PlatformSystem.h"
 #include "shell/AllEvents.h"
 #include "shell/ApplInfo.h"
 #include "shell/Events.h"
@@ -60,6 +61,17 @@ void PauseTrigger(bool keyPause) {
   bool down = keyPause || KeyDown(kKeyCapsLock) || ClickEvent(&h, &v);
   if (down && !pauseTrigger && Brightness_GL() == 255) PauseGame();
   pauseTrigger = down;
+}
+
+// Once a screen or the game takes input, what it loaded is in place: the
+// heap pages freed on the way (decoding, the files read, what the screen
+// before let go) go back to the system.
+void GiveHeapBackWhenTheTakerChanges() {
+  static const char* last = "";
+  const char* taker = InputTaker();
+  if (taker == last) return;
+  last = taker;
+  if (taker) GiveFreeHeapBack();
 }
 
 }  // namespace
@@ -133,6 +145,7 @@ bool MainStep() {
   if (animateDELAY >= 3.0f) animateDELAY = 0.0f;
   nextTime += kStepMicroseconds;
   TraceInputTaker();
+  GiveHeapBackWhenTheTakerChanges();
   return true;
 }
 

@@ -24,6 +24,11 @@ UInt32 PlatformProcessID();
 void ReturnBigBlocksToTheSystem();
 // The size from which blocks are mappings of their own.
 constexpr size_t kOwnMappingBytes = 128 * 1024;
+// Gives the memory of the C library heap's free pages back to the system.
+// Blocks freed between blocks still in use leave pages there that the
+// library keeps resident for its next blocks; worth doing once a load is
+// over, not every frame (it walks the whole heap).
+void GiveFreeHeapBack();
 
 // Blocks of whole pages straight from the system, for big scratch buffers
 // that are filled now and then and should hold no memory between uses. A

@@ -21,6 +21,7 @@
 #include "shell/Events.h"
 #include "support/FakeEventPlatform.h"
 #include "support/FakeTime.h"
+#include "support/FreeHeapStretch.h"
 
 namespace {
 
@@ -128,6 +129,28 @@ TEST_F(LoopTest, CompositionBufferHoldsNoMemoryAfterAFrame) {
   EXPECT_EQ(ResidentBytes(imageBUFF.pixels, imageBUFF.byteCount), 0u);
   EXPECT_EQ(imageBUFF.pixels[0], 0);
   imageBUFF.Dispose();
+}
+
+TEST_F(LoopTest, FreeHeapPagesGoBackWhenAnotherTakesInputAndNotAtEachStep) {
+  if (kOwnAllocator) GTEST_SKIP() << "the sanitizer's allocator keeps its own mappings";
+  FrozenGame();
+  gamePAUSE = 1;
+  Step();  // nothing takes input
+  ASSERT_EQ(InputTaker(), nullptr);
+  gamePAUSE = 0;
+  Step();  // the game does
+  {
+    FreeHeapStretch stretch;
+    Step();
+    EXPECT_GE(stretch.Resident(), stretch.Span() / 2) << "the same taker: the heap is left as it is";
+  }
+  FreeHeapStretch stretch;
+  gamePAUSE = 1;
+  Step();
+  EXPECT_GE(stretch.Resident(), stretch.Span() / 2) << "nothing takes input";
+  gamePAUSE = 0;
+  Step();
+  EXPECT_LT(stretch.Resident(), stretch.Span() / 16) << "the game takes input again";
 }
 
 TEST_F(LoopTest, SixtyStepsASecond) {

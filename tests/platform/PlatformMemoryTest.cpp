@@ -10,29 +10,9 @@
 #include <cstring>
 
 #include "platform/PlatformSystem.h"
+#include "support/FreeHeapStretch.h"
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kOwnAllocator = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kOwnAllocator = true;
-#else
-constexpr bool kOwnAllocator = false;
-#endif
-#else
-constexpr bool kOwnAllocator = false;
-#endif
-
-// Allocates and touches a block, so that no compiler leaves the pair out.
-void* Touched(size_t bytes) {
-  void* block = std::malloc(bytes);
-  if (block) std::memset(block, 1, bytes);
-  volatile unsigned char* first = static_cast<unsigned char*>(block);
-  if (first) (void)*first;
-  return block;
-}
 
 TEST(PlatformMemory, BigBlocksFreedGoBackToTheSystem) {
   if (kOwnAllocator) GTEST_SKIP() << "the sanitizer's allocator keeps its own mappings";
@@ -49,6 +29,14 @@ TEST(PlatformMemory, BigBlocksFreedGoBackToTheSystem) {
   EXPECT_GE(mallinfo2().hblkhd, before + 20 * mega);
   std::free(block);
   EXPECT_EQ(mallinfo2().hblkhd, before);
+}
+
+TEST(PlatformMemory, FreePagesBetweenBlocksInUseGoBackToTheSystem) {
+  if (kOwnAllocator) GTEST_SKIP() << "the sanitizer's allocator keeps its own mappings";
+  FreeHeapStretch stretch;
+  EXPECT_GE(stretch.Resident(), stretch.Span() / 2) << "the library keeps freed pages";
+  GiveFreeHeapBack();
+  EXPECT_LT(stretch.Resident(), stretch.Span() / 16);
 }
 
 TEST(PlatformMemory, PagesReadZeroTakeMemoryWhereWrittenAndGiveItBack) {

@@ -35,6 +35,8 @@ UInt32 PlatformProcessID() { return UInt32(getpid()); }
 // Setting the size also stops the library from changing it.
 void ReturnBigBlocksToTheSystem() { mallopt(M_MMAP_THRESHOLD, int(kOwnMappingBytes)); }
 
+void GiveFreeHeapBack() { malloc_trim(0); }
+
 namespace {
 
 size_t PageSize() { return size_t(sysconf(_SC_PAGESIZE)); }
