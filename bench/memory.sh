@@ -12,6 +12,10 @@
 #                                       apt-get install chromium-bsu)
 #   MEMORY_KEEP=DIR keeps /proc/PID/smaps of every state there
 #   (halvaneN-title.smaps, ..., peer-menu.smaps) to look into.
+#   MEMORY_BLOCKS=1 runs the game with bench/memory/Blocks.c preloaded and
+#   lists, in each state, the big blocks it holds by where they were made
+#   and how much of each is resident (the recorder's own memory is in the
+#   figures then: compare such runs only with each other).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 programs=()
@@ -29,6 +33,11 @@ cleanup() {
 }
 trap cleanup EXIT
 c++ -O2 -o "$work/drive" "$root/bench/memory/Drive.cpp" -lX11 -lXtst
+preload=""
+if [ -n "${MEMORY_BLOCKS:-}" ]; then
+  cc -O2 -shared -fPIC -o "$work/Blocks.so" "$root/bench/memory/Blocks.c" -ldl
+  preload="$work/Blocks.so"
+fi
 display=":$((200 + RANDOM % 200))"
 Xvfb "$display" -screen 0 1280x1024x24 -br -nolisten tcp >"$work/xvfb.log" 2>&1 &
 pids+=($!)
@@ -42,6 +51,7 @@ measure() {
     END {printf "%-28s %-6s RSS %6.1f  PSS %6.1f  private+anon %6.1f MB\n", who, state, rss/1024, pss/1024, anon/1024}' \
     "/proc/$3/smaps_rollup"
   [ -z "$keep" ] || cp "/proc/$3/smaps" "$keep/$4-$2.smaps"
+  [ -z "$preload" ] || [ "$4" = peer ] || python3 "$root/bench/memory/blocks.py" "$5" "$3" "$6" "$2"
 }
 
 # The mappings of the process summed by file (anonymous ones by kind), the
@@ -73,13 +83,13 @@ for program in "${programs[@]}"; do
   printf '<dict>\t<key>Full Screen</key>\t<false/>\t</dict>' >"$home/.config/Halvane/Halvane Preferences.plist"
   log="$work/halvane$n.log"
   HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" HALVANE_TRACE_INPUT=1 \
-    "$program" >"$work/halvane$n.out" 2>"$log" &
+    env ${preload:+LD_PRELOAD="$preload"} "$program" >"$work/halvane$n.out" 2>"$log" &
   pid=$!
   pids+=("$pid")
   who="halvane $n ($(basename "${program%/build*}"))"
   wait_for "$log" "ready title"
   sleep "$settle"
-  measure "$who" title "$pid" "halvane$n"
+  measure "$who" title "$pid" "halvane$n" "$log" "$program"
   # The logo movie has closed by the title: its decoder's libraries should
   # be gone (a library that stays once loaded shows here).
   echo "    mapped after the movie: $(awk '/\/lib(av|sw)[a-z]*\.so/ {n = split($6, p, "/"); print p[n]}' \
@@ -90,11 +100,11 @@ for program in "${programs[@]}"; do
   "$work/drive" key Return
   wait_for "$log" "ready main screen"
   sleep "$settle"
-  measure "$who" menu "$pid" "halvane$n"
+  measure "$who" menu "$pid" "halvane$n" "$log" "$program"
   "$work/drive" click Halvane $((52 + 60)) $((110 + 15))
   wait_for "$log" "ready game"
   sleep "$settle"
-  measure "$who" game "$pid" "halvane$n"
+  measure "$who" game "$pid" "halvane$n" "$log" "$program"
   mappings "$pid"
   kill "$pid"
   wait "$pid" 2>/dev/null || true
