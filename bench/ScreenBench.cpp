@@ -207,10 +207,12 @@ void MenuFrameMoving(benchmark::State& state) {
     MenuMotion();
     WritePicture(folder, "menu-moving", [] { mainSCREEN.Draw(); });
   }
+  const UInt32 copies = mainSCREEN.still.copiesTaken;
   Measure(state, [] {
     MenuMotion();
     mainSCREEN.Draw();
   });
+  state.counters["copies"] = mainSCREEN.still.copiesTaken - copies;
 }
 BENCHMARK(MenuFrameMoving)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
