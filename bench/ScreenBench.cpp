@@ -207,10 +207,12 @@ void MenuFrameMoving(benchmark::State& state) {
     MenuMotion();
     WritePicture(folder, "menu-moving", [] { mainSCREEN.Draw(); });
   }
+  const UInt32 copies = mainSCREEN.still.copiesTaken;
   Measure(state, [] {
     MenuMotion();
     mainSCREEN.Draw();
   });
+  state.counters["copies"] = mainSCREEN.still.copiesTaken - copies;
 }
 BENCHMARK(MenuFrameMoving)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -265,6 +267,9 @@ void SweepAndFire(UInt32 step) {
 void GameFrame(benchmark::State& state) {
   if (!OpenOnce()) return state.SkipWithError("no OpenGL window");
   CloseScreens();
+  // The menu's rocks are let go: the game starts from the same sky whatever
+  // ran before it.
+  for (Meteor& m : _METEOR) m.on = 0;
   randomSEED = 5;
   MinBright_GL();
   StartGame();
@@ -272,7 +277,14 @@ void GameFrame(benchmark::State& state) {
   for (int s = 0; s < 1500; ++s) MainStep();
   scriptedInputProc = nullptr;
   glFADER.SetBright(255);
-  Measure(state, DrawPicture, "game");
+  // A frame changes what the next shows (shots blink a frame in two), and a
+  // run goes on from the game the run before left: the picture is taken in
+  // the first run, before the frames counted.
+  static bool pictureTaken = false;
+  const char* folder = std::getenv("HALVANE_BENCH_PICTURES");
+  if (folder && !pictureTaken) WritePicture(folder, "game", DrawPicture);
+  pictureTaken = true;
+  Measure(state, DrawPicture);
   gamePLAY = 0;
 }
 BENCHMARK(GameFrame)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);

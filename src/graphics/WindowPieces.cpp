@@ -3,10 +3,12 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <utility>
 
 #include "graphics/ImageGL.h"
+#include "graphics/OpenGLContext.h"
 
 namespace {
 SInt32 Width(const Rect& r) { return r.right - r.left; }
@@ -74,6 +76,115 @@ std::vector<UInt8> ReadWindowPixels(int width, int height) {
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
   return pixels;
+}
+
+std::vector<UInt8> PixelKinds(const ScissorBox& area, const std::function<void()>& draw) {
+  const int ww = Width(glDrawVars.windRect), wh = Height(glDrawVars.windRect);
+  draw();
+  const std::vector<UInt8> overBlack = ReadWindowPixels(ww, wh);
+  glClearColor(1, 1, 1, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  draw();
+  const std::vector<UInt8> overWhite = ReadWindowPixels(ww, wh);
+  glClearColor(0, 0, 0, 0);
+  glClear(GL_COLOR_BUFFER_BIT);
+  std::vector<UInt8> kinds(size_t(std::max(area.width, 0)) * size_t(std::max(area.height, 0)), kPixelLeft);
+  for (int y = 0; y < area.height; ++y)
+    for (int x = 0; x < area.width; ++x) {
+      const int wx = area.x + x, wy = area.y + y;
+      if (wx < 0 || wy < 0 || wx >= ww || wy >= wh) continue;
+      const UInt8* b = &overBlack[(size_t(wy) * size_t(ww) + size_t(wx)) * 4];
+      const UInt8* w = &overWhite[(size_t(wy) * size_t(ww) + size_t(wx)) * 4];
+      UInt8& k = kinds[size_t(y) * size_t(area.width) + size_t(x)];
+      if (std::memcmp(b, w, 3) == 0)
+        k = kPixelCovered;
+      else if (b[0] || b[1] || b[2] || w[0] != 255 || w[1] != 255 || w[2] != 255)
+        k = kPixelSeenThrough;
+    }
+  return kinds;
+}
+
+void JoinSeenThroughGaps(std::vector<UInt8>* kinds, int columns, int rows, int gap) {
+  for (int row = 0; row < rows; ++row) {
+    UInt8* k = &(*kinds)[size_t(row) * size_t(columns)];
+    for (int c = 0; c < columns; ++c) {
+      if (k[c] != kPixelSeenThrough) continue;
+      int next = c + 1;
+      while (next < columns && k[next] == kPixelLeft) ++next;
+      if (next < columns && next - c - 1 <= gap && k[next] == kPixelSeenThrough)
+        for (int g = c + 1; g < next; ++g) k[g] = kPixelSeenThrough;
+    }
+  }
+}
+
+TiledImage::DrawState TiledImage::StateOf(const ImageGL& image, const Rect& destination) {
+  return DrawState{CurrentContextSerial(),
+                   image.texture,
+                   glDrawVars.windRect,
+                   destination,
+                   image.red,
+                   image.green,
+                   image.blue,
+                   image.alpha,
+                   image.rotation,
+                   image.hasAlpha,
+                   image.mirrorH,
+                   image.mirrorV};
+}
+
+bool TiledImage::Same(const DrawState& a, const DrawState& b) {
+  auto sameRect = [](const Rect& p, const Rect& q) {
+    return p.top == q.top && p.left == q.left && p.bottom == q.bottom && p.right == q.right;
+  };
+  return a.context == b.context && a.texture == b.texture && sameRect(a.window, b.window) &&
+         sameRect(a.destination, b.destination) && a.red == b.red && a.green == b.green && a.blue == b.blue &&
+         a.alpha == b.alpha && a.rotation == b.rotation && a.hasAlpha == b.hasAlpha && a.mirrorH == b.mirrorH &&
+         a.mirrorV == b.mirrorV;
+}
+
+bool TiledImage::Sorted(const ImageGL& image, const Rect& destination) const {
+  if (!sorted || !Same(state, StateOf(image, destination))) return false;
+  GLint scissor[4];
+  glGetIntegerv(GL_SCISSOR_BOX, scissor);
+  return scissor[0] == area.x && scissor[1] == area.y && scissor[2] == area.width && scissor[3] == area.height;
+}
+
+void TiledImage::Sort(ImageGL* image, const Rect& destination) {
+  GLint scissor[4];
+  glGetIntegerv(GL_SCISSOR_BOX, scissor);
+  area = ScissorBox{scissor[0], scissor[1], scissor[2], scissor[3]};
+  const std::vector<UInt8> pixels = PixelKinds(area, [&] { image->Draw(&destination); });
+  const int tile = 16;
+  const int columns = (area.width + tile - 1) / tile, rows = (area.height + tile - 1) / tile;
+  std::vector<UInt8> tiles(size_t(std::max(columns * rows, 0)), kPixelLeft);
+  for (int y = 0; y < area.height; ++y)
+    for (int x = 0; x < area.width; ++x) {
+      const UInt8 k = pixels[size_t(y) * size_t(area.width) + size_t(x)];
+      UInt8& t = tiles[size_t(y / tile) * size_t(columns) + size_t(x / tile)];
+      // Covered only when every pixel is; seen-through as soon as one is not left.
+      const bool first = x % tile == 0 && y % tile == 0;
+      if (first)
+        t = k;
+      else if (t != k && (t == kPixelCovered || k != kPixelLeft))
+        t = kPixelSeenThrough;
+    }
+  JoinSeenThroughGaps(&tiles, columns, rows, 2);
+  covered = BoxesOfKind(tiles, columns, rows, tile, area, kPixelCovered);
+  seenThrough = BoxesOfKind(tiles, columns, rows, tile, area, kPixelSeenThrough);
+  state = StateOf(*image, destination);
+  sorted = true;
+}
+
+void TiledImage::Draw(ImageGL* image, const Rect& destination) const {
+  if (!Sorted(*image, destination)) {
+    image->Draw(&destination);
+    return;
+  }
+  const UInt8 hadAlpha = image->hasAlpha;
+  image->hasAlpha = 0;
+  DrawImageInBoxes(image, &destination, covered, area);
+  image->hasAlpha = hadAlpha;
+  DrawImageInBoxes(image, &destination, seenThrough, area);
 }
 
 WindowCopy::~WindowCopy() { Forget(false); }

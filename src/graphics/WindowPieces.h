@@ -4,6 +4,7 @@
 // window's picture kept in a texture and drawn back pixel for pixel.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "graphics/OpenGLFrame.h"
@@ -27,6 +28,50 @@ void DrawImageInBoxes(ImageGL* image, const Rect* destination, const std::vector
 
 // The window's colour, RGBA bytes, rows from the bottom up.
 std::vector<UInt8> ReadWindowPixels(int width, int height);
+
+// What a drawing does to the window's pixels.
+enum : UInt8 { kPixelLeft = 0, kPixelCovered = 1, kPixelSeenThrough = 2 };
+// The kind of each pixel of `area` (by row from its bottom left), found by
+// doing `draw` over black and over white and reading the window back: a
+// pixel that comes out the same over both is covered (whatever lay under
+// it, blending, being monotone, gives the same); one that comes out black
+// and white is left as it was; the rest let what is under them be seen.
+// The area must be black before, and is black again after.
+std::vector<UInt8> PixelKinds(const ScissorBox& area, const std::function<void()>& draw);
+// In each row of tiles, up to `gap` left tiles between two seen-through
+// ones become seen-through too (drawing over pixels a drawing leaves
+// changes nothing), for fewer boxes.
+void JoinSeenThroughGaps(std::vector<UInt8>* kinds, int columns, int rows, int gap);
+
+// An image over a port rectangle drawn in tiles of the window: unblended
+// where it covers what is under it, blended where it lets some through,
+// not at all where it changes no pixel. The tiles are sorted on a black
+// frame, and sorted again for another window, context, texture, place or
+// draw state of the image.
+class TiledImage {
+ public:
+  // Whether the tiles fit the frame being drawn and the image.
+  bool Sorted(const ImageGL& image, const Rect& destination) const;
+  // Sorts the tiles; the frame's scissor box must be black, and is left so.
+  void Sort(ImageGL* image, const Rect& destination);
+  // The image in its tiles, or whole when they do not fit.
+  void Draw(ImageGL* image, const Rect& destination) const;
+  void Forget() { sorted = false; }
+
+ private:
+  struct DrawState {
+    UInt32 context, texture;
+    Rect window, destination;
+    float red, green, blue, alpha, rotation;
+    UInt8 hasAlpha, mirrorH, mirrorV;
+  };
+  static DrawState StateOf(const ImageGL& image, const Rect& destination);
+  static bool Same(const DrawState& a, const DrawState& b);
+  bool sorted = false;
+  DrawState state{};
+  ScissorBox area{0, 0, 0, 0};
+  std::vector<ScissorBox> covered, seenThrough;
+};
 
 // A copy of boxes of the window's picture.
 class WindowCopy {

@@ -326,19 +326,6 @@ void MainScreen::Fade() {
   RenderScores();
 }
 
-namespace {
-
-// Nothing was drawn into this frame before the screen: no game, and no open
-// screen beneath it. The frame is then still the black it was cleared to.
-bool FirstInTheFrame(const ScreenGL* screen) {
-  if (gamePLAY || !screenList) return false;
-  for (auto* link = screenList->First(); link; link = screenList->Next(link))
-    if (link->item->open) return link->item == screen;
-  return false;
-}
-
-}  // namespace
-
 // ------------------------------------------------- what lies over the nebula
 
 namespace {
@@ -467,42 +454,14 @@ bool Meet(const ScissorBox& a, const ScissorBox& b) {
 
 }  // namespace
 
-// On the black the frame was cleared to: draws the panel frame over black
-// and over white, and sorts the window's pixels by what the frame did to
-// them. A pixel that came out the same over both is covered (whatever lay
-// under it, blending, being monotone, gives the same); one that came out
-// black and white is left as it was; the rest let what is under them be
-// seen. The picture is black again afterwards.
+// On the black the frame was cleared to: sorts the window's pixels by what
+// the panel frame does to them. The picture is black again afterwards.
 void MainScreen::SortStillTiles() {
   still.copy.Forget(still.context == CurrentContextSerial());
   GLint scissor[4];
   glGetIntegerv(GL_SCISSOR_BOX, scissor);
   const ScissorBox area{scissor[0], scissor[1], scissor[2], scissor[3]};
-  const int ww = glDrawVars.windRect.right - glDrawVars.windRect.left,
-            wh = glDrawVars.windRect.bottom - glDrawVars.windRect.top;
-  main.Draw(&bounds);
-  const std::vector<UInt8> overBlack = ReadWindowPixels(ww, wh);
-  glClearColor(1, 1, 1, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
-  main.Draw(&bounds);
-  const std::vector<UInt8> overWhite = ReadWindowPixels(ww, wh);
-  glClearColor(0, 0, 0, 0);
-  glClear(GL_COLOR_BUFFER_BIT);
-
-  // By pixel of the area, from its bottom left.
-  std::vector<UInt8> kind(size_t(std::max(area.width, 0)) * size_t(std::max(area.height, 0)), Still::kLeft);
-  for (int y = 0; y < area.height; ++y)
-    for (int x = 0; x < area.width; ++x) {
-      const int wx = area.x + x, wy = area.y + y;
-      if (wx < 0 || wy < 0 || wx >= ww || wy >= wh) continue;
-      const UInt8* b = &overBlack[(size_t(wy) * size_t(ww) + size_t(wx)) * 4];
-      const UInt8* w = &overWhite[(size_t(wy) * size_t(ww) + size_t(wx)) * 4];
-      UInt8& k = kind[size_t(y) * size_t(area.width) + size_t(x)];
-      if (std::memcmp(b, w, 3) == 0)
-        k = Still::kCovered;
-      else if (b[0] || b[1] || b[2] || w[0] != 255 || w[1] != 255 || w[2] != 255)
-        k = Still::kSeenThrough;
-    }
+  const std::vector<UInt8> kind = PixelKinds(area, [this] { main.Draw(&bounds); });
   auto allCovered = [&](const ScissorBox& r) {
     if (r.x < area.x || r.y < area.y || r.x + r.width > area.x + area.width || r.y + r.height > area.y + area.height)
       return false;
@@ -600,17 +559,8 @@ void MainScreen::SortStillTiles() {
       const size_t t = size_t(row) * size_t(columns) + size_t(c);
       if (kinds[t] != Still::kCovered && !allCopied) under[t] = Still::kSeenThrough;
     }
-  const int kGap = 2;
-  for (std::vector<UInt8>* map : {&kinds, &under})
-    for (int row = 0; row < rows; ++row)
-      for (int c = 0; c < columns; ++c) {
-        UInt8* k = &(*map)[size_t(row) * size_t(columns)];
-        if (k[c] != Still::kSeenThrough) continue;
-        int next = c + 1;
-        while (next < columns && k[next] == Still::kLeft) ++next;
-        if (next < columns && next - c - 1 <= kGap && k[next] == Still::kSeenThrough)
-          for (int g = c + 1; g < next; ++g) k[g] = Still::kSeenThrough;
-      }
+  JoinSeenThroughGaps(&kinds, columns, rows, 2);
+  JoinSeenThroughGaps(&under, columns, rows, 2);
   still.underBoxes = BoxesOfKind(under, columns, rows, tile, area, Still::kSeenThrough);
   still.coveredBoxes = BoxesOfKind(kinds, columns, rows, tile, area, Still::kCovered);
   still.seenThroughBoxes = BoxesOfKind(kinds, columns, rows, tile, area, Still::kSeenThrough);

@@ -66,7 +66,7 @@ class MainScreen final : public ScreenGL {
   // depend on the nebula, and the picture of such tiles is copied once and
   // drawn back, for as long as what lies in them is unchanged.
   struct Still {
-    enum : UInt8 { kLeft = 0, kCovered = 1, kSeenThrough = 2, kCopied = 3 };
+    enum : UInt8 { kLeft = kPixelLeft, kCovered = kPixelCovered, kSeenThrough = kPixelSeenThrough, kCopied = 3 };
     bool sorted = false;
     // What the sorting was done for.
     UInt32 context = 0;  // the serial of the context sorted in

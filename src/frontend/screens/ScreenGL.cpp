@@ -1,6 +1,7 @@
 #include "frontend/screens/ScreenGL.h"
 
 #include "foundation/Colors.h"
+#include "game/GameObjects.h"
 #include "platform/EventPlatform.h"
 
 LinkedItemListTemplate<ScreenGL>* screenList = nullptr;
@@ -71,5 +72,12 @@ Boolean AnyScreenOpen() {
   for (auto* link = screenList->First(); link; link = screenList->Next(link)) {
     if (link->item->open) return true;
   }
+  return false;
+}
+
+bool FirstInTheFrame(const ScreenGL* screen) {
+  if (gamePLAY || !screenList) return false;
+  for (auto* link = screenList->First(); link; link = screenList->Next(link))
+    if (link->item->open) return link->item == screen;
   return false;
 }

@@ -51,3 +51,6 @@ void ProcessScreens();
 // Once per frame: Draw of every open screen, first to last.
 void DrawScreens();
 Boolean AnyScreenOpen();
+// Nothing was drawn into this frame before the screen: no game, and no open
+// screen beneath it. The frame is then still the black it was cleared to.
+bool FirstInTheFrame(const ScreenGL* screen);

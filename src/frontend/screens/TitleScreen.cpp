@@ -92,6 +92,10 @@ void TitleScreen::Process() {
 
 // Slower, farther stars are brighter at the same phase.
 void TitleScreen::Draw() {
+  // Sorting the title's tiles needs the black the frame starts with; the
+  // draws being recorded are those of the whole picture.
+  const bool tiled = !imageDrawRecorder;
+  if (tiled && FirstInTheFrame(this) && !titleTiles.Sorted(title, mainRECT)) titleTiles.Sort(&title, mainRECT);
   background.Draw(&backgroundRect);
   const int side = int(starIMAGE.Width());
   // All the stars in one batch: one bind, one draw.
@@ -106,10 +110,14 @@ void TitleScreen::Draw() {
     quads[n++] = ImageQuad{RectF{float(r.top), float(r.left), float(r.bottom), float(r.right)}, b, b, b, 1.0f};
   }
   DrawImageQuads(&starIMAGE, quads, n);
-  title.Draw(&mainRECT);
+  if (tiled)
+    titleTiles.Draw(&title, mainRECT);
+  else
+    title.Draw(&mainRECT);
 }
 
 void TitleScreen::Dispose() {
+  titleTiles.Forget();
   title.Dispose();
   background.Dispose();
   DisposeMusic(&music);

@@ -8,6 +8,7 @@
 #include "foundation/Colors.h"
 #include "frontend/screens/ScreenGL.h"
 #include "graphics/ImageGL.h"
+#include "graphics/WindowPieces.h"
 #include "platform/RGBAColor16.h"
 #include "sound/CompressedSound.h"
 
@@ -21,6 +22,8 @@ class TitleScreen final : public ScreenGL {
   SInt16 countdown = 200;  // not reset by Open: the title opens once
   RectF backgroundRect{};
   RGBAColor16 starColour{};
+  // The title picture is mostly clear: it is drawn only where it shows.
+  TiledImage titleTiles;
 
   void Open();
   void Process() override;
