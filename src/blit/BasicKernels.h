@@ -55,35 +55,24 @@ struct BasicRule {
   UInt32 color;
   const T* trans;
 
-  // A whole row at once, where this processor has a faster way than the
-  // rule pixel by pixel: the 8-bit lookup member in every mode, from rows as
-  // they lie or as they were gathered. False when there is none.
-  bool Row(T* dr, const T* sr, const T* mr, ptrdiff_t width) const {
+  // Rows at once, where this processor has a faster way than the rule pixel
+  // by pixel: the 8-bit lookup member in every mode, from rows as they lie
+  // or as they were gathered, or (Reversed) from rows read backwards from sr
+  // (sr[0], sr[-1], ...), a mirrored row drawn without being gathered first.
+  // False when there is none.
+  template <bool Reversed = false>
+  bool Rows(T* dr, ptrdiff_t dstStride, const T* sr, ptrdiff_t srcStride, const T* mr, ptrdiff_t maskStride,
+            ptrdiff_t width, int rows) const {
 #ifdef BLIT_HAVE_VBMI
     if constexpr (std::is_same_v<T, UInt8> && kLookup && !kTrans && !kColor) {
       if (Lookup8UsesVbmi()) {
-        LookupRowVbmi<Key, kMask, Invert>(sr, dr, mr, width, lookup);
+        LookupRowGroupVbmi<Key, kMask, Invert, Reversed>(sr, srcStride, dr, dstStride, mr, maskStride, width, rows,
+                                                         lookup);
         return true;
       }
     }
 #else
-    (void)dr, (void)sr, (void)mr, (void)width;
-#endif
-    return false;
-  }
-
-  // The same with the source row read backwards from sr (sr[0], sr[-1], ...):
-  // a mirrored row drawn without being gathered first.
-  bool RowReversed(T* dr, const T* sr, const T* mr, ptrdiff_t width) const {
-#ifdef BLIT_HAVE_VBMI
-    if constexpr (std::is_same_v<T, UInt8> && kLookup && !kTrans && !kColor) {
-      if (Lookup8UsesVbmi()) {
-        LookupRowVbmi<Key, kMask, Invert, true>(sr, dr, mr, width, lookup);
-        return true;
-      }
-    }
-#else
-    (void)dr, (void)sr, (void)mr, (void)width;
+    (void)dr, (void)dstStride, (void)sr, (void)srcStride, (void)mr, (void)maskStride, (void)width, (void)rows;
 #endif
     return false;
   }

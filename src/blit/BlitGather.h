@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
-#include <vector>
 
 #include "platform/QuickDraw.h"
 
@@ -84,15 +83,12 @@ inline void Transpose(typename Vec<T>::V* r) {
 
 }  // namespace gather
 
-// Scratch for gathered rows, one per thread: copies on different threads
-// into different destinations share nothing, so they may run at once. The
-// scratch is kept between calls on its thread, so it is allocated only when
-// a wider blit than before comes.
-inline unsigned char* GatherScratch(size_t bytes) {
-  thread_local std::vector<unsigned long long> scratch;
-  if (scratch.size() * sizeof(unsigned long long) < bytes) scratch.resize(bytes / sizeof(unsigned long long) + 1);
-  return reinterpret_cast<unsigned char*>(scratch.data());
-}
+// Scratch for gathered rows, at least `bytes` of them, one per thread:
+// copies on different threads into different destinations share nothing, so
+// they may run at once. The scratch is kept between calls on its thread, so
+// it is allocated only when a wider blit than before comes. (Both kernel
+// builds share it; it is defined beside the scale table.)
+unsigned char* GatherScratch(size_t bytes);
 
 // Rows 0..rows-1 of out (each `stride` pixels apart) receive, for columns
 // 0..width-1, the pixels src[base + r * delta + col(i)], where delta is +1 or

@@ -21,13 +21,13 @@ inline unsigned char* alphStart = nullptr;
 // The walks call kernel parts, so each kernel build has its own.
 namespace BLIT_ISA {
 
-// One row of a walk through the pixel rule: through its whole-row form where
-// the rule has one for this processor, its lane form where the rule has one
-// and the row allows it, else through the rule itself.
+// One row of a walk through the pixel rule: through its form for whole rows
+// where the rule has one for this processor, its lane form where the rule
+// has one and the row allows it, else through the rule itself.
 template <class T, bool Masked, bool Alpha, class Px>
 inline void RunRow(const Px& px, T* dr, const T* sr, const T* mr, const unsigned char* ar, ptrdiff_t width) {
-  if constexpr (requires { px.Row(dr, sr, mr, width); })
-    if (px.Row(dr, sr, mr, width)) return;
+  if constexpr (!Alpha && requires { px.Rows(dr, 0, sr, 0, mr, 0, width, 1); })
+    if (px.Rows(dr, 0, sr, 0, mr, 0, width, 1)) return;
   if constexpr (requires { Px::kHasLanes; }) {
     if constexpr (Px::kHasLanes) {
       if (px.RowFits(ar, width)) {
@@ -37,6 +37,20 @@ inline void RunRow(const Px& px, T* dr, const T* sr, const T* mr, const unsigned
     }
   }
   for (ptrdiff_t i = 0; i < width; ++i) dr[i] = px(sr[i], dr[i], Masked ? mr[i] : T(), Alpha ? ar[i] : 0);
+}
+
+// Rows of a walk without an alpha map, each `stride` pixels after the last:
+// through the rule's form for many rows where it has one for this processor,
+// else row by row.
+template <class T, bool Masked, class Px>
+inline void RunRows(const Px& px, T* dr, ptrdiff_t dstStride, const T* sr, ptrdiff_t srcStride, const T* mr,
+                    ptrdiff_t maskStride, ptrdiff_t width, int rows) {
+  if constexpr (requires { px.Rows(dr, dstStride, sr, srcStride, mr, maskStride, width, rows); }) {
+    if (px.Rows(dr, dstStride, sr, srcStride, mr, maskStride, width, rows)) return;
+  }
+  for (int r = 0; r < rows; ++r)
+    RunRow<T, Masked, false>(px, dr + r * dstStride, sr + r * srcStride, Masked ? mr + r * maskStride : nullptr,
+                             nullptr, width);
 }
 
 struct CopyWalkArgs {
@@ -92,6 +106,12 @@ BLIT_KERNEL_PART void CopyWalkTiles(const Px& px, T* src, T* dst, const T* mask,
         if (gatherAlpha)
           GatherTile<unsigned char>(alpha, ao + c0 * alphaStep, alphaDelta, alphaCol, cw, rows, alphaTile,
                                     kTileColumns);
+      if constexpr (!Alpha) {
+        RunRows<T, Masked>(px, dst + d + c0, a.dstRowPixels, gatherSrc ? srcTile : src + so + c0,
+                           gatherSrc ? kTileColumns : srcDelta, Masked ? mask + mo + c0 : nullptr, a.maskRowPixels, cw,
+                           rows);
+        continue;
+      }
       for (int r = 0; r < rows; ++r) {
         T* dr = dst + d + r * a.dstRowPixels + c0;
         const T* sr = gatherSrc ? srcTile + r * kTileColumns : src + so + r * srcDelta + c0;
@@ -128,27 +148,28 @@ inline void CopyWalk(const Px& px, T* src, T* dst, const T* mask, unsigned char*
   const auto rowsLeft = [&](ptrdiff_t d) { return (end - d + a.dstRowPixels - 1) / a.dstRowPixels; };
   ptrdiff_t so = 0, mo = 0, ao = 0;
   const bool srcTurned = srcDelta == 1 || srcDelta == -1, alphaTurned = alphaDelta == 1 || alphaDelta == -1;
-  // 8-bit pictures stay out of the tiles: their lookup serves a whole row
-  // at a time, and would load its table again for each row of a tile.
-  if constexpr (sizeof(T) > 1) {
-    if ((gatherSrc || gatherAlpha) && (!gatherSrc || srcTurned) && (!gatherAlpha || alphaTurned)) {
-      CopyWalkTiles<T, Masked, Alpha>(px, src, dst, mask, alpha, end, a);
-      return;
-    }
+  if ((gatherSrc || gatherAlpha) && (!gatherSrc || srcTurned) && (!gatherAlpha || alphaTurned)) {
+    CopyWalkTiles<T, Masked, Alpha>(px, src, dst, mask, alpha, end, a);
+    return;
   }
-  // A mirrored row (step -1) goes straight to a rule that reads rows
-  // backwards, where it has that form for this processor.
-  if constexpr (!Alpha && requires { px.RowReversed(dst, src, mask, width); }) {
-    if (a.srcPixStep == -1 && px.RowReversed(dst, src, Masked ? mask : nullptr, width)) {
-      for (ptrdiff_t d = a.dstRowPixels; d < end; d += a.dstRowPixels) {
-        so += srcDelta;
-        mo += a.maskRowPixels;
-        px.RowReversed(dst + d, src + so, Masked ? mask + mo : nullptr, width);
+  // Mirrored rows (step -1) go straight to a rule that reads rows
+  // backwards, where it has that form for this processor, a group of rows
+  // at a time.
+  constexpr int kGroup = 16;
+  if constexpr (!Alpha && requires { px.template Rows<true>(dst, 0, src, 0, mask, 0, width, 1); }) {
+    const auto reversed = [&](ptrdiff_t d) {
+      return px.template Rows<true>(dst + d, a.dstRowPixels, src + so, srcDelta, Masked ? mask + mo : nullptr,
+                                    a.maskRowPixels, width, int(std::min<ptrdiff_t>(kGroup, rowsLeft(d))));
+    };
+    if (a.srcPixStep == -1 && reversed(0)) {
+      for (ptrdiff_t d = kGroup * ptrdiff_t(a.dstRowPixels); d < end; d += kGroup * ptrdiff_t(a.dstRowPixels)) {
+        so += kGroup * srcDelta;
+        mo += kGroup * a.maskRowPixels;
+        reversed(d);
       }
       return;
     }
   }
-  constexpr int kGroup = 16;
   T* srcScratch = nullptr;
   unsigned char* alphaScratch = nullptr;
   if ((gatherSrc && !kDirect) || gatherAlpha) {
@@ -170,6 +191,14 @@ inline void CopyWalk(const Px& px, T* src, T* dst, const T* mask, unsigned char*
     if (gatherSrc) GatherRows<T>(src, so, srcDelta, a.srcPixStep, width, rows, srcScratch, width);
     if constexpr (Alpha)
       if (gatherAlpha) GatherRows<unsigned char>(alpha, ao, alphaDelta, a.alphaStep, width, rows, alphaScratch, width);
+    if constexpr (!Alpha) {
+      RunRows<T, Masked>(px, dst + d, a.dstRowPixels, gatherSrc ? srcScratch : src + so, gatherSrc ? width : srcDelta,
+                         Masked ? mask + mo : nullptr, a.maskRowPixels, width, rows);
+      d += rows * a.dstRowPixels;
+      so += rows * srcDelta;
+      mo += rows * a.maskRowPixels;
+      continue;
+    }
     for (int r = 0; r < rows; ++r, d += a.dstRowPixels) {
       T* dr = dst + d;
       const T* sr = gatherSrc ? srcScratch + r * width : src + so;

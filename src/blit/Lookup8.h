@@ -85,8 +85,8 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"), noinline)) inline void Loo
   }
 }
 
-// One row of the 8-bit lookup member (slots 8 and 9) in any key mode, from a
-// unit-step row: the source as it lies, or a mirrored, turned or scaled row
+// Rows of the 8-bit lookup member (slots 8 and 9) in any key mode, from
+// unit-step rows: the source as it lies, or mirrored, turned or scaled rows
 // already gathered in destination order. Key 0-3 and Invert are the mode's
 // test; Masked reads one mask byte per pixel. A pixel passes as in the
 // portable rule (mask, then the source and destination keys, then in key 3
@@ -143,16 +143,27 @@ BLIT_VBMI_TARGET __attribute__((always_inline)) inline __m512i LoadSourceLanes(c
   }
 }
 
+// `rows` rows of `width` pixels, the source, destination and mask rows
+// `srcStride`, `dstStride` and `maskStride` pixels apart. The table is loaded
+// once for them all, so a tile of short turned rows or a group of rows costs
+// one load, not one a row.
 template <int Key, bool Masked, bool Invert, bool Reversed = false>
-BLIT_VBMI_TARGET __attribute__((noinline)) void LookupRowVbmi(const UInt8* s, UInt8* d, const UInt8* m, ptrdiff_t width,
-                                                              const UInt8* table) {
+BLIT_VBMI_TARGET __attribute__((noinline)) void LookupRowGroupVbmi(const UInt8* s, ptrdiff_t srcStride, UInt8* d,
+                                                                   ptrdiff_t dstStride, const UInt8* m,
+                                                                   ptrdiff_t maskStride, ptrdiff_t width, int rows,
+                                                                   const UInt8* table) {
   const __m512i zero = _mm512_setzero_si512();
   // The largest value among the passing pixels bounds the entries to load.
   __m512i most = zero;
-  for (ptrdiff_t i = 0; i < width; i += 64) {
-    const __mmask64 live = LiveLanes(i, width);
-    const __m512i index = LoadSourceLanes<Reversed>(s, i, width, live);
-    most = _mm512_max_epu8(most, _mm512_maskz_mov_epi8(LookupPasses<Key, Masked, Invert>(d, m, i, live, index), index));
+  for (int y = 0; y < rows; ++y) {
+    const UInt8 *sy = s + y * srcStride, *my = Masked ? m + y * maskStride : m;
+    UInt8* dy = d + y * dstStride;
+    for (ptrdiff_t i = 0; i < width; i += 64) {
+      const __mmask64 live = LiveLanes(i, width);
+      const __m512i index = LoadSourceLanes<Reversed>(sy, i, width, live);
+      most = _mm512_max_epu8(most,
+                             _mm512_maskz_mov_epi8(LookupPasses<Key, Masked, Invert>(dy, my, i, live, index), index));
+    }
   }
   most = _mm512_max_epu8(most, _mm512_maskz_shuffle_i64x2(0xFF, most, most, 0x4E));
   most = _mm512_max_epu8(most, _mm512_maskz_shuffle_i64x2(0xFF, most, most, 0xB1));
@@ -166,15 +177,19 @@ BLIT_VBMI_TARGET __attribute__((noinline)) void LookupRowVbmi(const UInt8* s, UI
     const int n = count - k * 64;
     t[k] = n <= 0 ? zero : _mm512_maskz_loadu_epi8(n >= 64 ? ~0ULL : ~0ULL >> (64 - n), table + k * 64);
   }
-  for (ptrdiff_t i = 0; i < width; i += 64) {
-    const __mmask64 live = LiveLanes(i, width);
-    const __m512i index = LoadSourceLanes<Reversed>(s, i, width, live);
-    __mmask64 ok = LookupPasses<Key, Masked, Invert>(d, m, i, live, index);
-    const __m512i low = _mm512_permutex2var_epi8(t[0], index, t[1]);
-    const __m512i high = _mm512_permutex2var_epi8(t[2], index, t[3]);
-    const __m512i entry = _mm512_mask_blend_epi8(_mm512_movepi8_mask(index), low, high);
-    if constexpr (Key == 3) ok &= _mm512_test_epi8_mask(entry, entry);
-    _mm512_mask_storeu_epi8(d + i, ok, entry);
+  for (int y = 0; y < rows; ++y) {
+    const UInt8 *sy = s + y * srcStride, *my = Masked ? m + y * maskStride : m;
+    UInt8* dy = d + y * dstStride;
+    for (ptrdiff_t i = 0; i < width; i += 64) {
+      const __mmask64 live = LiveLanes(i, width);
+      const __m512i index = LoadSourceLanes<Reversed>(sy, i, width, live);
+      __mmask64 ok = LookupPasses<Key, Masked, Invert>(dy, my, i, live, index);
+      const __m512i low = _mm512_permutex2var_epi8(t[0], index, t[1]);
+      const __m512i high = _mm512_permutex2var_epi8(t[2], index, t[3]);
+      const __m512i entry = _mm512_mask_blend_epi8(_mm512_movepi8_mask(index), low, high);
+      if constexpr (Key == 3) ok &= _mm512_test_epi8_mask(entry, entry);
+      _mm512_mask_storeu_epi8(dy + i, ok, entry);
+    }
   }
 }
 #endif

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "blit/BasicDispatch.h"
+#include "blit/BlitGather.h"
 #include "blit/KernelBuild.h"
 
 SInt32* scaleTABLE = nullptr;
@@ -15,6 +16,12 @@ SInt32* ScaleColumnScratch(size_t count) {
   thread_local std::vector<SInt32> scratch;
   if (scratch.size() < count) scratch.resize(count);
   return scratch.data();
+}
+
+unsigned char* GatherScratch(size_t bytes) {
+  thread_local std::vector<unsigned long long> scratch;
+  if (scratch.size() * sizeof(unsigned long long) < bytes) scratch.resize(bytes / sizeof(unsigned long long) + 1);
+  return reinterpret_cast<unsigned char*>(scratch.data());
 }
 
 namespace {

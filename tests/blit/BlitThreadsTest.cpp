@@ -1,9 +1,10 @@
 // Same-size copies on several threads at once, each thread into its own
 // pixel maps: every picture must be the one the same call draws alone.
-// Mirrors and quarter turns are the walks that gather rows into scratch, so
-// they are the calls a scratch shared between threads would spoil; each
-// thread uses its own width, so one thread's scratch growing under another
-// is part of what is tried.
+// Keyed and tinted mirrors and half turns gather their rows into a scratch
+// before the pixel rule runs, so they are the calls a scratch shared between
+// threads would spoil (plain copies gather straight into the destination,
+// quarter turns into tiles of their own); each thread uses its own width, so
+// one thread's scratch growing under another is part of what is tried.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -23,6 +24,7 @@ struct Job {
   UInt8 hFlip, vFlip;
   char turn;
   bool tinted;  // 16-bit effect copy at half opacity instead of the basic copy
+  SInt32 mode;
 };
 
 class ThreadJob {
@@ -56,10 +58,10 @@ class ThreadJob {
     const Rect s = RectAt(0, 0, src_.Width(), src_.Height());
     const Rect d = RectAt(0, 0, dst_.Width(), dst_.Height());
     if (job_.tinted) {
-      CopySpriteRGB16(src_.Handle(), dst_.Handle(), nullptr, &s, &d, nullptr, 0, -1, nullptr,
+      CopySpriteRGB16(src_.Handle(), dst_.Handle(), nullptr, &s, &d, nullptr, job_.mode, -1, nullptr,
                       QuickRGBA16(32, 32, 32, 16), job_.hFlip, job_.vFlip, job_.turn, nullptr, nullptr, nullptr);
     } else {
-      CopySprite(src_.Handle(), dst_.Handle(), nullptr, &s, &d, nullptr, 0, -1, nullptr, nullptr, job_.hFlip,
+      CopySprite(src_.Handle(), dst_.Handle(), nullptr, &s, &d, nullptr, job_.mode, -1, nullptr, nullptr, job_.hFlip,
                  job_.vFlip, job_.turn, nullptr);
     }
   }
@@ -71,8 +73,9 @@ class ThreadJob {
 TEST(BlitThreads, MirroredAndTurnedCopiesOnDisjointMapsAreIndependent) {
   // Widths differ per thread, so the rows each gathers differ in length.
   const std::vector<Job> jobs = {
-      {8, 97, 61, 1, 0, 0, false},  {16, 120, 40, 0, 0, 1, false}, {32, 53, 77, 0, 1, 3, false},
-      {16, 211, 33, 1, 0, 0, true}, {8, 40, 130, 0, 0, 1, false},  {32, 150, 24, 1, 1, 2, false},
+      {8, 97, 61, 1, 0, 0, false, 1},   {16, 120, 40, 0, 0, 1, false, 0}, {32, 53, 77, 0, 1, 3, false, 1},
+      {16, 211, 33, 1, 0, 0, true, 0},  {8, 40, 130, 1, 1, 2, false, 1},  {32, 150, 24, 1, 1, 2, false, 1},
+      {16, 180, 50, 1, 0, 0, false, 1}, {16, 75, 90, 1, 1, 2, true, 1},
   };
   std::vector<ThreadJob> work;
   work.reserve(jobs.size());
