@@ -102,14 +102,8 @@ class MainScreenPictureGL : public GLWindowTest, public ::testing::WithParamInte
   // first copied), each the same as the menu drawn whole.
   void ExpectTheSamePicture(const char* what) {
     const std::vector<UInt8> whole = DrawnWhole();
-    for (int frame = 0; frame < 2; ++frame) EXPECT_EQ(Differing(whole, Frame(false)), 0) << what << ", frame " << frame;
-  }
-
-  static int Differing(const std::vector<UInt8>& a, const std::vector<UInt8>& b) {
-    int n = 0;
-    for (size_t i = 0; i + 3 < a.size(); i += 4)
-      if (std::memcmp(&a[i], &b[i], 3) != 0) ++n;
-    return n;
+    for (int frame = 0; frame < 2; ++frame)
+      EXPECT_EQ(DifferingPixels(whole, Frame(false)), 0) << what << ", frame " << frame;
   }
 };
 
@@ -122,7 +116,7 @@ TEST_P(MainScreenPictureGL, WithoutTheDarkPageThePictureIsTheSame) {
   for (float rotation : {0.0f, -12.3f, -45.0f, -90.0f, -137.1f}) {
     mainSCREEN.nebula.rotation = rotation;
     const std::vector<UInt8> before = Frame(true), after = Frame(false);
-    EXPECT_EQ(Differing(before, after), 0) << "with the nebula turned " << rotation;
+    EXPECT_EQ(DifferingPixels(before, after), 0) << "with the nebula turned " << rotation;
   }
   // The comparison sees a page wherever one could show: with no nebula over
   // it, a grey page does.
@@ -130,7 +124,7 @@ TEST_P(MainScreenPictureGL, WithoutTheDarkPageThePictureIsTheSame) {
   mainSCREEN.nebula.texture = 0;
   const std::vector<UInt8> grey = Frame(true, 0.3f), none = Frame(false);
   mainSCREEN.nebula.texture = nebula;
-  EXPECT_GT(Differing(grey, none), int(none.size() / 4 / 10));
+  EXPECT_GT(DifferingPixels(grey, none), int(none.size() / 4 / 10));
 }
 
 TEST_P(MainScreenPictureGL, TheFirstDrawIsTheNebulaUnlessSomethingIsBeneath) {
@@ -167,7 +161,7 @@ TEST_P(MainScreenPictureGL, DrawnFromItsCopyThePictureIsTheSameAsDrawnWhole) {
   OpenGLBeginDraw(GamePort());
   mainSCREEN.still.copy.Take(mainSCREEN.still.copiedBoxes);
   FinishFrameAndReadWindow();
-  EXPECT_GT(Differing(whole, Frame(false)), 100 * 100);
+  EXPECT_GT(DifferingPixels(whole, Frame(false)), 100 * 100);
   mainSCREEN.ForgetStill();
 }
 

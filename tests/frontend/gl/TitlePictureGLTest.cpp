@@ -71,13 +71,6 @@ class TitlePictureGL : public GLWindowTest, public ::testing::WithParamInterface
     t.title.Draw(&mainRECT);
     return FinishFrameAndReadWindow();
   }
-
-  static int Differing(const std::vector<UInt8>& a, const std::vector<UInt8>& b) {
-    int n = 0;
-    for (size_t i = 0; i + 3 < a.size(); i += 4)
-      if (std::memcmp(&a[i], &b[i], 3) != 0) ++n;
-    return n;
-  }
 };
 
 TEST_P(TitlePictureGL, DrawnInTilesThePictureIsTheSameAsDrawnWhole) {
@@ -86,7 +79,7 @@ TEST_P(TitlePictureGL, DrawnInTilesThePictureIsTheSameAsDrawnWhole) {
   // background scrolls by fractions of a pixel.
   for (int frame = 0; frame < 4; ++frame) {
     const std::vector<UInt8> whole = DrawnWhole(), tiled = Frame();
-    EXPECT_EQ(Differing(whole, tiled), 0) << "frame " << frame;
+    EXPECT_EQ(DifferingPixels(whole, tiled), 0) << "frame " << frame;
     EXPECT_TRUE(titleSCREEN.titleTiles.Sorted(titleSCREEN.title, mainRECT));
     OffsetRectF(&titleSCREEN.backgroundRect, -0.33f, 0);
   }
@@ -95,7 +88,7 @@ TEST_P(TitlePictureGL, DrawnInTilesThePictureIsTheSameAsDrawnWhole) {
   titleSCREEN.title.texture = 0;
   const std::vector<UInt8> none = Frame();
   titleSCREEN.title.texture = title;
-  EXPECT_GT(Differing(DrawnWhole(), none), int(none.size() / 4 / 20));
+  EXPECT_GT(DifferingPixels(DrawnWhole(), none), int(none.size() / 4 / 20));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, TitlePictureGL, ::testing::Values(Size{640, 480}, Size{1000, 700}, Size{517, 411}));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "graphics/GameWindow.h"
@@ -31,6 +32,14 @@ class ScopedRectangleTextures {
  private:
   SInt8 before_;
 };
+
+// The pixels of two RGBA readings of one window whose colour differs.
+inline int DifferingPixels(const std::vector<UInt8>& a, const std::vector<UInt8>& b) {
+  int n = 0;
+  for (size_t i = 0; i + 3 < a.size(); i += 4)
+    if (std::memcmp(&a[i], &b[i], 3) != 0) ++n;
+  return n;
+}
 
 class GLWindowTest : public ::testing::Test {
  protected:

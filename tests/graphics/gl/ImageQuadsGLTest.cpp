@@ -90,14 +90,6 @@ class ImageQuadsGL : public GLWindowTest, public ::testing::WithParamInterface<C
     return FinishFrameAndReadWindow();
   }
 
-  // Pixels (of four bytes) that differ.
-  static int Differing(const std::vector<UInt8>& a, const std::vector<UInt8>& b) {
-    int n = 0;
-    for (size_t i = 0; i + 3 < a.size(); i += 4)
-      if (std::memcmp(&a[i], &b[i], 3) != 0) ++n;
-    return n;
-  }
-
   ImageGL image, background;
   std::vector<ImageQuad> quads;
 };
@@ -106,9 +98,9 @@ TEST_P(ImageQuadsGL, ABatchDrawsThePixelsOfOneDrawAQuad) {
   if (!mainWIND) return;
   const std::vector<UInt8> one = Frame(false), batch = Frame(true);
   ASSERT_EQ(one.size(), batch.size());
-  EXPECT_EQ(Differing(one, batch), 0);
+  EXPECT_EQ(DifferingPixels(one, batch), 0);
   // The quads show: a good part of the picture is not the background.
-  EXPECT_GT(Differing(one, Frame(false, false)), int(one.size() / 4 / 200));
+  EXPECT_GT(DifferingPixels(one, Frame(false, false)), int(one.size() / 4 / 200));
   // The image keeps the colour of the last quad, as after its own draw.
   EXPECT_EQ(image.alpha, quads.back().alpha);
   EXPECT_EQ(image.green, quads.back().green);
