@@ -8,7 +8,9 @@
 # Also the pauses while the title stands (a gap of 30 ms or more between two
 # frames shown: two frames or more missed at 60 a second), and the page
 # faults a second the program takes on the title and over the menu's first
-# TITLE_RATE_MENU seconds (default 10).
+# TITLE_RATE_MENU seconds (default 10). The pauses' time is split into the
+# main thread running, waiting for a processor (a loaded machine), and
+# waiting otherwise.
 #   bench/title-rate.sh [PROGRAM] [window|full]   (default build/halvane, window)
 # Give the load (printed) with any figure.
 set -euo pipefail
@@ -65,7 +67,11 @@ awk '
     last = $2
     if (title >= 1 && !first) first = $2
     if (title == 1) {
-      if (b && $2 - b >= 30) { pauses++; if ($2 - b > longest) longest = $2 - b }
+      if (b && $2 - b >= 30) {
+        pauses++
+        if ($2 - b > longest) longest = $2 - b
+        ran += $4; waited += $5; other += $2 - b - $4 - $5
+      }
       if (!a) a = $2; b = $2; n++; size = $3
     }
   }
@@ -73,6 +79,7 @@ awk '
     if (n < 2) { print "no title frames seen"; exit 1 }
     printf "title at %s: %.1f frames a second over %d frames; stood %.1f s until the menu took input\n", size, (n - 1) * 1000 / (b - a), n, (menu - first) / 1000
     printf "pauses of 30 ms or more on the title: %d (longest %.0f ms)\n", pauses, longest
+    if (pauses) printf "  in them the main thread ran %.0f ms, waited for a processor %.0f ms, waited otherwise (sleep, X server, renderer threads) %.0f ms\n", ran, waited, other
   }' "$work/log"
 rate() { awk -v a="$1" -v b="$2" 'BEGIN { split(a, x, " "); split(b, y, " "); printf "%.0f", (y[1] - x[1]) * 1000 / (y[2] - x[2]) }'; }
 echo "page faults a second: title $(rate "$title_faults" "$title_end"), menu $(rate "$menu_faults" "$end_faults")"
