@@ -20,10 +20,15 @@ UInt32 PlatformProcessID();
 // back to the system when freed. The C library otherwise raises that size
 // after each big block freed, and the big blocks that follow (decoded
 // pictures, the renderer's texture storage) then come from its heap, where
-// their memory stays resident after they are freed.
+// their memory stays resident after they are freed. Free memory at the top
+// of the heap is kept up to kKeptHeapTopBytes: a frame's small blocks come
+// and go there, and giving their pages back after each frame costs a page
+// fault for each page the next frame touches again. GiveFreeHeapBack gives
+// it back when a load is over.
 void ReturnBigBlocksToTheSystem();
 // The size from which blocks are mappings of their own.
 constexpr size_t kOwnMappingBytes = 128 * 1024;
+constexpr size_t kKeptHeapTopBytes = 32 * 1024 * 1024;
 // Gives the memory of the C library heap's free pages back to the system.
 // Blocks freed between blocks still in use leave pages there that the
 // library keeps resident for its next blocks; worth doing once a load is

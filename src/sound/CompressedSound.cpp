@@ -355,17 +355,19 @@ void CompressedSoundChannel::UnPause() {
   if (Paused()) Play(nullptr, true);
 }
 
-// Tops the channel's queue up. A stream that gives nothing even right after
-// being rewound is empty or broken: it stops rather than being retried
-// forever.
+// Tops the channel's queue up, by at most kMusicBlocksPerIdle blocks. A
+// stream that gives nothing even right after being rewound is empty or
+// broken: it stops rather than being retried forever.
 void CompressedSoundChannel::Idle() {
   if (!channel || !ring) return;
   FX();
   bool rewound = false;
+  int decoded = 0;
   while (Playing() && sound && sound->Format() == 2) {
     FX();
     Ptr block = ring + ringIndex * kBlockSize;
     if (!blockReady) {
+      if (decoded == kMusicBlocksPerIdle) return;
       SInt32 n = sound->GetNextBuffer(block + headerLength, kMusicBlockBytes);
       if (n <= 0) {
         if (rewound) {
@@ -385,6 +387,7 @@ void CompressedSoundChannel::Idle() {
         continue;
       }
       rewound = false;
+      ++decoded;
       auto* header = reinterpret_cast<QKSoundHeader*>(block);
       UInt32 channels = UInt32(std::max<SInt16>(1, sound->Channels()));
       SHSet32(header, kSHNumChannels, channels);

@@ -61,6 +61,14 @@ class CompressedSound {
 };
 
 enum : int { kMusicRingBlocks = 16, kMusicBlockBytes = 16384, kMusicQueueLength = 14 };
+// The most blocks one servicing of a channel decodes, so that no frame waits
+// on a burst of decoding (starting a music would otherwise decode the whole
+// ring and OpenAL's buffers at once, 2 s of sound). As many as OpenAL's
+// buffers of a channel take: a music starts with 0.7 s ahead and its ring is
+// full two servicings (60 ms) later; each servicing is every 30 ms while the
+// program runs, and decodes more than plays between two even at under two
+// frames a second.
+enum : int { kMusicBlocksPerIdle = 8 };
 // No Vorbis stream comes near this many bytes of samples per byte of file:
 // even silence takes a byte or two for each 1,024 frames.
 enum : SInt64 { kMaxSampleBytesPerFileByte = 1024 };

@@ -31,6 +31,23 @@ TEST(PlatformMemory, BigBlocksFreedGoBackToTheSystem) {
   EXPECT_EQ(mallinfo2().hblkhd, before);
 }
 
+// Small blocks freed at the top of the heap leave it as big as it was: a
+// frame's blocks come and go there, and the next frame finds its pages.
+TEST(PlatformMemory, SmallBlocksFreedKeepTheHeapTop) {
+  if (kOwnAllocator) GTEST_SKIP() << "the sanitizer's allocator keeps its own mappings";
+  ReturnBigBlocksToTheSystem();
+  GiveFreeHeapBack();
+  const size_t before = mallinfo2().arena;
+  void* row[64];
+  for (auto& block : row) block = Touched(kOwnMappingBytes / 2);
+  const size_t grown = mallinfo2().arena;
+  ASSERT_GE(grown, before + 2 * 1024 * 1024);
+  for (int i = 63; i >= 0; --i) std::free(row[i]);
+  EXPECT_EQ(mallinfo2().arena, grown);
+  GiveFreeHeapBack();
+  EXPECT_LT(mallinfo2().arena, grown);
+}
+
 TEST(PlatformMemory, FreePagesBetweenBlocksInUseGoBackToTheSystem) {
   if (kOwnAllocator) GTEST_SKIP() << "the sanitizer's allocator keeps its own mappings";
   FreeHeapStretch stretch;

@@ -25,6 +25,11 @@ class MusicStreaming : public ::testing::Test {
     return path;
   }
   FakeSource& Source(Music& m) { return al.Source(m.channel.channel->al->source); }
+  // The main timer's passes, until the channel's queue is full.
+  void FillRing(Music& m) {
+    QKSndChannel* chan = m.channel.channel;
+    for (int i = 0; i < 4 && chan->qHead != chan->qTail; i++) ProcessCompressedSoundChannels_Sound();
+  }
   // Bytes of the blocks handed to OpenAL so far, in order.
   std::vector<size_t> Handed(Music& m) {
     std::vector<size_t> sizes;
@@ -56,12 +61,36 @@ TEST_F(MusicStreaming, TheQueueIsToppedUpToFourteenBlocks) {
   ASSERT_EQ(LoadMusicFile(&m, Tune("long.ogg", 44100 * 4).c_str()), 0);
   PlayMusic(&m, 1);
   QKSndChannel* chan = m.channel.channel;
+  EXPECT_EQ(Source(m).queue.size(), 8u);  // what OpenAL plays from the start
+  ProcessCompressedSoundChannels_Sound();
+  ProcessCompressedSoundChannels_Sound();
   EXPECT_EQ(chan->qHead, chan->qTail);  // full
   EXPECT_TRUE(m.channel.blockReady);
   EXPECT_EQ(Source(m).queue.size(), 8u);
   al.Play(chan->al->source, 3);
   ProcessCompressedSoundChannels_Sound();
   IdleAudio_Sound();
+  EXPECT_EQ(chan->qHead, chan->qTail);
+}
+
+// Starting a music decodes a bounded slice (the whole ring and OpenAL's
+// buffers at once before), and so does each servicing after it, until the
+// ring is full.
+TEST_F(MusicStreaming, OneServicingDecodesAtMostABoundedSlice) {
+  // A block may end short of its size by less than one of the decoder's
+  // reads (1,024 bytes).
+  const SInt32 slice = SInt32(kMusicBlocksPerIdle) * kMusicBlockBytes, shortfall = kMusicBlocksPerIdle * 1024;
+  Music m;
+  ASSERT_EQ(LoadMusicFile(&m, Tune("long.ogg", 44100 * 8).c_str()), 0);
+  PlayMusic(&m, 1);
+  EXPECT_LE(m.Position(), slice);
+  EXPECT_GT(m.Position(), slice - shortfall);
+  QKSndChannel* chan = m.channel.channel;
+  for (int pass = 0; pass < 2; pass++) {
+    const SInt32 before = m.Position();
+    ProcessCompressedSoundChannels_Sound();
+    EXPECT_LE(m.Position() - before, slice) << pass;
+  }
   EXPECT_EQ(chan->qHead, chan->qTail);
 }
 
@@ -168,6 +197,7 @@ TEST_F(MusicStreaming, AfterAPauseLongEnoughToRunDryOnlyNewBlocksAreHeard) {
   Music m;
   ASSERT_EQ(LoadMusicFile(&m, Tune("dry.ogg", 44100 * 3).c_str()), 0);
   PlayMusic(&m, 1);
+  FillRing(m);
   PauseMusic(&m);
   FakeSource& source = Source(m);
   std::vector<std::vector<unsigned char>> old;

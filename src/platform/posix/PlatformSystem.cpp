@@ -32,8 +32,13 @@ bool PackSystemVersion(const char* release, SInt32* version) {
 
 UInt32 PlatformProcessID() { return UInt32(getpid()); }
 
-// Setting the size also stops the library from changing it.
-void ReturnBigBlocksToTheSystem() { mallopt(M_MMAP_THRESHOLD, int(kOwnMappingBytes)); }
+// Setting the size also stops the library from changing it, and from
+// raising the size of free heap top it keeps along with it: that one is set
+// too, or the heap would shrink and grow again every frame.
+void ReturnBigBlocksToTheSystem() {
+  mallopt(M_MMAP_THRESHOLD, int(kOwnMappingBytes));
+  mallopt(M_TRIM_THRESHOLD, int(kKeptHeapTopBytes));
+}
 
 void GiveFreeHeapBack() { malloc_trim(0); }
 
