@@ -9,6 +9,7 @@
 #include "frontend/GameDrawing.h"
 #include "frontend/GameFrames.h"
 #include "frontend/Resources.h"
+#include "frontend/gl/AllArt.h"
 #include "game/GameObjects.h"
 #include "graphics/gl/GLWindowFixture.h"
 
@@ -21,10 +22,7 @@ class GameDrawingGL : public GLWindowTest {
     if (!OpenWindow(640, 480)) return;
     // Textures belong to the window's context, so every test loads afresh.
     testing::internal::CaptureStderr();
-    LoadResources();
-    LoadResources_Mac();
-    gameResourcesLoaded = 0;
-    LoadResources_Game();
+    LoadAllArt();
     testing::internal::GetCapturedStderr();
     for (SparkF& s : _STAR) s.x = -100;  // out of the picture
     for (Player& p : _PLAYER) p.on = 0;

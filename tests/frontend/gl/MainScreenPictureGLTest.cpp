@@ -15,6 +15,7 @@
 #include "frontend/Scores.h"
 #include "frontend/controls/KeyEditor.h"
 #include "frontend/controls/SliderGL.h"
+#include "frontend/gl/AllArt.h"
 #include "frontend/screens/MainScreen.h"
 #include "frontend/screens/ScreenGL.h"
 #include "game/GameObjects.h"
@@ -48,10 +49,7 @@ class MainScreenPictureGL : public GLWindowTest, public ::testing::WithParamInte
     SetBundlePathForTesting(std::getenv("HALVANE_BUNDLE"));
     if (!OpenWindow(GetParam().width, GetParam().height)) return;
     testing::internal::CaptureStderr();
-    LoadResources();
-    LoadResources_Mac();
-    gameResourcesLoaded = 0;
-    LoadResources_Game();
+    LoadAllArt();
     gamePLAY = 0;
     mainSCREEN.Open();
     testing::internal::GetCapturedStderr();

@@ -13,6 +13,7 @@
 #include "foundation/Random.h"
 #include "frontend/GameDrawing.h"
 #include "frontend/Resources.h"
+#include "frontend/gl/AllArt.h"
 #include "frontend/screens/MainScreen.h"
 #include "frontend/screens/ScreenGL.h"
 #include "frontend/screens/TitleScreen.h"
@@ -66,10 +67,7 @@ class RectangleTexturesPictureGL : public GLWindowTest, public ::testing::WithPa
     std::vector<GLuint> names(burnt_);
     glGenTextures(GLsizei(names.size()), names.data());
     testing::internal::CaptureStderr();
-    LoadResources();
-    LoadResources_Mac();
-    gameResourcesLoaded = 0;
-    LoadResources_Game();
+    LoadAllArt();
     glFADER.SetBright(255);
     gamePLAY = 0;
     randomSEED = 20261211;

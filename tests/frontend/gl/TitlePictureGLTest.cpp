@@ -12,6 +12,7 @@
 #include "foundation/Random.h"
 #include "frontend/GameDrawing.h"
 #include "frontend/Resources.h"
+#include "frontend/gl/AllArt.h"
 #include "frontend/screens/TitleScreen.h"
 #include "game/GameObjects.h"
 #include "graphics/ImageGL.h"
@@ -30,10 +31,7 @@ class TitlePictureGL : public GLWindowTest, public ::testing::WithParamInterface
     SetBundlePathForTesting(std::getenv("HALVANE_BUNDLE"));
     if (!OpenWindow(GetParam().width, GetParam().height)) return;
     testing::internal::CaptureStderr();
-    LoadResources();
-    LoadResources_Mac();
-    gameResourcesLoaded = 0;
-    LoadResources_Game();
+    LoadAllArt();
     gamePLAY = 0;
     randomSEED = 5;
     titleSCREEN.Open();
