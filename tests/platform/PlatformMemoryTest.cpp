@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/PlatformSystem.h"
 #include "support/FreeHeapStretch.h"
@@ -37,12 +38,14 @@ TEST(PlatformMemory, SmallBlocksFreedKeepTheHeapTop) {
   if (kOwnAllocator) GTEST_SKIP() << "the sanitizer's allocator keeps its own mappings";
   ReturnBigBlocksToTheSystem();
   GiveFreeHeapBack();
-  const size_t before = mallinfo2().arena;
-  void* row[64];
+  // Other tests may have left free stretches inside the heap: the row asks
+  // for more than all of them, so that the heap must grow at its top.
+  const size_t before = mallinfo2().arena, mega = 1024 * 1024;
+  std::vector<void*> row((mallinfo2().fordblks + 4 * mega) / (kOwnMappingBytes / 2));
   for (auto& block : row) block = Touched(kOwnMappingBytes / 2);
   const size_t grown = mallinfo2().arena;
-  ASSERT_GE(grown, before + 2 * 1024 * 1024);
-  for (int i = 63; i >= 0; --i) std::free(row[i]);
+  ASSERT_GE(grown, before + 2 * mega);
+  for (auto block = row.rbegin(); block != row.rend(); ++block) std::free(*block);
   EXPECT_EQ(mallinfo2().arena, grown);
   GiveFreeHeapBack();
   EXPECT_LT(mallinfo2().arena, grown);
