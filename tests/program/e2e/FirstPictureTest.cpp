@@ -88,18 +88,20 @@ TEST_P(FirstPictureTest, TheWindowShowsBlackOrTheLogoNeverWhatWasThereBefore) {
   ASSERT_TRUE(program.WaitForWindow()) << program.Diagnostics();
   int looks = 0, worst = 0;
   ScreenImage worstLook, last;
+  std::string frames, worstFrames;
   // Only what the window shows counts: while it is hidden (on its way to
-  // full screen) the screen shows the other window where it was.
+  // full screen) the screen shows the other window where it was, and a look
+  // finds nothing.
   PollUntil(
       [&] {
-        if (!desktop.IsShown(program.Window())) return false;
-        ScreenImage s = program.GrabContent();
-        if (!desktop.IsShown(program.Window()) || s.Width() < 64 || s.Height() < 48) return false;
+        ScreenImage s = desktop.GrabShownContent(program.Window(), &frames);
+        if (s.Width() < 64 || s.Height() < 48) return false;
         ++looks;
         const int lit = LitOutsideTheBand(s);
         if (lit > worst) {
           worst = lit;
           worstLook = s;
+          worstFrames = frames;
         }
         last = s;
         return ShowsLogo(s);
@@ -113,7 +115,9 @@ TEST_P(FirstPictureTest, TheWindowShowsBlackOrTheLogoNeverWhatWasThereBefore) {
   last.SavePng(::testing::TempDir() + "first-picture-last-" + std::string(c.name) + ".png");
   EXPECT_GT(looks, 1);
   EXPECT_EQ(worst, 0) << "before the logo, " << worst << " lit points outside its band (of " << looks
-                      << " looks): the window showed what was on the screen before it";
+                      << " looks): the window showed what was on the screen before it\nat that look: " << worstFrames
+                      << "\n"
+                      << program.Diagnostics();
   if (worst > 0) worstLook.SavePng(::testing::TempDir() + "first-picture-stale-" + std::string(c.name) + ".png");
   ASSERT_TRUE(QuitWithCtrlQ(program)) << program.Diagnostics();
 }

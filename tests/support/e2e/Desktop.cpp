@@ -389,12 +389,13 @@ XWindow Desktop::OpenOtherWindow(const ScreenRect& where) {
   return w;
 }
 
-ScreenImage Desktop::Grab(const ScreenRect& wanted) {
-  const int left = std::max(wanted.x, 0), top = std::max(wanted.y, 0);
-  const int right = std::min(wanted.x + wanted.width, width_), bottom = std::min(wanted.y + wanted.height, height_);
-  if (right <= left || bottom <= top) return ScreenImage();
-  XImage* image = XGetImage(x_, DefaultRootWindow(x_), left, top, unsigned(right - left), unsigned(bottom - top),
-                            AllPlanes, ZPixmap);
+namespace {
+
+XImage* ReadScreen(Display* x, const ScreenRect& r) {
+  return XGetImage(x, DefaultRootWindow(x), r.x, r.y, unsigned(r.width), unsigned(r.height), AllPlanes, ZPixmap);
+}
+
+ScreenImage ToScreenImage(XImage* image) {
   if (!image) return ScreenImage();
   auto channel = [](unsigned long pixel, unsigned long mask) {
     if (!mask) return 0;
@@ -403,7 +404,7 @@ ScreenImage Desktop::Grab(const ScreenRect& wanted) {
     unsigned long value = (pixel & mask) >> shift, max = mask >> shift;
     return int(value * 255 / max);
   };
-  ScreenImage result(right - left, bottom - top);
+  ScreenImage result(image->width, image->height);
   for (int y = 0; y < result.Height(); ++y)
     for (int x = 0; x < result.Width(); ++x) {
       unsigned long p = XGetPixel(image, x, y);
@@ -412,6 +413,57 @@ ScreenImage Desktop::Grab(const ScreenRect& wanted) {
     }
   XDestroyImage(image);
   return result;
+}
+
+}  // namespace
+
+ScreenRect Desktop::OnScreen(const ScreenRect& wanted) const {
+  const int left = std::max(wanted.x, 0), top = std::max(wanted.y, 0);
+  const int right = std::min(wanted.x + wanted.width, width_), bottom = std::min(wanted.y + wanted.height, height_);
+  if (right <= left || bottom <= top) return ScreenRect{};
+  return ScreenRect{left, top, right - left, bottom - top};
+}
+
+ScreenImage Desktop::Grab(const ScreenRect& wanted) {
+  const ScreenRect r = OnScreen(wanted);
+  return r.width ? ToScreenImage(ReadScreen(x_, r)) : ScreenImage();
+}
+
+// While the window manager reframes a window that changes size, the window
+// can for a moment be larger than the frame it lies in: the screen outside
+// the frame shows what is beneath, not the window.
+bool Desktop::WhollyInItsFrames(XWindow window) {
+  const ScreenRect content = ContentRect(window);
+  for (Window w = Parent(x_, window); w && w != DefaultRootWindow(x_); w = Parent(x_, w)) {
+    const ScreenRect frame = ContentRect(w);
+    if (content.x < frame.x || content.y < frame.y || content.x + content.width > frame.x + frame.width ||
+        content.y + content.height > frame.y + frame.height)
+      return false;
+  }
+  return true;
+}
+
+ScreenImage Desktop::GrabShownContent(XWindow window, std::string* frames) {
+  XGrabServer(x_);
+  ScreenRect r;
+  if (IsShown(window) && WhollyInItsFrames(window)) r = OnScreen(ContentRect(window));
+  XImage* image = r.width ? ReadScreen(x_, r) : nullptr;
+  if (frames) *frames = DescribeFrames(window);
+  XUngrabServer(x_);
+  Flush();
+  return ToScreenImage(image);
+}
+
+std::string Desktop::DescribeFrames(XWindow window) {
+  static const char* const kMapStates[] = {"unmapped", "unviewable", "viewable"};
+  std::string frames;
+  for (Window w = window; w && w != DefaultRootWindow(x_); w = Parent(x_, w)) {
+    XWindowAttributes a{};
+    XGetWindowAttributes(x_, w, &a);
+    frames += (frames.empty() ? "window " : " in ") + std::to_string(w) + " " + Describe(ContentRect(w)) + " " +
+              kMapStates[std::clamp(a.map_state, 0, 2)];
+  }
+  return frames;
 }
 
 }  // namespace e2e

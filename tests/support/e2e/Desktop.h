@@ -100,6 +100,17 @@ class Desktop {
   // The screen's pixels in the rectangle (clipped to the screen).
   ScreenImage Grab(const ScreenRect& r);
   ScreenImage GrabScreen() { return Grab(ScreenRect{0, 0, width_, height_}); }
+  // What the screen shows of the window's content, in one look: the server
+  // is held from finding the window's place to reading the pixels there, so
+  // a window that hides, moves or changes size meanwhile cannot lend the
+  // look another window's pixels. Empty while the window is not shown, or
+  // not wholly inside its frame (on its way to another size).
+  // `frames`, when given, gets where the window and each window it lies in
+  // (its frame) were at the look.
+  ScreenImage GrabShownContent(XWindow window, std::string* frames = nullptr);
+  // The window and the windows it lies in, out to the root: their places
+  // on the screen and whether they show.
+  std::string DescribeFrames(XWindow window);
 
   // Ends the X server under the programs on it, as a crash of the server
   // does; the desktop's own connection is closed first. Afterwards nothing
@@ -117,6 +128,9 @@ class Desktop {
  private:
   void WaitForWindowManager();
   void Flush();
+  bool WhollyInItsFrames(XWindow window);
+  // The part of the rectangle on the screen; empty when none is.
+  ScreenRect OnScreen(const ScreenRect& r) const;
   unsigned char KeyCode(const std::string& key);
 
   int width_, height_;

@@ -220,7 +220,7 @@ bool Program::WaitForFocus(Millis timeout) {
   return PollUntil([this] { return window_ && desktop_.FocusedWindow() == window_; }, {}, timeout);
 }
 
-ScreenImage Program::GrabContent() { return desktop_.Grab(Content()); }
+ScreenImage Program::GrabContent() { return desktop_.GrabShownContent(window_); }
 
 ScreenImage Program::WaitForContent(const std::function<bool(const ScreenImage&)>& shows, Millis timeout) {
   ScreenImage last;

@@ -117,7 +117,8 @@ class Program {
   bool WaitForContentSize(int width, int height, Millis timeout = kTimeout);
   // Waits until the window holds the keyboard focus.
   bool WaitForFocus(Millis timeout = kTimeout);
-  // The window's content as it shows on the screen.
+  // The window's content as it shows on the screen, in one look; empty
+  // while the window is not shown.
   ScreenImage GrabContent();
   // Grabs the content until `shows` accepts it or time runs out; the last grab.
   ScreenImage WaitForContent(const std::function<bool(const ScreenImage&)>& shows, Millis timeout = kTimeout);
