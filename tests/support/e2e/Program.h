@@ -108,8 +108,10 @@ class Program {
   void Start();
 
   // Waits until the program's window shows; false when time ran out or the
-  // program ended first.
-  bool WaitForWindow(Millis timeout = kTimeout);
+  // program ended first. The window shows only once the window manager has
+  // framed it, which on a loaded machine has taken more than 15 s; a program
+  // that ends meanwhile ends the wait at once.
+  bool WaitForWindow(Millis timeout = kFadeTimeout);
   XWindow Window() const { return window_; }
   // The window's content on the screen now.
   ScreenRect Content();
