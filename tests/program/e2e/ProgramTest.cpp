@@ -85,6 +85,7 @@ class ProgramTest : public ::testing::Test {
 
   // Ends the program with Ctrl+Q and expects a clean exit.
   void Quit(Program& p) {
+    ASSERT_TRUE(p.WaitForAnyReady()) << p.Diagnostics();
     ASSERT_TRUE(p.PressKey("q", {"Control_L"})) << "no focus for Ctrl+Q\n" << p.Diagnostics();
     auto status = p.WaitForExit();
     ASSERT_TRUE(status) << "Ctrl+Q did not end the program\n" << p.Diagnostics();

@@ -272,18 +272,26 @@ std::string Program::InputTaker() const {
   return taker;
 }
 
-bool Program::WaitForReady(const std::string& taker, Millis timeout) {
+bool Program::WaitForTaker(const std::function<bool(const std::string&)>& wanted, const std::string& what,
+                           Millis timeout) {
   bool ready = false;
   PollUntil(
       [&] {
-        ready = InputTaker() == taker;
+        ready = wanted(InputTaker());
         return ready || !process_.Running();
       },
       {}, timeout);
   if (!ready)
-    std::printf("the program's input trace did not say \"ready %s\" (last: \"%s\")\n", taker.c_str(),
-                InputTaker().c_str());
+    std::printf("the program's input trace did not say %s (last: \"%s\")\n", what.c_str(), InputTaker().c_str());
   return ready;
+}
+
+bool Program::WaitForReady(const std::string& taker, Millis timeout) {
+  return WaitForTaker([&](const std::string& now) { return now == taker; }, "\"ready " + taker + "\"", timeout);
+}
+
+bool Program::WaitForAnyReady(Millis timeout) {
+  return WaitForTaker([](const std::string& now) { return !now.empty(); }, "\"ready\"", timeout);
 }
 
 bool Program::WaitForTaken(const std::string& what, const std::vector<std::string>& taken,

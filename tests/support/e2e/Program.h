@@ -138,6 +138,10 @@ class Program {
   // play at full brightness, so a key pauses it). False on time-out or
   // when the program ended.
   bool WaitForReady(const std::string& taker, Millis timeout = kFadeTimeout);
+  // Waits until a screen or the game takes input, whichever: for a command
+  // key (Ctrl+Q) that any of them answers, which a screen opening would throw
+  // away with the other keys queued while the program was busy.
+  bool WaitForAnyReady(Millis timeout = kFadeTimeout);
   // What the trace last said takes input; "" while nothing does.
   std::string InputTaker() const;
 
@@ -207,6 +211,9 @@ class Program {
   // text, until the program took it (the `taken` texts) or threw it away.
   bool WaitForTaken(const std::string& what, const std::vector<std::string>& taken, const std::vector<int>& takenBefore,
                     const std::vector<std::string>& flushed, const std::vector<int>& flushedBefore);
+  // Waits until the trace's taker is one `wanted` accepts; `what` names it
+  // when time runs out.
+  bool WaitForTaker(const std::function<bool(const std::string&)>& wanted, const std::string& what, Millis timeout);
   bool Click(const std::string& what, bool down, bool up);
   // Says why the input (inputProblem_) was not taken and fails the test.
   bool InputNotTaken();
