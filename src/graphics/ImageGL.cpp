@@ -94,6 +94,11 @@ void TexturingDone(UInt32 target) {
   if (!keepTexturing) glDisable(target);
 }
 
+void TexturingOff() {
+  if (texturingLeftOn) glDisable(texturingLeftOn);
+  texturingLeftOn = 0;
+}
+
 UInt32 TexturingKept() { return texturingLeftOn; }
 
 void glBindTexture_fast(UInt32 target, UInt32 name) {

@@ -132,7 +132,7 @@ void DrawImageQuads(ImageGL* image, const ImageQuad* quads, int count);
 // window copies) leave their texture target on after drawing and change it
 // only when the next draw wants the other target; the last one is turned
 // off when the outermost KeepTexturing ends. Only for stretches of drawing
-// that is all textured.
+// that is all textured, or whose untextured draws call TexturingOff first.
 class KeepTexturing {
  public:
   KeepTexturing();
@@ -145,6 +145,8 @@ class KeepTexturing {
 // KeepTexturing keeps it.
 void TexturingOn(UInt32 target);
 void TexturingDone(UInt32 target);
+// For an untextured draw: turns off the target a KeepTexturing left on.
+void TexturingOff();
 // The target a KeepTexturing holds on now (0 for none), for tests.
 UInt32 TexturingKept();
 

@@ -78,7 +78,7 @@ std::vector<UInt8> ReadWindowPixels(int width, int height) {
   return pixels;
 }
 
-std::vector<UInt8> PixelKinds(const ScissorBox& area, const std::function<void()>& draw) {
+std::vector<UInt8> PixelKinds(const ScissorBox& area, const std::function<void()>& draw, std::vector<UInt32>* colours) {
   const int ww = Width(glDrawVars.windRect), wh = Height(glDrawVars.windRect);
   draw();
   const std::vector<UInt8> overBlack = ReadWindowPixels(ww, wh);
@@ -88,20 +88,110 @@ std::vector<UInt8> PixelKinds(const ScissorBox& area, const std::function<void()
   const std::vector<UInt8> overWhite = ReadWindowPixels(ww, wh);
   glClearColor(0, 0, 0, 0);
   glClear(GL_COLOR_BUFFER_BIT);
-  std::vector<UInt8> kinds(size_t(std::max(area.width, 0)) * size_t(std::max(area.height, 0)), kPixelLeft);
+  const size_t pixels = size_t(std::max(area.width, 0)) * size_t(std::max(area.height, 0));
+  std::vector<UInt8> kinds(pixels, kPixelLeft);
+  if (colours) colours->assign(pixels, 0);
   for (int y = 0; y < area.height; ++y)
     for (int x = 0; x < area.width; ++x) {
       const int wx = area.x + x, wy = area.y + y;
       if (wx < 0 || wy < 0 || wx >= ww || wy >= wh) continue;
       const UInt8* b = &overBlack[(size_t(wy) * size_t(ww) + size_t(wx)) * 4];
       const UInt8* w = &overWhite[(size_t(wy) * size_t(ww) + size_t(wx)) * 4];
-      UInt8& k = kinds[size_t(y) * size_t(area.width) + size_t(x)];
+      const size_t at = size_t(y) * size_t(area.width) + size_t(x);
+      // Over white a channel comes out colour + 255 - opacity.
+      const int opacity = 255 - (w[0] - b[0]);
+      if (colours && opacity == 255 - (w[1] - b[1]) && opacity == 255 - (w[2] - b[2]))
+        (*colours)[at] = PackRGBA(b[0], b[1], b[2], UInt8(opacity));
+      UInt8& k = kinds[at];
       if (std::memcmp(b, w, 3) == 0)
         k = kPixelCovered;
       else if (b[0] || b[1] || b[2] || w[0] != 255 || w[1] != 255 || w[2] != 255)
         k = kPixelSeenThrough;
     }
   return kinds;
+}
+
+std::vector<ColourBox> ColourBoxesOfKind(const std::vector<UInt8>& kinds, const std::vector<UInt32>& tileColours,
+                                         int columns, int rows, int tile, const ScissorBox& area, UInt8 kind) {
+  std::vector<UInt32> seen;
+  for (size_t t = 0; t < kinds.size(); ++t)
+    if (kinds[t] == kind && std::find(seen.begin(), seen.end(), tileColours[t]) == seen.end())
+      seen.push_back(tileColours[t]);
+  std::vector<ColourBox> boxes;
+  for (UInt32 colour : seen) {
+    std::vector<UInt8> ofColour(kinds.size(), 0);
+    for (size_t t = 0; t < kinds.size(); ++t) ofColour[t] = kinds[t] == kind && tileColours[t] == colour;
+    for (const ScissorBox& b : BoxesOfKind(ofColour, columns, rows, tile, area, 1)) boxes.push_back({b, colour});
+  }
+  return boxes;
+}
+
+namespace {
+
+// Draws in window pixels, y up, while it lives.
+class WindowPixelProjection {
+ public:
+  WindowPixelProjection() {
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0, Width(glDrawVars.windRect), 0, Height(glDrawVars.windRect), -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+  }
+  ~WindowPixelProjection() {
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+  }
+  WindowPixelProjection(const WindowPixelProjection&) = delete;
+  WindowPixelProjection& operator=(const WindowPixelProjection&) = delete;
+};
+
+// Two triangles a box, the corners in window pixels.
+void PushBoxCorners(const ScissorBox& b, std::vector<GLfloat>* vertices) {
+  const float x[2] = {float(b.x), float(b.x + b.width)}, y[2] = {float(b.y), float(b.y + b.height)};
+  const int corners[6][2] = {{0, 0}, {1, 0}, {0, 1}, {0, 1}, {1, 0}, {1, 1}};
+  for (const auto& c : corners) {
+    vertices->push_back(x[c[0]]);
+    vertices->push_back(y[c[1]]);
+    vertices->push_back(0.0f);
+  }
+}
+
+}  // namespace
+
+void DrawColourBoxes(const std::vector<ColourBox>& boxes) {
+  if (boxes.empty()) return;
+  const double s = PortScale();
+  std::vector<GLfloat> vertices;
+  std::vector<GLubyte> colours;
+  for (const ColourBox& c : boxes) {
+    PushBoxCorners(c.box, &vertices);
+    for (int corner = 0; corner < 6; ++corner)
+      for (int shift = 0; shift < 32; shift += 8) colours.push_back(GLubyte(c.rgba >> shift));
+    const double area = double(c.box.width) * c.box.height / (s * s);
+    imageDrawCOUNTS.filled += area;
+    imageDrawCOUNTS.blended += area;
+  }
+  imageDrawCOUNTS.draws++;
+  imageDrawCOUNTS.quads += UInt32(boxes.size());
+  const WindowPixelProjection pixels;
+  TexturingOff();
+  // A colour array leaves the current colour undefined: it is put back.
+  GLfloat current[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  glGetFloatv(GL_CURRENT_COLOR, current);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glEnableClientState(GL_COLOR_ARRAY);
+  glColorPointer(4, GL_UNSIGNED_BYTE, 0, colours.data());
+  glVertexPointer(3, GL_FLOAT, 0, vertices.data());
+  glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertices.size() / 3));
+  glDisableClientState(GL_COLOR_ARRAY);
+  glDisable(GL_BLEND);
+  glColor4fv(current);
 }
 
 void JoinSeenThroughGaps(std::vector<UInt8>* kinds, int columns, int rows, int gap) {
@@ -234,25 +324,13 @@ void WindowCopy::Draw() const {
   for (const ScissorBox& b : boxes) imageDrawCOUNTS.filled += double(b.width) * b.height / (s * s);
   std::vector<GLfloat> vertices, coords;
   const float tw = float(span.width), th = float(span.height);
-  for (const ScissorBox& b : boxes) {
-    const float x[2] = {float(b.x), float(b.x + b.width)}, y[2] = {float(b.y), float(b.y + b.height)};
-    const int corners[6][2] = {{0, 0}, {1, 0}, {0, 1}, {0, 1}, {1, 0}, {1, 1}};
-    for (const auto& c : corners) {
-      vertices.push_back(x[c[0]]);
-      vertices.push_back(y[c[1]]);
-      vertices.push_back(0.0f);
-      coords.push_back((x[c[0]] - float(span.x)) / tw);
-      coords.push_back((y[c[1]] - float(span.y)) / th);
-    }
+  for (const ScissorBox& b : boxes) PushBoxCorners(b, &vertices);
+  for (size_t v = 0; v < vertices.size(); v += 3) {
+    coords.push_back((vertices[v] - float(span.x)) / tw);
+    coords.push_back((vertices[v + 1] - float(span.y)) / th);
   }
   // Window pixels, y up: each texel lands on the pixel it was copied from.
-  glMatrixMode(GL_PROJECTION);
-  glPushMatrix();
-  glLoadIdentity();
-  glOrtho(0, Width(glDrawVars.windRect), 0, Height(glDrawVars.windRect), -1, 1);
-  glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
-  glLoadIdentity();
+  const WindowPixelProjection pixels;
   TexturingOn(GL_TEXTURE_2D);
   glBindTexture_fast(GL_TEXTURE_2D, texture);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
@@ -260,10 +338,6 @@ void WindowCopy::Draw() const {
   glTexCoordPointer(2, GL_FLOAT, 0, coords.data());
   glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertices.size() / 3));
   TexturingDone(GL_TEXTURE_2D);
-  glPopMatrix();
-  glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
-  glMatrixMode(GL_MODELVIEW);
 }
 
 void WindowCopy::Forget(bool deleteTexture) {

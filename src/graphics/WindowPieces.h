@@ -36,8 +36,30 @@ enum : UInt8 { kPixelLeft = 0, kPixelCovered = 1, kPixelSeenThrough = 2 };
 // pixel that comes out the same over both is covered (whatever lay under
 // it, blending, being monotone, gives the same); one that comes out black
 // and white is left as it was; the rest let what is under them be seen.
+// With `colours`, each pixel's premultiplied colour and opacity as the
+// drawing blends them there (packed by PackRGBA): the colour is what it
+// leaves on black, and white shows through by one minus the opacity. A
+// pixel whose channels disagree on the opacity gets 0.
 // The area must be black before, and is black again after.
-std::vector<UInt8> PixelKinds(const ScissorBox& area, const std::function<void()>& draw);
+std::vector<UInt8> PixelKinds(const ScissorBox& area, const std::function<void()>& draw,
+                              std::vector<UInt32>* colours = nullptr);
+inline UInt32 PackRGBA(UInt8 r, UInt8 g, UInt8 b, UInt8 a) {
+  return UInt32(r) | UInt32(g) << 8 | UInt32(b) << 16 | UInt32(a) << 24;
+}
+
+// A box of window pixels over which one colour and opacity is blended.
+struct ColourBox {
+  ScissorBox box;
+  UInt32 rgba;  // premultiplied, packed by PackRGBA
+};
+// The boxes over the tiles of `kind` (as BoxesOfKind), each tile having
+// the colour given for it: tiles of one colour are joined, no others.
+std::vector<ColourBox> ColourBoxesOfKind(const std::vector<UInt8>& kinds, const std::vector<UInt32>& tileColours,
+                                         int columns, int rows, int tile, const ScissorBox& area, UInt8 kind);
+// Blends each box's colour over it (one, one minus its opacity), untextured,
+// all in one draw: the same pixels as a texture of that colour and opacity
+// drawn there, without reading a texel. Counted in imageDrawCOUNTS.
+void DrawColourBoxes(const std::vector<ColourBox>& boxes);
 // In each row of tiles, up to `gap` left tiles between two seen-through
 // ones become seen-through too (drawing over pixels a drawing leaves
 // changes nothing), for fewer boxes.

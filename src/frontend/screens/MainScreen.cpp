@@ -461,7 +461,9 @@ void MainScreen::SortStillTiles() {
   GLint scissor[4];
   glGetIntegerv(GL_SCISSOR_BOX, scissor);
   const ScissorBox area{scissor[0], scissor[1], scissor[2], scissor[3]};
-  const std::vector<UInt8> kind = PixelKinds(area, [this] { main.Draw(&bounds); });
+  std::vector<UInt32> colour;
+  const std::vector<UInt8> kind = PixelKinds(
+      area, [this] { main.Draw(&bounds); }, &colour);
   auto allCovered = [&](const ScissorBox& r) {
     if (r.x < area.x || r.y < area.y || r.x + r.width > area.x + area.width || r.y + r.height > area.y + area.height)
       return false;
@@ -559,11 +561,27 @@ void MainScreen::SortStillTiles() {
       const size_t t = size_t(row) * size_t(columns) + size_t(c);
       if (kinds[t] != Still::kCovered && !allCopied) under[t] = Still::kSeenThrough;
     }
+  // Seen-through tiles where the frame has one colour and opacity all over
+  // (and nothing is copied) are blended untextured.
+  std::vector<UInt32> tileColours(kinds.size(), 0);
+  for (size_t t = 0; t < kinds.size(); ++t) {
+    if (kinds[t] != Still::kSeenThrough) continue;
+    const int c = int(t % size_t(columns)), row = int(t / size_t(columns));
+    tileColours[t] = colour[size_t(row * tile) * size_t(area.width) + size_t(c * tile)];
+    bool one = tileColours[t] != 0;
+    for (int y = row * tile; one && y < std::min((row + 1) * tile, area.height); ++y)
+      for (int x = c * tile; one && x < std::min((c + 1) * tile, area.width); ++x) {
+        const size_t p = size_t(y) * size_t(area.width) + size_t(x);
+        one = kind[p] == Still::kSeenThrough && colour[p] == tileColours[t] && copiedPixels[p] != Still::kCopied;
+      }
+    if (one) kinds[t] = Still::kOneColour;
+  }
   JoinSeenThroughGaps(&kinds, columns, rows, 2);
   JoinSeenThroughGaps(&under, columns, rows, 2);
   still.underBoxes = BoxesOfKind(under, columns, rows, tile, area, Still::kSeenThrough);
   still.coveredBoxes = BoxesOfKind(kinds, columns, rows, tile, area, Still::kCovered);
   still.seenThroughBoxes = BoxesOfKind(kinds, columns, rows, tile, area, Still::kSeenThrough);
+  still.colourBoxes = ColourBoxesOfKind(kinds, tileColours, columns, rows, tile, area, Still::kOneColour);
   still.area = area;
   still.context = CurrentContextSerial();
   still.window = glDrawVars.windRect;
@@ -633,6 +651,7 @@ void MainScreen::DrawStill() {
   DrawImageInBoxes(&main, &bounds, still.coveredBoxes, still.area);
   main.hasAlpha = hadAlpha;
   DrawImageInBoxes(&main, &bounds, still.seenThroughBoxes, still.area);
+  DrawColourBoxes(still.colourBoxes);
   still.copy.Draw();
   for (int i = 0; i < kStillLayers; ++i)
     if (still.live[size_t(i)]) DrawStillLayer(i);

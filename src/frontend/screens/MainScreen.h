@@ -66,7 +66,13 @@ class MainScreen final : public ScreenGL {
   // depend on the nebula, and the picture of such tiles is copied once and
   // drawn back, for as long as what lies in them is unchanged.
   struct Still {
-    enum : UInt8 { kLeft = kPixelLeft, kCovered = kPixelCovered, kSeenThrough = kPixelSeenThrough, kCopied = 3 };
+    enum : UInt8 {
+      kLeft = kPixelLeft,
+      kCovered = kPixelCovered,
+      kSeenThrough = kPixelSeenThrough,
+      kCopied = 3,
+      kOneColour = 4  // seen through, with one colour and opacity all over
+    };
     bool sorted = false;
     // What the sorting was done for.
     UInt32 context = 0;  // the serial of the context sorted in
@@ -75,8 +81,10 @@ class MainScreen final : public ScreenGL {
     UInt32 frameTexture = 0, layout = 0;
     std::vector<ScissorBox> coveredBoxes, seenThroughBoxes, copiedBoxes;
     std::vector<ScissorBox> underBoxes;  // where the nebula can be seen
-    std::vector<bool> live;              // by layer: drawn each frame, not copied
-    std::vector<UInt64> copyOf;          // the layers' states when the copy was taken
+    // Where the frame blends one colour over the nebula: drawn untextured.
+    std::vector<ColourBox> colourBoxes;
+    std::vector<bool> live;      // by layer: drawn each frame, not copied
+    std::vector<UInt64> copyOf;  // the layers' states when the copy was taken
     WindowCopy copy;
     UInt32 copiesTaken = 0;  // for measuring and tests
   } still;

@@ -149,6 +149,8 @@ TEST_P(MainScreenPictureGL, DrawnFromItsCopyThePictureIsTheSameAsDrawnWhole) {
   // The score table stands on the opaque panel: it is copied, not drawn.
   EXPECT_FALSE(mainSCREEN.still.copiedBoxes.empty());
   EXPECT_FALSE(mainSCREEN.still.live[MainScreen::kScoresLayer]);
+  // The glass of the left panels is one colour: blended untextured.
+  EXPECT_FALSE(mainSCREEN.still.colourBoxes.empty());
   for (float rotation : {0.0f, -12.3f, -45.0f, -137.1f}) {
     mainSCREEN.nebula.rotation = rotation;
     ExpectTheSamePicture("with the nebula turned");

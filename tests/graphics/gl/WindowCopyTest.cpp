@@ -1,8 +1,10 @@
 // Boxes of the window copied into a texture and drawn back where they were,
-// pixel for pixel.
+// pixel for pixel; and boxes of one colour blended as an image of that
+// colour is.
 #include <vector>
 
 #include "GLWindowFixture.h"
+#include "graphics/ImageGL.h"
 #include "graphics/WindowPieces.h"
 
 namespace {
@@ -93,6 +95,73 @@ TEST_F(WindowCopies, DrawnBackPixelForPixelAndTakenAgainIntoTheSameTexture) {
   EXPECT_EQ(width, 16);
   OpenGLEndDraw();
   copy.Forget();
+}
+
+// A translucent image of one colour over the gradient, and the colour and
+// opacity PixelKinds finds for it blended over the gradient untextured: the
+// same bytes. A colour box's opacity counts: a box of the same colour less
+// opaque differs.
+TEST_F(WindowCopies, AColourBoxBlendsAsAnImageOfItsColourAndOpacity) {
+  if (!BeginGradient()) return;
+  OpenGLEndDraw();
+  std::vector<UInt8> texels(32 * 32 * 4);
+  for (size_t i = 0; i < texels.size(); i += 4) {
+    texels[i] = 4;
+    texels[i + 1] = 7;
+    texels[i + 2] = 26;
+    texels[i + 3] = 140;
+  }
+  ImageGL image;
+  const Rect source{0, 0, 32, 32};
+  image.Update(texels.data(), 32 * 4, 32, &source);
+  image.hasAlpha = 1;
+  // Port rows 100 to 164, columns 200 to 264: window rows 316 to 380.
+  Rect place;
+  SetRect2(&place, 200, 100, 64, 64);
+  const ScissorBox box{200, 316, 64, 64};
+
+  OpenGLBeginDraw(GamePort());
+  std::vector<UInt32> colours;
+  const std::vector<UInt8> kinds = PixelKinds(
+      box, [&] { image.Draw(&place); }, &colours);
+  OpenGLEndDraw();
+  ASSERT_EQ(kinds.size(), size_t(64 * 64));
+  EXPECT_EQ(kinds[0], kPixelSeenThrough);
+  const UInt32 found = colours[size_t(32 * 64 + 32)];
+  EXPECT_EQ(found, PackRGBA(4, 7, 26, 140));
+
+  BeginGradient();
+  image.Draw(&place);
+  const std::vector<UInt8> drawn = FinishFrameAndReadWindow();
+  BeginGradient();
+  DrawColourBoxes({ColourBox{box, found}});
+  EXPECT_EQ(DifferingPixels(drawn, FinishFrameAndReadWindow()), 0);
+  BeginGradient();
+  DrawColourBoxes({ColourBox{box, PackRGBA(4, 7, 26, 120)}});
+  EXPECT_EQ(DifferingPixels(drawn, FinishFrameAndReadWindow()), 64 * 64);
+  image.Dispose();
+}
+
+// Tiles of one colour are joined into boxes as BoxesOfKind joins them;
+// tiles of another colour, or of another kind, are not.
+TEST(ColourBoxes, JoinTilesOfOneColourOnly) {
+  const UInt32 red = PackRGBA(100, 0, 0, 200), blue = PackRGBA(0, 0, 90, 90);
+  // Two rows of four 8-pixel tiles, bottom row first.
+  const std::vector<UInt8> kinds = {4, 4, 4, 0, 4, 4, 2, 0};
+  const std::vector<UInt32> colours = {red, red, blue, 0, red, red, red, 0};
+  const ScissorBox area{10, 20, 32, 16};
+  std::vector<ColourBox> boxes = ColourBoxesOfKind(kinds, colours, 4, 2, 8, area, 4);
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].rgba, red);
+  EXPECT_EQ(boxes[0].box.x, 10);
+  EXPECT_EQ(boxes[0].box.y, 20);
+  EXPECT_EQ(boxes[0].box.width, 16);
+  EXPECT_EQ(boxes[0].box.height, 16);
+  EXPECT_EQ(boxes[1].rgba, blue);
+  EXPECT_EQ(boxes[1].box.x, 26);
+  EXPECT_EQ(boxes[1].box.y, 20);
+  EXPECT_EQ(boxes[1].box.width, 8);
+  EXPECT_EQ(boxes[1].box.height, 8);
 }
 
 }  // namespace
