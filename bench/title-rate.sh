@@ -11,6 +11,15 @@
 # TITLE_RATE_MENU seconds (default 10). The pauses' time is split into the
 # main thread running, waiting for a processor (a loaded machine), and
 # waiting otherwise.
+# Then, on the same server at the same size, the same figures of a bare GL
+# loop paced as the program's main loop (bench/title-rate/Bare.c) for
+# TITLE_RATE_BARE seconds (default 10; 0: none): what the machine and the
+# server leave of 60 frames a second at that moment, to tell the program's
+# pauses from theirs.
+# With TITLE_RATE_STOPS=1 (and the right to real-time priority), a thread at
+# the highest real-time priority beside the program notes when the machine
+# itself stopped (bench/title-rate/Stops.c): the stops during the title, and
+# how many of the title's pauses meet one.
 #   bench/title-rate.sh [PROGRAM] [window|full]   (default build/halvane, window)
 # Give the load (printed) with any figure.
 set -euo pipefail
@@ -26,6 +35,15 @@ cleanup() {
 }
 trap cleanup EXIT
 cc -O2 -shared -fPIC -o "$work/frames.so" "$root/bench/title-rate/Frames.c" -ldl
+bare_seconds="${TITLE_RATE_BARE:-10}"
+[ "$bare_seconds" = 0 ] ||
+  cc -O2 -o "$work/bare" "$root/bench/title-rate/Bare.c" $(sdl2-config --cflags --libs) -lGL
+
+if [ "${TITLE_RATE_STOPS:-0}" = 1 ]; then
+  cc -O2 -o "$work/stops" "$root/bench/title-rate/Stops.c"
+  chrt -f 99 "$work/stops" 600 >"$work/stops.log" 2>&1 &
+  pids+=($!)
+fi
 
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 pids+=($!)
@@ -59,28 +77,59 @@ menu_faults="$(faults)"
 [ -n "$title_end" ] || title_end="$menu_faults"
 sleep "${TITLE_RATE_MENU:-10}"
 end_faults="$(faults)"
-awk '
-  /^input .* ready title/ { title = 1; next }
-  /^input .* (busy|ready main screen)/ { if (title == 1) title = 2 }
-  /^input .* ready main screen/ { menu = last; exit }
-  /^frame / {
-    last = $2
-    if (title >= 1 && !first) first = $2
-    if (title == 1) {
+# The rate and the pauses of the frame lines given (the first gives the size).
+frame_figures() {
+  awk -v what="$1" '
+    {
       if (b && $2 - b >= 30) {
         pauses++
         if ($2 - b > longest) longest = $2 - b
         ran += $4; waited += $5; other += $2 - b - $4 - $5
       }
-      if (!a) a = $2; b = $2; n++; size = $3
+      if (!a) { a = $2; size = $3 }
+      b = $2; n++
     }
-  }
-  END {
-    if (n < 2) { print "no title frames seen"; exit 1 }
-    printf "title at %s: %.1f frames a second over %d frames; stood %.1f s until the menu took input\n", size, (n - 1) * 1000 / (b - a), n, (menu - first) / 1000
-    printf "pauses of 30 ms or more on the title: %d (longest %.0f ms)\n", pauses, longest
-    if (pauses) printf "  in them the main thread ran %.0f ms, waited for a processor %.0f ms, waited otherwise (sleep, X server, renderer threads) %.0f ms\n", ran, waited, other
-  }' "$work/log"
+    END {
+      if (n < 2) { print "no frames of " what " seen"; exit 1 }
+      printf "%s at %s: %.1f frames a second over %d frames\n", what, size, (n - 1) * 1000 / (b - a), n
+      printf "pauses of 30 ms or more: %d (longest %.0f ms)\n", pauses, longest
+      if (pauses) printf "  in them the main thread ran %.0f ms, waited for a processor %.0f ms, waited otherwise (sleep, X server, renderer threads) %.0f ms\n", ran, waited, other
+    }'
+}
+awk '
+  /^input .* ready title/ { title = 1; next }
+  /^input .* (busy|ready main screen)/ { if (title == 1) title = 2 }
+  /^frame / && title == 1' "$work/log" >"$work/title"
+frame_figures title <"$work/title"
+if [ -s "$work/stops.log" ] && grep -q "^stop " "$work/stops.log"; then
+  awk '
+    FNR == NR { if ($1 == "stop") { n++; at[n] = $2; span[n] = $3 }; next }
+    { if (!first) first = $2; if (b && $2 - b >= 30) pause[++p] = b " " $2; b = $2 }
+    END {
+      for (i = 1; i <= n; i++) if (at[i] >= first && at[i] <= b) { stops++; stopped += span[i] }
+      for (j = 1; j <= p; j++) {
+        split(pause[j], x, " ")
+        for (i = 1; i <= n; i++) if (at[i] < x[2] && at[i] + span[i] > x[1]) { met++; break }
+      }
+      printf "the machine stopped %d times (%.0f ms) during the title; %d of the %d pauses meet a stop\n", stops, stopped, met, p
+    }' "$work/stops.log" "$work/title"
+elif [ "${TITLE_RATE_STOPS:-0}" = 1 ]; then
+  echo "no stops noted (no right to real-time priority?): $(head -c 200 "$work/stops.log")"
+fi
+awk '
+  /^input .* ready title/ { title = 1; next }
+  /^input .* ready main screen/ { printf "the title stood %.1f s until the menu took input\n", (last - first) / 1000; exit }
+  /^frame / { last = $2; if (title && !first) first = $2 }' "$work/log"
 rate() { awk -v a="$1" -v b="$2" 'BEGIN { split(a, x, " "); split(b, y, " "); printf "%.0f", (y[1] - x[1]) * 1000 / (y[2] - x[2]) }'; }
 echo "page faults a second: title $(rate "$title_faults" "$title_end"), menu $(rate "$menu_faults" "$end_faults")"
+if [ "$bare_seconds" != 0 ]; then
+  kill "$program_pid"
+  wait "$program_pid" 2>/dev/null || true
+  size=(640 480)
+  $full && size=(0 0)
+  LD_PRELOAD="$work/frames.so" "$work/bare" "${size[@]}" "$bare_seconds" >"$work/bare.log" 2>&1
+  # From its second second on: its first frames are those of a window opening.
+  awk '/^frame / { if (!start) start = $2; if ($2 - start >= 1000) print }' "$work/bare.log" |
+    frame_figures "a bare GL loop on the same server just after"
+fi
 echo "($(uptime | sed 's/.*load average/load average/'))"
