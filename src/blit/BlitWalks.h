@@ -12,6 +12,7 @@
 #include <cstddef>
 
 #include "blit/BlitGather.h"
+#include "blit/BlitGatherWide.h"
 #include "blit/KernelTypes.h"
 
 // The alpha position of the current row's first pixel, written by every
@@ -76,36 +77,64 @@ template <class T>
 inline constexpr int kTileRows = int(64 / sizeof(T));
 inline constexpr ptrdiff_t kTileColumns = 128;
 
-// The same-size walk of a quarter turn, tile by tile.
+// A plain copy gathers straight into the destination in tiles 512 bytes
+// wide: every destination line a band of rows opens is filled before the
+// band ends, and fewer, longer bands read fewer lines of the source twice.
+template <class T>
+inline constexpr ptrdiff_t kDirectTileColumns = ptrdiff_t(512 / sizeof(T));
+
+// A tile of a quarter-turned source, as GatherTile; the wide build takes
+// its whole bands of rows two blocks at a time (BlitGatherWide.h), but for
+// 32-bit pixels, whose eight stores a band writes per block measured slower
+// than the 16-byte transposes' four.
+template <class T, class Col>
+BLIT_KERNEL inline void GatherTurnedTile(const T* src, ptrdiff_t base, ptrdiff_t delta, const Col& col, ptrdiff_t width,
+                                         int rows, T* out, ptrdiff_t stride) {
+  int done = 0;
+#if defined(HALVANE_BLIT_WIDE)
+  if constexpr (sizeof(T) < 4) done = GatherWideBands<T>(src, base, delta, col, width, rows, out, stride);
+#endif
+  GatherTile<T>(src, base + done * delta, delta, col, width, rows - done, out + done * stride, stride);
+}
+
+// The same-size walk of a quarter turn, tile by tile. A plain copy goes
+// across the destination a band of rows at a time. The others go down it
+// one strip of kTileColumns at a time: each tile then reads the next line of
+// the same source rows as the tile above it, which the processor fetches
+// ahead, where tiles across a band each read lines of new rows.
 template <class T, bool Masked, bool Alpha, class Px>
 BLIT_KERNEL_PART void CopyWalkTiles(const Px& px, T* src, T* dst, const T* mask, unsigned char* alpha, ptrdiff_t end,
                                     const CopyWalkArgs& a) {
-  const ptrdiff_t width = a.width;
+  const ptrdiff_t width = a.width, rowCount = (end + a.dstRowPixels - 1) / a.dstRowPixels;
   const ptrdiff_t srcDelta = width * a.srcPixStep + a.srcRowStep;
   const ptrdiff_t alphaDelta = width * a.alphaStep + a.alphaRowStep;
   const bool gatherSrc = a.srcPixStep != 1, gatherAlpha = Alpha && a.alphaStep != 1;
-  constexpr bool kDirect = CopiesSource<Px>() && !Masked && !Alpha;
-  const auto rowsLeft = [&](ptrdiff_t d) { return (end - d + a.dstRowPixels - 1) / a.dstRowPixels; };
-  ptrdiff_t so = 0, mo = 0, ao = 0;
   constexpr int kRows = kTileRows<T>;
-  alignas(64) T srcTile[kDirect ? 1 : kRows * kTileColumns];
-  alignas(64) unsigned char alphaTile[Alpha ? kRows * kTileColumns : 1];
   const ptrdiff_t srcStep = a.srcPixStep, alphaStep = a.alphaStep;
   const auto srcCol = [srcStep](ptrdiff_t i) { return i * srcStep; };
   const auto alphaCol = [alphaStep](ptrdiff_t i) { return i * alphaStep; };
-  for (ptrdiff_t d = 0; d < end;) {
-    const int rows = int(std::min<ptrdiff_t>(kRows, rowsLeft(d)));
-    for (ptrdiff_t c0 = 0; c0 < width; c0 += kTileColumns) {
-      const ptrdiff_t cw = std::min(kTileColumns, width - c0);
-      if constexpr (kDirect) {
-        GatherTile<T>(src, so + c0 * srcStep, srcDelta, srcCol, cw, rows, dst + d + c0, a.dstRowPixels);
-        continue;
-      }
-      if (gatherSrc) GatherTile<T>(src, so + c0 * srcStep, srcDelta, srcCol, cw, rows, srcTile, kTileColumns);
+  if constexpr (CopiesSource<Px>() && !Masked && !Alpha) {
+    for (ptrdiff_t y = 0; y < rowCount; y += kRows) {
+      const int rows = int(std::min<ptrdiff_t>(kRows, rowCount - y));
+      for (ptrdiff_t c0 = 0; c0 < width; c0 += kDirectTileColumns<T>)
+        GatherTurnedTile<T>(src, y * srcDelta + c0 * srcStep, srcDelta, srcCol,
+                            std::min(kDirectTileColumns<T>, width - c0), rows, dst + y * a.dstRowPixels + c0,
+                            a.dstRowPixels);
+    }
+    return;
+  }
+  alignas(64) T srcTile[kRows * kTileColumns];
+  alignas(64) unsigned char alphaTile[Alpha ? kRows * kTileColumns : 1];
+  for (ptrdiff_t c0 = 0; c0 < width; c0 += kTileColumns) {
+    const ptrdiff_t cw = std::min(kTileColumns, width - c0);
+    for (ptrdiff_t y = 0; y < rowCount; y += kRows) {
+      const int rows = int(std::min<ptrdiff_t>(kRows, rowCount - y));
+      const ptrdiff_t d = y * a.dstRowPixels, so = y * srcDelta, mo = y * a.maskRowPixels, ao = y * alphaDelta;
+      if (gatherSrc) GatherTurnedTile<T>(src, so + c0 * srcStep, srcDelta, srcCol, cw, rows, srcTile, kTileColumns);
       if constexpr (Alpha)
         if (gatherAlpha)
-          GatherTile<unsigned char>(alpha, ao + c0 * alphaStep, alphaDelta, alphaCol, cw, rows, alphaTile,
-                                    kTileColumns);
+          GatherTurnedTile<unsigned char>(alpha, ao + c0 * alphaStep, alphaDelta, alphaCol, cw, rows, alphaTile,
+                                          kTileColumns);
       if constexpr (!Alpha) {
         RunRows<T, Masked>(px, dst + d + c0, a.dstRowPixels, gatherSrc ? srcTile : src + so + c0,
                            gatherSrc ? kTileColumns : srcDelta, Masked ? mask + mo + c0 : nullptr, a.maskRowPixels, cw,
@@ -124,10 +153,6 @@ BLIT_KERNEL_PART void CopyWalkTiles(const Px& px, T* src, T* dst, const T* mask,
         RunRow<T, Masked, Alpha>(px, dr, sr, mr, ar, cw);
       }
     }
-    d += rows * a.dstRowPixels;
-    so += rows * srcDelta;
-    ao += rows * alphaDelta;
-    mo += rows * a.maskRowPixels;
   }
 }
 
@@ -260,12 +285,12 @@ BLIT_KERNEL_PART void ScaleWalkTurned(const Px& px, T* src, T* dst, const T* mas
     for (ptrdiff_t c0 = 0; c0 < width; c0 += kTileColumns) {
       const ptrdiff_t cw = std::min(kTileColumns, width - c0);
       const SInt32* sc = cols + c0;
-      GatherTile<T>(
+      GatherTurnedTile<T>(
           src, first * srcRowAdvance, srcRowAdvance, [sc](ptrdiff_t i) { return ptrdiff_t(sc[i]); }, cw, span, srcTile,
           kTileColumns);
       if constexpr (Alpha) {
         const SInt32* ac = alphaCols + c0;
-        GatherTile<unsigned char>(
+        GatherTurnedTile<unsigned char>(
             alpha, first * alphaRowAdvance, alphaRowAdvance, [ac](ptrdiff_t i) { return ptrdiff_t(ac[i]); }, cw, span,
             alphaTile, kTileColumns);
       }

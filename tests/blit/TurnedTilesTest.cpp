@@ -133,6 +133,12 @@ const TileCase kCases[] = {
     {16, 70, 300, 0, 0, 3, false, true, 17, true, false, false, false},
     {32, 70, 300, 0, 0, 1, false, false, 0, false, false, false, false},
     {32, 70, 300, 0, 0, 3, true, false, 2, true, false, true, false},
+    // The rows left after whole tiles (20 and 40) hold a whole band of the
+    // wide build's transposes and rows below it.
+    {8, 104, 300, 0, 0, 1, false, false, 0, false, true, false, false},
+    {8, 104, 300, 0, 0, 3, false, true, 1, false, false, false, false},
+    {16, 84, 300, 0, 0, 1, false, false, 0, false, false, false, false},
+    {16, 84, 300, 0, 0, 3, true, false, 1, false, false, false, false},
     // Mirrors and half turns, gathered row by row.
     {16, 300, 70, 0, 0, 0, true, false, 0, false, false, false, false},
     {32, 300, 70, 0, 0, 2, false, false, 1, false, false, true, false},
