@@ -432,8 +432,7 @@ ScreenImage Desktop::Grab(const ScreenRect& wanted) {
 // While the window manager reframes a window that changes size, the window
 // can for a moment be larger than the frame it lies in: the screen outside
 // the frame shows what is beneath, not the window.
-bool Desktop::WhollyInItsFrames(XWindow window) {
-  const ScreenRect content = ContentRect(window);
+bool Desktop::WhollyInItsFrames(XWindow window, const ScreenRect& content) {
   for (Window w = Parent(x_, window); w && w != DefaultRootWindow(x_); w = Parent(x_, w)) {
     const ScreenRect frame = ContentRect(w);
     if (content.x < frame.x || content.y < frame.y || content.x + content.width > frame.x + frame.width ||
@@ -446,7 +445,10 @@ bool Desktop::WhollyInItsFrames(XWindow window) {
 ScreenImage Desktop::GrabShownContent(XWindow window, std::string* frames) {
   XGrabServer(x_);
   ScreenRect r;
-  if (IsShown(window) && WhollyInItsFrames(window)) r = OnScreen(ContentRect(window));
+  if (IsShown(window)) {
+    const ScreenRect content = ContentRect(window);
+    if (WhollyInItsFrames(window, content)) r = OnScreen(content);
+  }
   XImage* image = r.width ? ReadScreen(x_, r) : nullptr;
   if (frames) *frames = DescribeFrames(window);
   XUngrabServer(x_);

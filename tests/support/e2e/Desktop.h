@@ -128,7 +128,7 @@ class Desktop {
  private:
   void WaitForWindowManager();
   void Flush();
-  bool WhollyInItsFrames(XWindow window);
+  bool WhollyInItsFrames(XWindow window, const ScreenRect& content);
   // The part of the rectangle on the screen; empty when none is.
   ScreenRect OnScreen(const ScreenRect& r) const;
   unsigned char KeyCode(const std::string& key);
