@@ -101,18 +101,26 @@ awk '
   /^input .* (busy|ready main screen)/ { if (title == 1) title = 2 }
   /^frame / && title == 1' "$work/log" >"$work/title"
 frame_figures title <"$work/title"
-if [ -s "$work/stops.log" ] && grep -q "^stop " "$work/stops.log"; then
-  awk '
+# The machine's stops during the frame lines of $1 (named $2): how many,
+# how long, how many of the pauses they meet, and the frame rate over the
+# time the machine ran (the stopped time taken from the span).
+stop_figures() {
+  awk -v what="$2" '
     FNR == NR { if ($1 == "stop") { n++; at[n] = $2; span[n] = $3 }; next }
-    { if (!first) first = $2; if (b && $2 - b >= 30) pause[++p] = b " " $2; b = $2 }
+    { if (!first) first = $2; if (b && $2 - b >= 30) pause[++p] = b " " $2; b = $2; frames++ }
     END {
       for (i = 1; i <= n; i++) if (at[i] >= first && at[i] <= b) { stops++; stopped += span[i] }
       for (j = 1; j <= p; j++) {
         split(pause[j], x, " ")
         for (i = 1; i <= n; i++) if (at[i] < x[2] && at[i] + span[i] > x[1]) { met++; break }
       }
-      printf "the machine stopped %d times (%.0f ms) during the title; %d of the %d pauses meet a stop\n", stops, stopped, met, p
-    }' "$work/stops.log" "$work/title"
+      printf "the machine stopped %d times (%.0f ms) during %s; %d of the %d pauses meet a stop\n", stops, stopped, what, met, p
+      if (b - first > stopped) printf "  over the time the machine ran: %.1f frames a second\n", (frames - 1) * 1000 / (b - first - stopped)
+    }' "$work/stops.log" "$1"
+}
+stops_noted() { [ -s "$work/stops.log" ] && grep -q "^stop " "$work/stops.log"; }
+if stops_noted; then
+  stop_figures "$work/title" "the title"
 elif [ "${TITLE_RATE_STOPS:-0}" = 1 ]; then
   echo "no stops noted (no right to real-time priority?): $(head -c 200 "$work/stops.log")"
 fi
@@ -129,7 +137,8 @@ if [ "$bare_seconds" != 0 ]; then
   $full && size=(0 0)
   LD_PRELOAD="$work/frames.so" "$work/bare" "${size[@]}" "$bare_seconds" >"$work/bare.log" 2>&1
   # From its second second on: its first frames are those of a window opening.
-  awk '/^frame / { if (!start) start = $2; if ($2 - start >= 1000) print }' "$work/bare.log" |
-    frame_figures "a bare GL loop on the same server just after"
+  awk '/^frame / { if (!start) start = $2; if ($2 - start >= 1000) print }' "$work/bare.log" >"$work/bare"
+  frame_figures "a bare GL loop on the same server just after" <"$work/bare"
+  ! stops_noted || stop_figures "$work/bare" "the bare loop"
 fi
 echo "($(uptime | sed 's/.*load average/load average/'))"
