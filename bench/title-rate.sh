@@ -19,7 +19,8 @@
 # With TITLE_RATE_STOPS=1 (and the right to real-time priority), a thread at
 # the highest real-time priority beside the program notes when the machine
 # itself stopped (bench/title-rate/Stops.c): the stops during the title, and
-# how many of the title's pauses meet one.
+# how many of the title's pauses meet one; and for the title and the bare
+# loop, the frame rate over the time the machine ran (its stops taken out).
 #   bench/title-rate.sh [PROGRAM] [window|full]   (default build/halvane, window)
 # Give the load (printed) with any figure.
 set -euo pipefail
