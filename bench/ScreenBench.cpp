@@ -267,9 +267,14 @@ void SweepAndFire(UInt32 step) {
 void GameFrame(benchmark::State& state) {
   if (!OpenOnce()) return state.SkipWithError("no OpenGL window");
   CloseScreens();
-  // The menu's rocks are let go: the game starts from the same sky whatever
-  // ran before it.
-  for (Meteor& m : _METEOR) m.on = 0;
+  // The menu's rocks are let go, and the turn they leave in their slots (a
+  // new rock keeps its slot's angle): the game starts from the same sky
+  // whatever ran before it.
+  for (Meteor& m : _METEOR) {
+    m.on = 0;
+    m.angle = 0;
+    m.turnRate = 0;
+  }
   randomSEED = 5;
   MinBright_GL();
   StartGame();
