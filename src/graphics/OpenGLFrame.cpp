@@ -205,7 +205,7 @@ void OpenGLEndDraw() {
     VisualFXGL(&glDrawVars.portRect);
     const bool bar = DrawMenuBarGL(glDrawVars.windRect.right, glDrawVars.windRect.bottom);
     if (GammaShows()) DrawGammaOverPicture(glDrawVars.windRect.right, glDrawVars.windRect.bottom);
-    if (bar || GammaShows() || glFADER.Bright() != 255) keptPicture.asked = false;
+    if (bar || GammaShows()) keptPicture.asked = false;
   }
   keptPicture.context = CurrentContextSerial();
   keptPicture.window = glDrawVars.windRect;
@@ -215,6 +215,8 @@ void OpenGLEndDraw() {
 void VisualFXGL(Rect* r) {
   APPL.OpenGLFX();
   if (glFADER.Bright() == 255) return;
+  ClearUntakenPicture();
+  keptPicture.asked = false;
   const GLfloat vertices[] = {float(r->left), float(r->top),    0.0f, float(r->right), float(r->top),    0.0f,
                               float(r->left), float(r->bottom), 0.0f, float(r->right), float(r->bottom), 0.0f};
   // The texture-coordinate array stays enabled: give it valid memory.

@@ -45,7 +45,8 @@ void OpenGLEndDraw();
 // drawer takes it by TakeLastPicture before drawing anything; if anything
 // else draws first, the frame is cleared to black then, as usual. What
 // images draw after the ask is noted for the next frame (to be drawn over
-// again); the fade, the menu bar and the gamma picture withdraw the ask.
+// again); the fade (when VisualFXGL draws it), the menu bar and the gamma
+// picture withdraw the ask.
 void KeepPictureForNextFrame();
 // Withdraws the ask (a screen opened or closed between the frames).
 void WithdrawKeptPicture();
