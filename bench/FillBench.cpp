@@ -4,12 +4,17 @@
 // sampling, 4 blended, 8 turned, 16 multiplied by a colour, 32 a texture
 // of the window's own size; each frame fills
 // the 640 x 480 window four times); many small draws by what changes between
-// them; and the window copied into a texture. Needs DISPLAY; run:
+// them; the window copied into a texture; and a picture of the window's size
+// kept and put back by each way OpenGL has. Needs DISPLAY; run:
 // build/bench/bench_fill
+#define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "graphics/GameWindow.h"
@@ -216,6 +221,90 @@ void CopyDrawnBack(benchmark::State& state) {
 BENCHMARK(CopyDrawnBack)
     ->ArgName("tiles")
     ->DenseRange(0, 1)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Framebuffer objects and blits, from OpenGL 3.0 or the extension.
+bool FramebufferBlits() {
+  const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+  return (version && std::atoi(version) >= 3) || (extensions && std::strstr(extensions, "GL_ARB_framebuffer_object"));
+}
+
+// The ways to put back or keep a picture of the whole window, once a frame:
+// "way" 0 nothing (the frame's own cost), 1 a textured draw whose rows run
+// up the window as a copy of it does, 2 the same with the rows running down,
+// 3 a blit from a framebuffer object, 4 the same turned over, 5 the window
+// copied into a texture, 6 blitted into a framebuffer object, 7 the same
+// turned over; "bgra": the texture's texels in B, G, R, A order.
+void PutBack(benchmark::State& state) {
+  if (!OpenOnce()) return state.SkipWithError("no OpenGL window");
+  const int way = int(state.range(0));
+  const bool bgra = state.range(1) != 0;
+  OpaqueGrafPtr port{};
+  port.portRect = mainRECT;
+  OpenGLBeginDraw(&port);
+  if (!FramebufferBlits()) {
+    OpenGLEndDraw();
+    return state.SkipWithError("no framebuffer objects");
+  }
+  std::vector<UInt8> pixels(640 * 480 * 4, 100);
+  GLuint texture = 0, framebuffer = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 640, 480, 0, bgra ? GL_BGRA : GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glGenFramebuffers(1, &framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  OpenGLEndDraw();
+  const GLfloat vertices[12] = {0, 0, 0, 640, 0, 0, 0, 480, 0, 640, 480, 0};
+  const GLfloat up[8] = {0, 0, 1, 0, 0, 1, 1, 1}, down[8] = {0, 1, 1, 1, 0, 0, 1, 0};
+  for (auto _ : state) {
+    OpenGLBeginDraw(&port);
+    glDisable(GL_SCISSOR_TEST);
+    if (way == 1 || way == 2) {
+      glMatrixMode(GL_PROJECTION);
+      glLoadIdentity();
+      glOrtho(0, 640, 0, 480, -1, 1);
+      glMatrixMode(GL_MODELVIEW);
+      glLoadIdentity();
+      glEnable(GL_TEXTURE_2D);
+      glBindTexture(GL_TEXTURE_2D, texture);
+      glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+      glVertexPointer(3, GL_FLOAT, 0, vertices);
+      glTexCoordPointer(2, GL_FLOAT, 0, way == 1 ? up : down);
+      glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+      glDisable(GL_TEXTURE_2D);
+    } else if (way == 3 || way == 4) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+      glBlitFramebuffer(0, way == 3 ? 0 : 480, 640, way == 3 ? 480 : 0, 0, 0, 640, 480, GL_COLOR_BUFFER_BIT,
+                        GL_NEAREST);
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    } else if (way == 5) {
+      glBindTexture(GL_TEXTURE_2D, texture);
+      glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, 640, 480);
+    } else if (way == 6 || way == 7) {
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+      glBlitFramebuffer(0, 0, 640, 480, 0, way == 6 ? 0 : 480, 640, way == 6 ? 480 : 0, GL_COLOR_BUFFER_BIT,
+                        GL_NEAREST);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    }
+    glEnable(GL_SCISSOR_TEST);
+    OpenGLEndDraw();
+    glFinish();
+  }
+  glDeleteFramebuffers(1, &framebuffer);
+  glDeleteTextures(1, &texture);
+}
+BENCHMARK(PutBack)
+    ->ArgNames({"way", "bgra"})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7}, {0, 1}})
     ->MeasureProcessCPUTime()
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

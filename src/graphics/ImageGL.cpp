@@ -412,6 +412,7 @@ void ImageGL::DrawQuad(const R& destination, bool bright) {
   const bool rotated = rotation != 0.0f;
   R r = destination;
   if (texture == 0) return;
+  ClearUntakenPicture();
   if (useSrcRect) SetTextureRect(&srcRect);
   const GLenum target = Target(*this);
   TexturingOn(target);
@@ -447,6 +448,8 @@ void ImageGL::DrawQuad(const R& destination, bool bright) {
   glVertexPointer(3, GL_FLOAT, 0, vertices);
   glTexCoordPointer(2, GL_FLOAT, 0, texCoords);
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  NoteDrawnOverPicture(
+      DrawnArea(RectF{float(r.top), float(r.left), float(r.bottom), float(r.right)}, rotated ? rotation : 0.0f));
   const double area = std::fabs(double(r.right - r.left) * double(r.bottom - r.top));
   imageDrawCOUNTS.draws++;
   imageDrawCOUNTS.quads++;
@@ -456,6 +459,15 @@ void ImageGL::DrawQuad(const R& destination, bool bright) {
   if (rotated) glPopMatrix();
   if (blend) glDisable(GL_BLEND);
   TexturingDone(target);
+}
+
+Rect DrawnArea(const RectF& r, float rotation) {
+  const float cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+  const float halfWidth = std::fabs(r.right - r.left) / 2, halfHeight = std::fabs(r.bottom - r.top) / 2;
+  const float turned = std::hypot(halfWidth, halfHeight) + 1.0f;
+  const float rx = rotation != 0.0f ? turned : halfWidth, ry = rotation != 0.0f ? turned : halfHeight;
+  return Rect{SInt16(std::floor(cy - ry)), SInt16(std::floor(cx - rx)), SInt16(std::ceil(cy + ry)),
+              SInt16(std::ceil(cx + rx))};
 }
 
 void ImageGL::Draw(const Rect* r) { DrawQuad(*r, false); }
@@ -544,6 +556,7 @@ void DrawImageQuads(ImageGL* image, const ImageQuad* quads, int count) {
   image->blue = last.blue;
   image->alpha = last.alpha;
   if (image->texture == 0) return;
+  ClearUntakenPicture();
   if (image->useSrcRect) image->SetTextureRect(&image->srcRect);
   const GLenum target = Target(*image);
   TexturingOn(target);
@@ -568,6 +581,7 @@ void DrawImageQuads(ImageGL* image, const ImageQuad* quads, int count) {
       current[3] = q.alpha;
     }
   }
+  for (int i = 0; i < count; ++i) NoteDrawnOverPicture(DrawnArea(quads[i].rect, 0.0f));
   int first = 0;
   while (first < count) {
     const bool blend = blends(quads[first]);

@@ -126,6 +126,11 @@ struct ImageQuad {
 // mirrored or recorded image is drawn quad by quad.
 void DrawImageQuads(ImageGL* image, const ImageQuad* quads, int count);
 
+// The port rectangle a quad can paint: a turned one stays inside the circle
+// through its corners (about its centre, which a whole-pixel rectangle
+// rounds by half a pixel at most).
+Rect DrawnArea(const RectF& r, float rotation);
+
 // Turning texturing on or off makes the software renderer set up its
 // fixed-function shaders anew at the next draw, which costs far more than a
 // small image's pixels. While a KeepTexturing lives, image draws (and the

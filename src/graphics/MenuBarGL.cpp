@@ -161,9 +161,9 @@ void DrawDrop(Picture* drop, MenuRef menu, SInt16 hot) {
 
 }  // namespace
 
-void DrawMenuBarGL(SInt32 windowWidth, SInt32 windowHeight) {
+bool DrawMenuBarGL(SInt32 windowWidth, SInt32 windowHeight) {
   if (!menuBarINIT || !IsMenuBarVisible() || !AllEventsEnabled() || windowWidth <= 0 || windowHeight <= kMenuBarHeight)
-    return;
+    return false;
   if (MenuFont()) menuTextWidthProc = FontWidth;
   static Picture* bar = new Picture;
   static Picture* drop = new Picture;
@@ -195,4 +195,5 @@ void DrawMenuBarGL(SInt32 windowWidth, SInt32 windowHeight) {
   glPopMatrix();
   glMatrixMode(GL_MODELVIEW);
   glPopAttrib();
+  return true;
 }

@@ -9,4 +9,5 @@
 
 // Draws the bar while it is shown and events are not captured, in window
 // pixels over whatever the frame holds; called at the end of each frame.
-void DrawMenuBarGL(SInt32 windowWidth, SInt32 windowHeight);
+// Whether it drew.
+bool DrawMenuBarGL(SInt32 windowWidth, SInt32 windowHeight);

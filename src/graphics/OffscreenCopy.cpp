@@ -184,6 +184,8 @@ SInt32 TileCount(SInt32 pw, SInt32 ph) {
 
 void FlushGWorldToWindowGL(GWorldPtr world, WindowRef window) {
   OpenGLBeginDraw(world);
+  // The copy is drawn from black, not over a picture a screen kept.
+  ClearUntakenPicture();
   if (APPL.buildToGL && window) CopyGWorldToWindowGL(world, window, static_cast<OpenGLContext*>(GetWRefCon(window)));
   APPL.CustomGLDraw();
   OpenGLEndDraw();

@@ -11,6 +11,7 @@
 #include "graphics/ImageGL.h"
 #include "graphics/MenuBarGL.h"
 #include "graphics/OpenGLContext.h"
+#include "platform/GLWindow.h"
 #include "shell/ApplInfo.h"
 
 GLFader glFADER;
@@ -35,6 +36,39 @@ FittedGamma pictureGamma;
 bool inFrame = false;
 
 bool GammaShows() { return pictureGamma.on && IsFullScreen(); }
+
+// The ask to keep the picture, and what it was made for.
+struct KeptPicture {
+  bool asked = false, kept = false;
+  // Whether the asker drew first in its frame: what others drew under its
+  // picture is not its own.
+  bool takenFirst = false;
+  UInt32 imageDraws = 0;  // in the frame
+  UInt32 context = 0;
+  Rect window{0, 0, 0, 0};
+  std::vector<Rect> drawnOver, drawnOverLast;
+};
+KeptPicture keptPicture;
+
+bool SameRect(const Rect& a, const Rect& b) {
+  return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
+}
+
+// Whether this frame starts from the last one's picture; forgets the ask.
+bool StartsFromLastPicture() {
+  KeptPicture& k = keptPicture;
+  const GLServices* services = GetGLServices();
+  const bool kept = k.asked && frameDrawable && k.context == CurrentContextSerial() &&
+                    SameRect(k.window, glDrawVars.windRect) && services->backBufferAge &&
+                    services->backBufferAge(mainWIND) == 1;
+  k.asked = false;
+  k.takenFirst = false;
+  k.imageDraws = 0;
+  k.drawnOverLast.swap(k.drawnOver);
+  k.drawnOver.clear();
+  if (!kept) k.drawnOverLast.clear();
+  return kept;
+}
 
 void SetWindowPixelTransform(SInt32 width, SInt32 height) {
   glMatrixMode(GL_PROJECTION);
@@ -154,7 +188,8 @@ void OpenGLBeginDraw(GrafPtr port) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 
   glDisable(GL_SCISSOR_TEST);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  keptPicture.kept = StartsFromLastPicture();
+  if (!keptPicture.kept) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!frameDrawable) return;
   glEnable(GL_SCISSOR_TEST);
   SetPortTransform(pw, ph, box);
@@ -165,17 +200,23 @@ void OpenGLBeginDraw(GrafPtr port) {
 void OpenGLEndDraw() {
   inFrame = false;
   if (!mainWIND || !GetWRefCon(mainWIND)) return;
+  ClearUntakenPicture();
   if (frameDrawable) {
     VisualFXGL(&glDrawVars.portRect);
-    DrawMenuBarGL(glDrawVars.windRect.right, glDrawVars.windRect.bottom);
+    const bool bar = DrawMenuBarGL(glDrawVars.windRect.right, glDrawVars.windRect.bottom);
     if (GammaShows()) DrawGammaOverPicture(glDrawVars.windRect.right, glDrawVars.windRect.bottom);
+    if (bar || GammaShows()) keptPicture.asked = false;
   }
+  keptPicture.context = CurrentContextSerial();
+  keptPicture.window = glDrawVars.windRect;
   GetGLServices()->swapBuffers(mainWIND);
 }
 
 void VisualFXGL(Rect* r) {
   APPL.OpenGLFX();
   if (glFADER.Bright() == 255) return;
+  ClearUntakenPicture();
+  keptPicture.asked = false;
   const GLfloat vertices[] = {float(r->left), float(r->top),    0.0f, float(r->right), float(r->top),    0.0f,
                               float(r->left), float(r->bottom), 0.0f, float(r->right), float(r->bottom), 0.0f};
   // The texture-coordinate array stays enabled: give it valid memory.
@@ -188,6 +229,36 @@ void VisualFXGL(Rect* r) {
   glTexCoordPointer(2, GL_FLOAT, 0, unusedTexCoords);
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
   glDisable(GL_BLEND);
+}
+
+void KeepPictureForNextFrame() {
+  keptPicture.asked = inFrame && frameDrawable && keptPicture.takenFirst;
+  keptPicture.drawnOver.clear();
+}
+
+void WithdrawKeptPicture() { keptPicture.asked = false; }
+
+bool TakeLastPicture() {
+  keptPicture.takenFirst = keptPicture.imageDraws == 0;
+  const bool kept = keptPicture.kept;
+  keptPicture.kept = false;
+  return kept;
+}
+
+void ClearUntakenPicture() {
+  if (!keptPicture.kept) return;
+  keptPicture.kept = false;
+  const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+  glDisable(GL_SCISSOR_TEST);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (scissor) glEnable(GL_SCISSOR_TEST);
+}
+
+const std::vector<Rect>& DrawnOverLastPicture() { return keptPicture.drawnOverLast; }
+
+void NoteDrawnOverPicture(const Rect& r) {
+  ++keptPicture.imageDraws;
+  if (keptPicture.asked) keptPicture.drawnOver.push_back(r);
 }
 
 void EnableVBLSync() { vblSYNC = 1; }

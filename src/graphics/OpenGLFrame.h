@@ -3,6 +3,8 @@
 // overlay of glFADER drawn last.
 #pragma once
 
+#include <vector>
+
 #include "foundation/Letterbox.h"
 #include "platform/QuickDraw.h"
 
@@ -35,6 +37,29 @@ ScissorBox PortScissorBox(const Rect& r, const Rect& port, const Rect& wind);
 // Begins a frame whose logical size is the port's bounds.
 void OpenGLBeginDraw(GrafPtr port);
 void OpenGLEndDraw();
+
+// A frame starts black, or, for a drawer that redraws only what changed,
+// from the picture the frame before showed: the drawer asks for it during
+// its frame, and the next frame keeps that picture when the back buffer is
+// known to hold it and the context and the window's size are the same. The
+// drawer takes it by TakeLastPicture before drawing anything; if anything
+// else draws first, the frame is cleared to black then, as usual. What
+// images draw after the ask is noted for the next frame (to be drawn over
+// again); the fade (when VisualFXGL draws it), the menu bar and the gamma
+// picture withdraw the ask.
+void KeepPictureForNextFrame();
+// Withdraws the ask (a screen opened or closed between the frames).
+void WithdrawKeptPicture();
+// Whether the frame holds the last frame's picture, for its first drawer
+// (an asker that does not draw first asks in vain).
+bool TakeLastPicture();
+// Clears a frame that kept the last picture but nobody took it; the image
+// draws call it.
+void ClearUntakenPicture();
+// The port rectangles images drew over the kept picture after the ask.
+const std::vector<Rect>& DrawnOverLastPicture();
+// Called by the image draws.
+void NoteDrawnOverPicture(const Rect& r);
 void VisualFXGL(Rect* r);
 void ClipRectGL(Rect* r);
 

@@ -22,6 +22,10 @@ struct GLServices {
   int (*setSwapInterval)(int interval);
   // The drawable size in pixels (0 by 0 for a null window).
   void (*drawableSize)(WindowPtr window, SInt32* width, SInt32* height);
+  // How many frames ago the picture now in the current context's back
+  // buffer was shown: 1 when it still holds the last frame's, 0 when that is
+  // not known.
+  int (*backBufferAge)(WindowPtr window);
 };
 
 // The services in use; the SDL ones unless replaced.

@@ -407,9 +407,16 @@ UInt64 MainScreen::StillLayerState(int layer) const {
     }
     case kVersionLayer: return Mix(Mix(14695981039346656037ull, version.texture), versionsDone);
     case kScoresLayer: return Mix(Mix(14695981039346656037ull, scores.texture), scoresDone);
-    // The key names are rendered again in place, with nothing to tell: the
-    // key editor is never copied.
-    default: return 0;
+    // The key editor is never copied, but a frame drawn over the last one's
+    // picture needs to know it is the same.
+    default: {
+      UInt64 h =
+          Mix(Mix(14695981039346656037ull, UInt64(UInt8(keyEDIT.selectedPlayer))), UInt64(UInt8(keyEDIT.selectedKey)));
+      h = Mix(Mix(h, keyEDIT.blink < 5), keyEDIT.keysRendered);
+      for (int p = 0; p < keyEDIT.numPlayers; ++p)
+        for (int k = 0; k < keyEDIT.numKeys; ++k) h = Mix(h, keyEDIT.player[UInt32(p)].conflicted[UInt32(k)]);
+      return h;
+    }
   }
 }
 
@@ -452,12 +459,42 @@ bool Meet(const ScissorBox& a, const ScissorBox& b) {
   return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
+std::vector<ImageDraw>* recordedRocks = nullptr;
+void RecordRock(const ImageDraw& d) { recordedRocks->push_back(d); }
+
+// The port rectangles the rocks paint, as DrawMeteors would draw them now.
+std::vector<Rect> RockAreas() {
+  std::vector<ImageDraw> draws;
+  // Drawing a flashing rock ends its flash: recording it must not.
+  std::vector<UInt8> flashes;
+  for (const Meteor& m : _METEOR) flashes.push_back(m.flashOn);
+  recordedRocks = &draws;
+  void (*recorder)(const ImageDraw&) = imageDrawRecorder;
+  imageDrawRecorder = RecordRock;
+  DrawMeteors();
+  imageDrawRecorder = recorder;
+  for (size_t i = 0; i < flashes.size(); ++i) _METEOR[i].flashOn = flashes[i];
+  std::vector<Rect> areas;
+  for (const ImageDraw& d : draws) areas.push_back(DrawnArea(d.rect, d.rotation));
+  return areas;
+}
+
+// The tiles of `kinds` of the kind given, where `marked` is set; the others
+// left.
+std::vector<UInt8> OfKindWhereMarked(const std::vector<UInt8>& kinds, UInt8 kind, const std::vector<bool>& marked) {
+  std::vector<UInt8> out(kinds.size(), kPixelLeft);
+  for (size_t t = 0; t < kinds.size(); ++t)
+    if (marked[t] && kinds[t] == kind) out[t] = kind;
+  return out;
+}
+
 }  // namespace
 
 // On the black the frame was cleared to: sorts the window's pixels by what
 // the panel frame does to them. The picture is black again afterwards.
 void MainScreen::SortStillTiles() {
   still.copy.Forget(still.context == CurrentContextSerial());
+  still.shown = false;
   GLint scissor[4];
   glGetIntegerv(GL_SCISSOR_BOX, scissor);
   const ScissorBox area{scissor[0], scissor[1], scissor[2], scissor[3]};
@@ -530,7 +567,7 @@ void MainScreen::SortStillTiles() {
   // leaves all as it was or all is copied over it. A few tiles between
   // blended ones are drawn blended too (over pixels it leaves, that changes
   // nothing) for fewer draws.
-  const int tile = 16;
+  const int tile = Still::kTile;
   const int columns = (area.width + tile - 1) / tile, rows = (area.height + tile - 1) / tile;
   std::vector<UInt8> kinds(size_t(std::max(columns * rows, 0)), Still::kLeft);
   for (int row = 0; row < rows; ++row)
@@ -582,6 +619,11 @@ void MainScreen::SortStillTiles() {
   still.coveredBoxes = BoxesOfKind(kinds, columns, rows, tile, area, Still::kCovered);
   still.seenThroughBoxes = BoxesOfKind(kinds, columns, rows, tile, area, Still::kSeenThrough);
   still.colourBoxes = ColourBoxesOfKind(kinds, tileColours, columns, rows, tile, area, Still::kOneColour);
+  still.columns = columns;
+  still.rows = rows;
+  still.tileKinds = kinds;
+  still.underTiles = under;
+  still.tileColours = tileColours;
   still.area = area;
   still.context = CurrentContextSerial();
   still.window = glDrawVars.windRect;
@@ -613,15 +655,19 @@ void MainScreen::Draw() {
     for (int i = 0; i < kStillLayers; ++i) DrawStillLayer(i);
     return;
   }
-  // The frame is still the black it was cleared to, which sorting needs.
+  // Sorting needs the area black: the frame was cleared to it, or starts
+  // from the last picture and is cleared here.
+  const bool onLast = TakeLastPicture();
   if (!still.sorted || still.context != CurrentContextSerial() ||
       std::memcmp(&still.window, &glDrawVars.windRect, sizeof(Rect)) != 0 || still.frameTexture != main.texture ||
-      still.layout != layoutsDone)
+      still.layout != layoutsDone) {
+    if (onLast) glClear(GL_COLOR_BUFFER_BIT);
     SortStillTiles();
-  DrawStill();
+  }
+  DrawStill(onLast);
 }
 
-void MainScreen::DrawStill() {
+void MainScreen::DrawStill(bool onLast) {
   std::vector<UInt64> states(static_cast<size_t>(kStillLayers));
   for (int i = 0; i < kStillLayers; ++i) states[size_t(i)] = StillLayerState(i);
   bool copyGood = still.copy.Held() || still.copiedBoxes.empty();
@@ -629,6 +675,11 @@ void MainScreen::DrawStill() {
     if (!still.live[size_t(i)] &&
         (still.copyOf.size() != states.size() || still.copyOf[size_t(i)] != states[size_t(i)]))
       copyGood = false;
+  const std::vector<bool> rocks = TilesMeeting(RockAreas());
+  const bool changesOnly = onLast && copyGood && still.shown && still.shownTurn == nebula.rotation &&
+                           still.shownNebula == nebula.texture && still.shownStates == states;
+  // Not drawn over the last picture: that is cleared first.
+  if (onLast && !changesOnly) glClear(GL_COLOR_BUFFER_BIT);
   if (!copyGood) {
     // Drawn whole once, and the copied tiles taken from it.
     nebula.Draw(&nebulaRect);
@@ -638,8 +689,21 @@ void MainScreen::DrawStill() {
     still.copy.Take(still.copiedBoxes);
     still.copyOf = states;
     ++still.copiesTaken;
-    return;
+  } else if (changesOnly) {
+    DrawChanges(rocks);
+  } else {
+    DrawAll();
   }
+  still.shown = true;
+  still.shownTurn = nebula.rotation;
+  still.shownNebula = nebula.texture;
+  still.shownStates = states;
+  still.shownRocks = rocks;
+  // With nothing in front of it, the next frame can start from this picture.
+  if (IsFront() && !IsSuspended()) KeepPictureForNextFrame();
+}
+
+void MainScreen::DrawAll() {
   // The nebula only where something lets it be seen; the rocks are small,
   // and what covers them is drawn over them.
   DrawImageInBoxes(&nebula, &nebulaRect, still.underBoxes, still.area);
@@ -655,6 +719,64 @@ void MainScreen::DrawStill() {
   still.copy.Draw();
   for (int i = 0; i < kStillLayers; ++i)
     if (still.live[size_t(i)]) DrawStillLayer(i);
+}
+
+// The tiles that any of the port rectangles can reach.
+std::vector<bool> MainScreen::TilesMeeting(const std::vector<Rect>& areas) const {
+  const int tile = Still::kTile;
+  std::vector<bool> met(still.tileKinds.size(), false);
+  for (const Rect& a : areas) {
+    const ScissorBox r = ReachOf(a);
+    for (int row = 0; row < still.rows; ++row)
+      for (int c = 0; c < still.columns; ++c)
+        if (Meet(r, ScissorBox{still.area.x + c * tile, still.area.y + row * tile, tile, tile}))
+          met[size_t(row) * size_t(still.columns) + size_t(c)] = true;
+  }
+  return met;
+}
+
+// Over the last frame's picture, with the nebula unturned and every layer
+// as it was: only the tiles where the rocks are or were, and those drawn
+// over after the menu, are drawn again, each as DrawAll draws it.
+void MainScreen::DrawChanges(const std::vector<bool>& rocks) {
+  std::vector<bool> changed = TilesMeeting(DrawnOverLastPicture());
+  for (size_t t = 0; t < changed.size(); ++t) changed[t] = changed[t] || rocks[t] || still.shownRocks[t];
+  const int tile = Still::kTile;
+  auto boxes = [&](const std::vector<UInt8>& kinds, UInt8 kind) {
+    return BoxesOfKind(OfKindWhereMarked(kinds, kind, changed), still.columns, still.rows, tile, still.area, kind);
+  };
+  const std::vector<ScissorBox> changedBoxes =
+      boxes(std::vector<UInt8>(changed.size(), Still::kCovered), Still::kCovered);
+  ++still.framesKept;
+  if (changedBoxes.empty()) return;
+  const std::vector<ScissorBox> rockReach = [] {
+    std::vector<ScissorBox> reach;
+    for (const Rect& a : RockAreas()) reach.push_back(ReachOf(a));
+    return reach;
+  }();
+  auto meets = [](const ScissorBox& b, const std::vector<ScissorBox>& others) {
+    return std::any_of(others.begin(), others.end(), [&](const ScissorBox& o) { return Meet(b, o); });
+  };
+  DrawImageInBoxes(&nebula, &nebulaRect, boxes(still.underTiles, Still::kSeenThrough), still.area);
+  for (const ScissorBox& b : changedBoxes)
+    if (meets(b, rockReach)) {
+      glScissor(b.x, b.y, b.width, b.height);
+      DrawMeteors();
+    }
+  const UInt8 hadAlpha = main.hasAlpha;
+  main.hasAlpha = 0;
+  DrawImageInBoxes(&main, &bounds, boxes(still.tileKinds, Still::kCovered), still.area);
+  main.hasAlpha = hadAlpha;
+  DrawImageInBoxes(&main, &bounds, boxes(still.tileKinds, Still::kSeenThrough), still.area);
+  DrawColourBoxes(ColourBoxesOfKind(OfKindWhereMarked(still.tileKinds, Still::kOneColour, changed), still.tileColours,
+                                    still.columns, still.rows, tile, still.area, Still::kOneColour));
+  for (const ScissorBox& b : changedBoxes) {
+    glScissor(b.x, b.y, b.width, b.height);
+    if (meets(b, still.copiedBoxes)) still.copy.Draw();
+    for (int i = 0; i < kStillLayers; ++i)
+      if (still.live[size_t(i)] && Meet(b, ReachOf(StillLayerArea(i)))) DrawStillLayer(i);
+  }
+  glScissor(still.area.x, still.area.y, still.area.width, still.area.height);
 }
 
 void MainScreen::RenderVersionText() {

@@ -87,6 +87,20 @@ class MainScreen final : public ScreenGL {
     std::vector<UInt64> copyOf;  // the layers' states when the copy was taken
     WindowCopy copy;
     UInt32 copiesTaken = 0;  // for measuring and tests
+    // The tiles by kind (columns by rows of kTile pixels over the area, from
+    // its bottom left): what the frame does there, and where the nebula shows.
+    static constexpr int kTile = 16;
+    int columns = 0, rows = 0;
+    std::vector<UInt8> tileKinds, underTiles;
+    std::vector<UInt32> tileColours;  // of the tiles of one colour
+    // What the last frame showed, for a frame that starts from its picture:
+    // the nebula's turn, the layers' states and the tiles the rocks reached.
+    bool shown = false;
+    float shownTurn = 0.0f;
+    UInt32 shownNebula = 0;
+    std::vector<UInt64> shownStates;
+    std::vector<bool> shownRocks;
+    UInt32 framesKept = 0;  // drawn over the last picture, for measuring and tests
   } still;
   // Forgets the sorting and the copy (the next frame sorts again).
   void ForgetStill();
@@ -98,7 +112,10 @@ class MainScreen final : public ScreenGL {
   UInt64 StillLayerState(int layer) const;
   void DrawStillLayer(int layer);
   void SortStillTiles();
-  void DrawStill();
+  void DrawStill(bool onLast);
+  void DrawAll();
+  void DrawChanges(const std::vector<bool>& rocks);
+  std::vector<bool> TilesMeeting(const std::vector<Rect>& areas) const;
   UInt32 layoutsDone = 0, scoresDone = 0, versionsDone = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include "foundation/Colors.h"
 #include "game/GameObjects.h"
+#include "graphics/OpenGLFrame.h"
 #include "platform/EventPlatform.h"
 
 LinkedItemListTemplate<ScreenGL>* screenList = nullptr;
@@ -15,6 +16,7 @@ const UInt16 kInputEventsMask = 62;
 ScreenGL::ScreenGL() : open(0), suspended(0) { SetRect2(&bounds, 32, 32, 320, 240); }
 
 void ScreenGL::Open(UInt8 toFront) {
+  WithdrawKeptPicture();
   if (open) {
     // Listing it twice would leave a stale entry behind after one Close.
     MoveToFront();
@@ -27,6 +29,7 @@ void ScreenGL::Open(UInt8 toFront) {
 }
 
 void ScreenGL::Close() {
+  WithdrawKeptPicture();
   RemoveFromScreensList(this);
   open = 0;
   SetFrontScreen();

@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "platform/sdl/SDLWindow.h"
 
@@ -59,8 +60,34 @@ void SDLDrawableSize(WindowRef window, SInt32* width, SInt32* height) {
   *height = h;
 }
 
-const GLServices sdlServices = {SDLCreateContext, SDLMakeCurrent,     SDLDeleteContext,
-                                SDLSwapBuffers,   SDLSetSwapInterval, SDLDrawableSize};
+// Through GLX_EXT_buffer_age where the server offers it. Without it, Mesa's
+// software renderers under GLX show a frame by copying their own back
+// buffer into the window, which keeps the picture there; under EGL nothing
+// is assumed.
+int SDLBackBufferAge(WindowRef window) {
+  if (!SDLWindowOf(window)) return 0;
+  auto display = reinterpret_cast<Display* (*)()>(SDL_GL_GetProcAddress("glXGetCurrentDisplay"));
+  auto drawable = reinterpret_cast<XID (*)()>(SDL_GL_GetProcAddress("glXGetCurrentDrawable"));
+  auto extensions = reinterpret_cast<const char* (*)(Display*, int)>(SDL_GL_GetProcAddress("glXQueryExtensionsString"));
+  auto query = reinterpret_cast<void (*)(Display*, XID, int, unsigned int*)>(SDL_GL_GetProcAddress("glXQueryDrawable"));
+  auto getString = reinterpret_cast<const unsigned char* (*)(unsigned int)>(SDL_GL_GetProcAddress("glGetString"));
+  if (!display || !drawable || !extensions || !query || !getString || !display() || !drawable()) return 0;
+  Display* d = display();
+  const char* offered = extensions(d, DefaultScreen(d));
+  if (offered && std::strstr(offered, "GLX_EXT_buffer_age")) {
+    const int kBackBufferAge = 0x20F4;  // GLX_BACK_BUFFER_AGE_EXT
+    unsigned int age = 0;
+    query(d, drawable(), kBackBufferAge, &age);
+    return int(age);
+  }
+  const unsigned int kRenderer = 0x1F01;  // GL_RENDERER
+  const char* renderer = reinterpret_cast<const char*>(getString(kRenderer));
+  if (!renderer) return 0;
+  return std::strncmp(renderer, "llvmpipe", 8) == 0 || std::strncmp(renderer, "softpipe", 8) == 0 ? 1 : 0;
+}
+
+const GLServices sdlServices = {SDLCreateContext,   SDLMakeCurrent,  SDLDeleteContext, SDLSwapBuffers,
+                                SDLSetSwapInterval, SDLDrawableSize, SDLBackBufferAge};
 const GLServices* currentServices = &sdlServices;
 
 }  // namespace

@@ -4,12 +4,15 @@
 // the window, byte for byte in colour).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "foundation/Paths.h"
 #include "foundation/PlistTag.h"
+#include "foundation/Random.h"
 #include "frontend/GameDrawing.h"
 #include "frontend/Resources.h"
 #include "frontend/Scores.h"
@@ -18,6 +21,7 @@
 #include "frontend/gl/AllArt.h"
 #include "frontend/screens/MainScreen.h"
 #include "frontend/screens/ScreenGL.h"
+#include "game/Game.h"
 #include "game/GameObjects.h"
 #include "graphics/ImageGL.h"
 #include "graphics/gl/GLWindowFixture.h"
@@ -43,6 +47,34 @@ struct Size {
   int width, height;
 };
 
+// The menu's own motion, a step a frame: the rocks move every step, the
+// nebula turns one step in three. At step 4 a rock goes far, as one that
+// leaves by an edge comes back by the other.
+void MenuStep(int step) {
+  if (step % 3 == 0) {
+    mainSCREEN.nebula.rotation -= 0.1f;
+    AnimateMeteors();
+  }
+  MoveMeteors_Title();
+  Meteor* far = std::find_if(std::begin(_METEOR), std::end(_METEOR), [](const Meteor& m) { return m.on; });
+  if (step != 4 || far == std::end(_METEOR)) return;
+  far->centerX += 150;
+  far->centerY += 90;
+  far->rect = Rect{SInt16(far->rect.top + 90), SInt16(far->rect.left + 150), SInt16(far->rect.bottom + 90),
+                   SInt16(far->rect.right + 150)};
+}
+
+// A small picture drawn over the menu after it, where a cursor would be,
+// moving from frame to frame.
+void DrawPointer(int step) {
+  Rect r;
+  SetRect2(&r, SInt16(100 + 37 * step), SInt16(60 + 23 * step), 20, 28);
+  pixelIMAGE.SetBright(1.0f);
+  pixelIMAGE.alpha = 0.8f;
+  pixelIMAGE.Draw(&r);
+  pixelIMAGE.alpha = 1.0f;
+}
+
 class MainScreenPictureGL : public GLWindowTest, public ::testing::WithParamInterface<Size> {
  protected:
   void SetUp() override {
@@ -64,7 +96,7 @@ class MainScreenPictureGL : public GLWindowTest, public ::testing::WithParamInte
 
   // The window's colour bytes after a frame of the menu, with the dark page
   // of brightness `page` drawn first when asked.
-  std::vector<UInt8> Frame(bool withPage, float page = 0.0f) {
+  std::vector<UInt8> Frame(bool withPage, float page = 0.0f, const std::function<void()>& over = nullptr) {
     OpenGLBeginDraw(GamePort());
     if (withPage) {
       Rect all = mainRECT;
@@ -74,12 +106,13 @@ class MainScreenPictureGL : public GLWindowTest, public ::testing::WithParamInte
       pixelIMAGE.SetBright(1.0f);
     }
     mainSCREEN.Draw();
+    if (over) over();
     return FinishFrameAndReadWindow();
   }
 
   // The menu as drawn before anything was copied: every layer whole, in
   // order, over the nebula and the rocks.
-  std::vector<UInt8> DrawnWhole() {
+  std::vector<UInt8> DrawnWhole(const std::function<void()>& over = nullptr) {
     MainScreen& m = mainSCREEN;
     OpenGLBeginDraw(GamePort());
     m.nebula.Draw(&m.nebulaRect);
@@ -93,7 +126,39 @@ class MainScreenPictureGL : public GLWindowTest, public ::testing::WithParamInte
     keyEDIT.Draw();
     DrawWithShadow(&m.version, &m.versionRect, 2, 2, 1);
     DrawWithShadow(&m.scores, &m.scoresRect, 2, 2, 1);
+    if (over) over();
     return FinishFrameAndReadWindow();
+  }
+
+  // Frames of the moving menu (with a pointer over it when asked), each
+  // against the same frame drawn whole; the count of frames drawn over the
+  // last one's picture.
+  int MovingFramesKept(bool pointer) {
+    Meteor rocks[kMeteors];
+    std::copy(std::begin(_METEOR), std::end(_METEOR), rocks);
+    const UInt32 seed = randomSEED;
+    const float turn = mainSCREEN.nebula.rotation;
+    const int steps = 10;
+    std::vector<std::vector<UInt8>> whole;
+    for (int step = 0; step < steps; ++step) {
+      MenuStep(step);
+      whole.push_back(DrawnWhole([&] {
+        if (pointer) DrawPointer(step);
+      }));
+    }
+    std::copy(std::begin(rocks), std::end(rocks), _METEOR);
+    randomSEED = seed;
+    mainSCREEN.nebula.rotation = turn;
+    const UInt32 kept = mainSCREEN.still.framesKept;
+    for (int step = 0; step < steps; ++step) {
+      MenuStep(step);
+      const std::vector<UInt8> drawn = Frame(false, 0.0f, [&] {
+        if (pointer) DrawPointer(step);
+      });
+      EXPECT_EQ(DifferingPixels(whole[size_t(step)], drawn), 0)
+          << "step " << step << (pointer ? ", a pointer over it" : "");
+    }
+    return int(mainSCREEN.still.framesKept - kept);
   }
 
   // Two frames of the menu as it draws itself (the second from whatever the
@@ -216,6 +281,30 @@ TEST_P(MainScreenPictureGL, AChangeOfWhatWasCopiedIsDrawn) {
   table->GetChild(0)->SetLong("Score", best);
   m.RenderScores();
   ExpectTheSamePicture("with the score back");
+}
+
+// The rocks move over the last frame's picture and the nebula turns under
+// it, and a picture drawn over the menu moves too: each frame is the one
+// drawn whole, and those between the turns start from the last picture.
+TEST_P(MainScreenPictureGL, FromTheLastPictureEachFrameIsTheSameAsDrawnWhole) {
+  if (!mainWIND) return;
+  ExpectTheSamePicture("at first");
+  EXPECT_GE(MovingFramesKept(false), 6);
+  EXPECT_GE(MovingFramesKept(true), 6);
+}
+
+int UnknownBackBuffer(WindowPtr) { return 0; }
+
+// Where the back buffer is not known to keep the picture, every frame is
+// drawn whole from black.
+TEST_P(MainScreenPictureGL, WithoutAKeptBackBufferEveryFrameIsDrawnWhole) {
+  if (!mainWIND) return;
+  GLServices unknown = *GetGLServices();
+  unknown.backBufferAge = UnknownBackBuffer;
+  const GLServices* was = SetGLServices(&unknown);
+  ExpectTheSamePicture("at first");
+  EXPECT_EQ(MovingFramesKept(true), 0);
+  SetGLServices(was);
 }
 
 // The window as a smaller one, inside the real drawable.

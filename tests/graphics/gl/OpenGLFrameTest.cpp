@@ -281,6 +281,73 @@ TEST_F(Frame, SwapIntervalFollowsTheFlagAndFailureIsIgnored) {
   SetGLServices(previous);
 }
 
+int backBufferAge = 1;
+bool narrower = false;
+const GLServices* servicesBeforeAge = nullptr;
+int BackBufferAge(WindowPtr) { return backBufferAge; }
+void MaybeNarrowerDrawable(WindowPtr window, SInt32* width, SInt32* height) {
+  servicesBeforeAge->drawableSize(window, width, height);
+  if (narrower) *width -= 8;
+}
+
+// A frame starts from the last one's picture only when that frame asked
+// for it, the back buffer holds that frame's picture, and nothing between
+// changed what the picture would be or where it is.
+TEST_F(Frame, TheLastPictureIsKeptOnlyWhenAskedForAndUnchanged) {
+  if (!OpenWindow(64, 64)) return;
+  GLServices aged = *GetGLServices();
+  aged.backBufferAge = BackBufferAge;
+  aged.drawableSize = MaybeNarrowerDrawable;
+  servicesBeforeAge = SetGLServices(&aged);
+  struct Case {
+    const char* what;
+    bool ask;
+    int age;
+    void (*inFrame)();  // after the ask
+    void (*betweenFrames)();
+    bool kept;
+  };
+  const Case cases[] = {
+      {"asked for", true, 1, nullptr, nullptr, true},
+      {"not asked for", false, 1, nullptr, nullptr, false},
+      {"a back buffer of unknown age", true, 0, nullptr, nullptr, false},
+      {"a back buffer two frames old", true, 2, nullptr, nullptr, false},
+      {"the ask withdrawn", true, 1, WithdrawKeptPicture, nullptr, false},
+      {"a fade over the picture", true, 1, [] { glFADER.SetBright(128); }, nullptr, false},
+      {"another context", true, 1, nullptr,
+       [] {
+         QK_DisposeGLForWindow(mainWIND);
+         QK_BuildGLForWindow(mainWIND);
+       },
+       false},
+      {"another window size", true, 1, nullptr, [] { narrower = true; }, false},
+  };
+  for (const Case& c : cases) {
+    backBufferAge = c.age;
+    narrower = false;
+    glFADER.SetBright(255);
+    OpenGLBeginDraw(GamePort());
+    TakeLastPicture();
+    FillPort(0.5f);
+    if (c.ask) KeepPictureForNextFrame();
+    if (c.inFrame) c.inFrame();
+    OpenGLEndDraw();
+    glFADER.SetBright(255);
+    if (c.betweenFrames) c.betweenFrames();
+    OpenGLBeginDraw(GamePort());
+    const bool kept = TakeLastPicture();
+    GLubyte px[4] = {};
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(20, 20, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    OpenGLEndDraw();
+    EXPECT_EQ(kept, c.kept) << c.what;
+    EXPECT_EQ(px[0] > 100, c.kept) << c.what << ": the grey of the last frame";
+  }
+  narrower = false;
+  SetGLServices(servicesBeforeAge);
+}
+
 }  // namespace
 
 namespace {
