@@ -54,12 +54,67 @@ bool SameRect(const Rect& a, const Rect& b) {
   return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
 }
 
+// Whether the back buffer was seen to keep the picture across a swap, in
+// the context and at the window size it was seen in. The age a server
+// reports, or that is assumed of it, is trusted only once the whole
+// picture was read just before a swap and found again just after it; a
+// back buffer that lost it is not trusted again there. Both reads are made
+// once per context and size.
+struct KeepingSeen {
+  enum State : UInt8 { kUnseen, kProbing, kHeld, kLost } state = kUnseen;
+  UInt32 context = 0;
+  Rect window{0, 0, 0, 0};
+  std::vector<UInt8> before;
+};
+KeepingSeen keepingSeen;
+
+std::vector<UInt8> ReadBackBuffer() {
+  const Rect& w = glDrawVars.windRect;
+  std::vector<UInt8> pixels(size_t(w.right - w.left) * size_t(w.bottom - w.top) * 4);
+  glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+  glPixelStorei(GL_PACK_SKIP_ROWS, 0);
+  glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, w.right - w.left, w.bottom - w.top, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  glPopClientAttrib();
+  return pixels;
+}
+
+bool SeenHere(const KeepingSeen& k) {
+  return k.context == CurrentContextSerial() && SameRect(k.window, glDrawVars.windRect);
+}
+
+// Before a swap that is asked to keep the picture: the first read (again,
+// when the ask was withdrawn before the frame that was to look).
+void ProbeKeepingBeforeSwap() {
+  KeepingSeen& k = keepingSeen;
+  if (SeenHere(k) && (k.state == KeepingSeen::kHeld || k.state == KeepingSeen::kLost)) return;
+  k.context = CurrentContextSerial();
+  k.window = glDrawVars.windRect;
+  k.before = ReadBackBuffer();
+  k.state = KeepingSeen::kProbing;
+}
+
+// After a swap that was asked to keep the picture: whether the back buffer
+// was seen to keep it (the second read, the first time).
+bool KeepingHolds() {
+  KeepingSeen& k = keepingSeen;
+  if (!SeenHere(k)) return false;
+  if (k.state == KeepingSeen::kProbing) {
+    k.state = ReadBackBuffer() == k.before ? KeepingSeen::kHeld : KeepingSeen::kLost;
+    k.before = {};
+  }
+  return k.state == KeepingSeen::kHeld;
+}
+
 // Whether this frame starts from the last one's picture; forgets the ask.
 bool StartsFromLastPicture() {
   KeptPicture& k = keptPicture;
   const GLServices* services = GetGLServices();
   const bool kept = k.asked && frameDrawable && k.context == CurrentContextSerial() &&
-                    SameRect(k.window, glDrawVars.windRect) && services->backBufferAge &&
+                    SameRect(k.window, glDrawVars.windRect) && KeepingHolds() && services->backBufferAge &&
                     services->backBufferAge(mainWIND) == 1;
   k.asked = false;
   k.takenFirst = false;
@@ -206,6 +261,7 @@ void OpenGLEndDraw() {
     const bool bar = DrawMenuBarGL(glDrawVars.windRect.right, glDrawVars.windRect.bottom);
     if (GammaShows()) DrawGammaOverPicture(glDrawVars.windRect.right, glDrawVars.windRect.bottom);
     if (bar || GammaShows()) keptPicture.asked = false;
+    if (keptPicture.asked) ProbeKeepingBeforeSwap();
   }
   keptPicture.context = CurrentContextSerial();
   keptPicture.window = glDrawVars.windRect;

@@ -348,6 +348,49 @@ TEST_F(Frame, TheLastPictureIsKeptOnlyWhenAskedForAndUnchanged) {
   SetGLServices(servicesBeforeAge);
 }
 
+// A swap that loses the back buffer's picture (it is left red) on the
+// swaps counted down by losingSwaps, like a server that flips between
+// buffers.
+int losingSwaps = 0;
+void SwapLosingThePicture(WindowPtr window) {
+  servicesBeforeAge->swapBuffers(window);
+  if (losingSwaps == 0) return;
+  --losingSwaps;
+  const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  if (scissor) glEnable(GL_SCISSOR_TEST);
+}
+
+// A back buffer said to be one frame old is trusted only once it was seen
+// to keep the picture across a swap; one seen to lose it is not trusted
+// again in that context, even when later swaps keep it.
+TEST_F(Frame, ABackBufferSeenToLoseThePictureIsNotTrusted) {
+  if (!OpenWindow(64, 64)) return;
+  GLServices losing = *GetGLServices();
+  losing.backBufferAge = BackBufferAge;
+  losing.swapBuffers = SwapLosingThePicture;
+  servicesBeforeAge = SetGLServices(&losing);
+  backBufferAge = 1;
+  losingSwaps = 1;
+  glFADER.SetBright(255);
+  for (int frame = 0; frame < 3; ++frame) {
+    OpenGLBeginDraw(GamePort());
+    const bool kept = TakeLastPicture();
+    GLubyte px[4] = {};
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(20, 20, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    EXPECT_FALSE(kept) << "frame " << frame;
+    EXPECT_EQ(px[0], 0) << "frame " << frame << ": black, not the red the swap left";
+    FillPort(0.5f);
+    KeepPictureForNextFrame();
+    OpenGLEndDraw();
+  }
+  SetGLServices(servicesBeforeAge);
+}
+
 }  // namespace
 
 namespace {
