@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 #include "blit/BlitGather.h"
 #include "blit/BlitGatherWide.h"
@@ -83,6 +84,18 @@ inline constexpr ptrdiff_t kTileColumns = 128;
 template <class T>
 inline constexpr ptrdiff_t kDirectTileColumns = ptrdiff_t(512 / sizeof(T));
 
+// The rows of a plain copy's first band where the bands follow the source's
+// cache lines: the rows before the first line boundary (rows run forwards or,
+// with delta -1, backwards through memory), or a whole band where row 0
+// starts a line. Every later band then reads each source line it touches
+// once, whole.
+template <class T>
+inline ptrdiff_t FirstBandRows(const T* src, ptrdiff_t delta) {
+  const uintptr_t at = reinterpret_cast<uintptr_t>(src) + (delta < 0 ? sizeof(T) : 0);
+  const ptrdiff_t rows = ptrdiff_t((delta < 0 ? at % 64 : (64 - at % 64) % 64) / sizeof(T));
+  return rows == 0 ? kTileRows<T> : rows;
+}
+
 // A tile of a quarter-turned source, as GatherTile; the wide build takes
 // its whole bands of rows two blocks at a time (BlitGatherWide.h), but for
 // 32-bit pixels, whose eight stores a band writes per block measured slower
@@ -114,8 +127,13 @@ BLIT_KERNEL_PART void CopyWalkTiles(const Px& px, T* src, T* dst, const T* mask,
   const auto srcCol = [srcStep](ptrdiff_t i) { return i * srcStep; };
   const auto alphaCol = [alphaStep](ptrdiff_t i) { return i * alphaStep; };
   if constexpr (CopiesSource<Px>() && !Masked && !Alpha) {
-    for (ptrdiff_t y = 0; y < rowCount; y += kRows) {
-      const int rows = int(std::min<ptrdiff_t>(kRows, rowCount - y));
+    // Bands follow the source's lines except where destination rows are a
+    // multiple of 512 bytes apart: there bands of whole tiles from row 0
+    // measured faster.
+    const bool rowsAlias = a.dstRowPixels * ptrdiff_t(sizeof(T)) % 512 == 0;
+    for (ptrdiff_t y = 0, band = rowsAlias ? kRows : FirstBandRows(src, srcDelta); y < rowCount;
+         y += band, band = kRows) {
+      const int rows = int(std::min<ptrdiff_t>(band, rowCount - y));
       for (ptrdiff_t c0 = 0; c0 < width; c0 += kDirectTileColumns<T>)
         GatherTurnedTile<T>(src, y * srcDelta + c0 * srcStep, srcDelta, srcCol,
                             std::min(kDirectTileColumns<T>, width - c0), rows, dst + y * a.dstRowPixels + c0,

@@ -8,6 +8,7 @@
 #include <optional>
 #include <random>
 #include <sstream>
+#include <string>
 
 #include "BlitTestPixMap.h"
 #include "RefBlit.h"
@@ -40,14 +41,16 @@ std::string Describe(const TileCase& c) {
 
 UInt32 KeyOf(int depth) { return depth == 8 ? 0 : depth == 16 ? 0x7FFF : 0x00FFFFFF; }
 
-void CheckCase(const TileCase& c, std::mt19937& rng) {
-  SCOPED_TRACE(Describe(c));
+// srcShift (0 to 64) moves the source rectangle that many pixels right in
+// its map; the maps of shifts 1 to 64 have the same row length.
+void CheckCase(const TileCase& c, std::mt19937& rng, int srcShift = 0) {
+  SCOPED_TRACE(Describe(c) + " shifted " + std::to_string(srcShift));
   const bool scaled = c.dstW != 0;
   const int dw = scaled ? c.dstW : c.turn % 2 ? c.srcH : c.srcW;
   const int dh = scaled ? c.dstH : c.turn % 2 ? c.srcW : c.srcH;
   const UInt32 key = KeyOf(c.depth);
   const UInt32 valueMask = c.depth == 8 ? 0xFF : c.depth == 16 ? 0x7FFF : 0x00FFFFFF;
-  TestPixMap src(c.depth, c.srcW + 3, c.srcH + 3, 5, 7, -4);
+  TestPixMap src(c.depth, c.srcW + 3 + srcShift, c.srcH + 3, srcShift ? 69 - srcShift : 5, 7, -4);
   src.Randomize(rng, key, 5, valueMask);
   TestPixMap dst(c.depth, dw + 2, dh + 3, 3, -6, 2);
   dst.Randomize(rng, key, 7, valueMask);
@@ -66,7 +69,7 @@ void CheckCase(const TileCase& c, std::mt19937& rng) {
   RefBlitInput in;
   in.src = &src;
   in.mask = mask ? &*mask : nullptr;
-  in.srcRect = RectAt(7 + 2, -4 + 1, c.srcW, c.srcH);
+  in.srcRect = RectAt(7 + 2 + srcShift, -4 + 1, c.srcW, c.srcH);
   in.dstRect = RectAt(-6 + 1, 2 + 2, dw, dh);
   if (c.clip) in.clip = RectAt(-6 + 1 + dw / 3, 2 + 2 + dh / 4, dw / 2, dh / 2);
   in.turn = c.turn;
@@ -179,6 +182,19 @@ TEST(TurnedTiles, LargeTurnedBlitsMatchTheReferenceModel) {
     for (const TileCase& c : kCases) CheckCase(c, rng);
   }
   forcedLookup8Build = Lookup8Build::Automatic;
+}
+
+// A plain turned copy begins with a short band of rows up to the source's
+// first cache line boundary: every length of that band, in both directions
+// through the source rows, at every depth.
+TEST(TurnedTiles, PlainTurnsMatchFromEverySourceAlignment) {
+  const TestSeed seed(48);
+  SCOPED_TRACE(seed.note);
+  std::mt19937 rng(seed.value);
+  for (const int depth : {8, 16, 32})
+    for (const int turn : {1, 3})
+      for (int shift = 0; shift <= 64 / (depth / 8); ++shift)
+        CheckCase({depth, 40, 150, 0, 0, turn, false, false, 0, false, false, false, false}, rng, shift);
 }
 
 }  // namespace
