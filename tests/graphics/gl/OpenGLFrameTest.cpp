@@ -15,6 +15,15 @@ class Frame : public GLWindowTest {
     glClear(GL_COLOR_BUFFER_BIT);
   }
 
+  // The red of the back buffer's pixel (20, 20).
+  static GLubyte BackBufferRed() {
+    GLubyte px[4] = {};
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(20, 20, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    return px[0];
+  }
+
   // An untextured quad over port pixels [left, right) x [top, bottom).
   void Quad(float left, float top, float right, float bottom, float r, float g, float b) {
     const GLfloat v[12] = {left, top, 0, right, top, 0, left, bottom, 0, right, bottom, 0};
@@ -336,13 +345,10 @@ TEST_F(Frame, TheLastPictureIsKeptOnlyWhenAskedForAndUnchanged) {
     if (c.betweenFrames) c.betweenFrames();
     OpenGLBeginDraw(GamePort());
     const bool kept = TakeLastPicture();
-    GLubyte px[4] = {};
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(20, 20, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    const GLubyte red = BackBufferRed();
     OpenGLEndDraw();
     EXPECT_EQ(kept, c.kept) << c.what;
-    EXPECT_EQ(px[0] > 100, c.kept) << c.what << ": the grey of the last frame";
+    EXPECT_EQ(red > 100, c.kept) << c.what << ": the grey of the last frame";
   }
   narrower = false;
   SetGLServices(servicesBeforeAge);
@@ -378,12 +384,8 @@ TEST_F(Frame, ABackBufferSeenToLoseThePictureIsNotTrusted) {
   for (int frame = 0; frame < 3; ++frame) {
     OpenGLBeginDraw(GamePort());
     const bool kept = TakeLastPicture();
-    GLubyte px[4] = {};
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(20, 20, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
     EXPECT_FALSE(kept) << "frame " << frame;
-    EXPECT_EQ(px[0], 0) << "frame " << frame << ": black, not the red the swap left";
+    EXPECT_EQ(BackBufferRed(), 0) << "frame " << frame << ": black, not the red the swap left";
     FillPort(0.5f);
     KeepPictureForNextFrame();
     OpenGLEndDraw();
