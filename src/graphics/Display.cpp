@@ -20,13 +20,9 @@ namespace {
 const UInt32 kMaxDisplays = 256;
 const UInt32 kMaxModes = 1024;
 
-bool SameRect(const Rect& a, const Rect& b) {
-  return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
-}
-
 GDHandle DeviceCovering(const Rect& bounds) {
   for (GDHandle d = GetDeviceList(); d; d = GetNextDevice(d))
-    if (TestDeviceAttribute(d, screenDevice) && SameRect((*d)->gdRect, bounds)) return d;
+    if (TestDeviceAttribute(d, screenDevice) && EqualRect(&(*d)->gdRect, &bounds)) return d;
   return nullptr;
 }
 

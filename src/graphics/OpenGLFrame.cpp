@@ -50,10 +50,6 @@ struct KeptPicture {
 };
 KeptPicture keptPicture;
 
-bool SameRect(const Rect& a, const Rect& b) {
-  return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
-}
-
 // Whether the back buffer was seen to keep the picture across a swap, in
 // the context and at the window size it was seen in. The age a server
 // reports, or that is assumed of it, is trusted only once the whole
@@ -83,7 +79,7 @@ std::vector<UInt8> ReadBackBuffer() {
 }
 
 bool SeenHere(const KeepingSeen& k) {
-  return k.context == CurrentContextSerial() && SameRect(k.window, glDrawVars.windRect);
+  return k.context == CurrentContextSerial() && EqualRect(&k.window, &glDrawVars.windRect);
 }
 
 // Before a swap that is asked to keep the picture: the first read (again,
@@ -114,7 +110,7 @@ bool StartsFromLastPicture() {
   KeptPicture& k = keptPicture;
   const GLServices* services = GetGLServices();
   const bool kept = k.asked && frameDrawable && k.context == CurrentContextSerial() &&
-                    SameRect(k.window, glDrawVars.windRect) && KeepingHolds() && services->backBufferAge &&
+                    EqualRect(&k.window, &glDrawVars.windRect) && KeepingHolds() && services->backBufferAge &&
                     services->backBufferAge(mainWIND) == 1;
   k.asked = false;
   k.takenFirst = false;

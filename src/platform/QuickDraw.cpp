@@ -384,3 +384,7 @@ Boolean SectRect(const Rect* a, const Rect* b, Rect* out) {
   *out = r;
   return !empty;
 }
+
+Boolean EqualRect(const Rect* a, const Rect* b) {
+  return a->top == b->top && a->left == b->left && a->bottom == b->bottom && a->right == b->right;
+}

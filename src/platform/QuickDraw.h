@@ -173,3 +173,5 @@ void DisposeScreenDevices();
 // of them) and returns true when it is not empty; an empty intersection is
 // stored as (0, 0, 0, 0).
 Boolean SectRect(const Rect* a, const Rect* b, Rect* out);
+// Whether a and b have the same four sides.
+Boolean EqualRect(const Rect* a, const Rect* b);

@@ -658,9 +658,8 @@ void MainScreen::Draw() {
   // Sorting needs the area black: the frame was cleared to it, or starts
   // from the last picture and is cleared here.
   const bool onLast = TakeLastPicture();
-  if (!still.sorted || still.context != CurrentContextSerial() ||
-      std::memcmp(&still.window, &glDrawVars.windRect, sizeof(Rect)) != 0 || still.frameTexture != main.texture ||
-      still.layout != layoutsDone) {
+  if (!still.sorted || still.context != CurrentContextSerial() || !EqualRect(&still.window, &glDrawVars.windRect) ||
+      still.frameTexture != main.texture || still.layout != layoutsDone) {
     if (onLast) glClear(GL_COLOR_BUFFER_BIT);
     SortStillTiles();
   }
@@ -675,7 +674,8 @@ void MainScreen::DrawStill(bool onLast) {
     if (!still.live[size_t(i)] &&
         (still.copyOf.size() != states.size() || still.copyOf[size_t(i)] != states[size_t(i)]))
       copyGood = false;
-  const std::vector<bool> rocks = TilesMeeting(RockAreas());
+  const std::vector<Rect> rockAreas = RockAreas();
+  const std::vector<bool> rocks = TilesMeeting(rockAreas);
   const bool changesOnly = onLast && copyGood && still.shown && still.shownTurn == nebula.rotation &&
                            still.shownNebula == nebula.texture && still.shownStates == states;
   // Not drawn over the last picture: that is cleared first.
@@ -690,7 +690,7 @@ void MainScreen::DrawStill(bool onLast) {
     still.copyOf = states;
     ++still.copiesTaken;
   } else if (changesOnly) {
-    DrawChanges(rocks);
+    DrawChanges(rocks, rockAreas);
   } else {
     DrawAll();
   }
@@ -738,7 +738,7 @@ std::vector<bool> MainScreen::TilesMeeting(const std::vector<Rect>& areas) const
 // Over the last frame's picture, with the nebula unturned and every layer
 // as it was: only the tiles where the rocks are or were, and those drawn
 // over after the menu, are drawn again, each as DrawAll draws it.
-void MainScreen::DrawChanges(const std::vector<bool>& rocks) {
+void MainScreen::DrawChanges(const std::vector<bool>& rocks, const std::vector<Rect>& rockAreas) {
   std::vector<bool> changed = TilesMeeting(DrawnOverLastPicture());
   for (size_t t = 0; t < changed.size(); ++t) changed[t] = changed[t] || rocks[t] || still.shownRocks[t];
   const int tile = Still::kTile;
@@ -749,11 +749,8 @@ void MainScreen::DrawChanges(const std::vector<bool>& rocks) {
       boxes(std::vector<UInt8>(changed.size(), Still::kCovered), Still::kCovered);
   ++still.framesKept;
   if (changedBoxes.empty()) return;
-  const std::vector<ScissorBox> rockReach = [] {
-    std::vector<ScissorBox> reach;
-    for (const Rect& a : RockAreas()) reach.push_back(ReachOf(a));
-    return reach;
-  }();
+  std::vector<ScissorBox> rockReach;
+  for (const Rect& a : rockAreas) rockReach.push_back(ReachOf(a));
   auto meets = [](const ScissorBox& b, const std::vector<ScissorBox>& others) {
     return std::any_of(others.begin(), others.end(), [&](const ScissorBox& o) { return Meet(b, o); });
   };

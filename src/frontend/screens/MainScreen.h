@@ -114,7 +114,7 @@ class MainScreen final : public ScreenGL {
   void SortStillTiles();
   void DrawStill(bool onLast);
   void DrawAll();
-  void DrawChanges(const std::vector<bool>& rocks);
+  void DrawChanges(const std::vector<bool>& rocks, const std::vector<Rect>& rockAreas);
   std::vector<bool> TilesMeeting(const std::vector<Rect>& areas) const;
   UInt32 layoutsDone = 0, scoresDone = 0, versionsDone = 0;
 };
