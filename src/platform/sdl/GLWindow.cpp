@@ -1,5 +1,6 @@
 #include "platform/GLWindow.h"
 
+#include <GL/glx.h>
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -62,26 +63,23 @@ void SDLDrawableSize(WindowRef window, SInt32* width, SInt32* height) {
 
 // Through GLX_EXT_buffer_age where the server offers it. Without it, Mesa's
 // software renderers under GLX show a frame by copying their own back
-// buffer into the window, which keeps the picture there; under EGL nothing
-// is assumed.
+// buffer into the window, which keeps the picture there. Where SDL draws
+// through EGL (a Wayland session, SDL's offscreen driver, or X11 with EGL
+// forced) no GLX context is current and nothing is assumed: the GLX calls
+// are made only on a GLX context, never through SDL's lookup, which under
+// EGL hands out stubs for any name.
 int SDLBackBufferAge(WindowRef window) {
-  if (!SDLWindowOf(window)) return 0;
-  auto display = reinterpret_cast<Display* (*)()>(SDL_GL_GetProcAddress("glXGetCurrentDisplay"));
-  auto drawable = reinterpret_cast<XID (*)()>(SDL_GL_GetProcAddress("glXGetCurrentDrawable"));
-  auto extensions = reinterpret_cast<const char* (*)(Display*, int)>(SDL_GL_GetProcAddress("glXQueryExtensionsString"));
-  auto query = reinterpret_cast<void (*)(Display*, XID, int, unsigned int*)>(SDL_GL_GetProcAddress("glXQueryDrawable"));
-  auto getString = reinterpret_cast<const unsigned char* (*)(unsigned int)>(SDL_GL_GetProcAddress("glGetString"));
-  if (!display || !drawable || !extensions || !query || !getString || !display() || !drawable()) return 0;
-  Display* d = display();
-  const char* offered = extensions(d, DefaultScreen(d));
+  if (!SDLWindowOf(window) || !glXGetCurrentContext()) return 0;
+  Display* display = glXGetCurrentDisplay();
+  const GLXDrawable drawable = glXGetCurrentDrawable();
+  if (!display || !drawable) return 0;
+  const char* offered = glXQueryExtensionsString(display, DefaultScreen(display));
   if (offered && std::strstr(offered, "GLX_EXT_buffer_age")) {
-    const int kBackBufferAge = 0x20F4;  // GLX_BACK_BUFFER_AGE_EXT
     unsigned int age = 0;
-    query(d, drawable(), kBackBufferAge, &age);
+    glXQueryDrawable(display, drawable, GLX_BACK_BUFFER_AGE_EXT, &age);
     return int(age);
   }
-  const unsigned int kRenderer = 0x1F01;  // GL_RENDERER
-  const char* renderer = reinterpret_cast<const char*>(getString(kRenderer));
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   if (!renderer) return 0;
   return std::strncmp(renderer, "llvmpipe", 8) == 0 || std::strncmp(renderer, "softpipe", 8) == 0 ? 1 : 0;
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <regex>
+#include <thread>
 
 #include "support/Poll.h"
 #include "support/e2e/Desktop.h"
@@ -223,6 +224,24 @@ TEST_F(ProgramTest, TitleLeadsToTheMainScreenAndPlayStartsAGame) {
   auto status = QuitGameInProgress(program);
   ASSERT_TRUE(status) << "Ctrl+Q and Return did not end the game\n" << program.Diagnostics();
   EXPECT_TRUE(status->Clean()) << Describe(*status) << "\n" << program.Diagnostics();
+}
+
+// Where SDL draws through EGL (a Wayland session does; here X11 is made to)
+// the menu shows and stays, frame after frame, as a person waits on it; and
+// the program ends cleanly.
+TEST_F(ProgramTest, TheMenuShowsAndStaysWhereSDLDrawsThroughEGL) {
+  program.SetEnv("SDL_VIDEO_X11_FORCE_EGL", "1");
+  StartWindowed();
+  ASSERT_TRUE(program.WaitForReady("title")) << program.Diagnostics();
+  ASSERT_TRUE(program.PressKey("Return")) << program.Diagnostics();
+  ASSERT_TRUE(program.WaitForReady("main screen")) << program.Diagnostics();
+  ScreenImage main =
+      program.WaitForContent([](const ScreenImage& s) { return MainMismatch(s).empty(); }, Program::kFadeTimeout);
+  ASSERT_EQ(MainMismatch(main), "") << "the main screen did not show\n" << program.Diagnostics();
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  ASSERT_TRUE(program.Running()) << program.Diagnostics();
+  EXPECT_EQ(MainMismatch(program.GrabContent()), "") << program.Diagnostics();
+  Quit(program);
 }
 
 // Each way a person or the desktop asks the program to end.
