@@ -98,9 +98,27 @@ const GLServices* SetGLServices(const GLServices* services) {
   return previous;
 }
 
+namespace {
+
+// Where no display answers, SDL falls back to drivers that show nothing (its
+// offscreen one draws into memory): the program would run on, seen by no
+// one. They are taken only when asked for by name.
+bool DrawsNowhere() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (!driver || (asked && *asked)) return false;
+  return std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+}
+
+}  // namespace
+
 WindowRef NewGLWindow(const char* title, SInt32 width, SInt32 height, Boolean visible) {
   if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "Video: %s\n", SDL_GetError());
+    return nullptr;
+  }
+  if (DrawsNowhere()) {
+    std::fprintf(stderr, "Video: no display answers (DISPLAY or WAYLAND_DISPLAY names none) to show the window on\n");
     return nullptr;
   }
   Uint32 flags = SDL_WINDOW_OPENGL | (visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);

@@ -244,6 +244,19 @@ TEST_F(ProgramTest, TheMenuShowsAndStaysWhereSDLDrawsThroughEGL) {
   Quit(program);
 }
 
+// Started where no display answers, the program says so and ends, instead
+// of running on with a window no one can see.
+TEST_F(ProgramTest, WithNoDisplayToShowItOnTheProgramSaysSoAndEnds) {
+  program.SetEnv("DISPLAY", ":9999");
+  // As a person starts it: no video driver named.
+  program.SetEnv("SDL_VIDEODRIVER", "");
+  program.Start();
+  auto status = program.WaitForExit();
+  ASSERT_TRUE(status) << "the program ran on with no display\n" << program.Diagnostics();
+  EXPECT_TRUE(status->exited && status->code != 0) << Describe(*status);
+  EXPECT_NE(program.Stderr().find("no display answers"), std::string::npos) << program.Stderr();
+}
+
 // Each way a person or the desktop asks the program to end.
 struct QuitWay {
   const char* name;
