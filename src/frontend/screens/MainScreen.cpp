@@ -720,21 +720,25 @@ void MainScreen::DrawAll() {
     if (still.live[size_t(i)]) DrawStillLayer(i);
 }
 
+// The tiles a port rectangle can reach: columns [c0, c1) of rows [r0, r1).
+MainScreen::TileSpan MainScreen::TilesReached(const Rect& a) const {
+  const int tile = Still::kTile;
+  // The tile, counted from the area's start, that a window pixel lies in.
+  auto of = [](int from) { return from >= 0 ? from / tile : -((tile - 1 - from) / tile); };
+  const ScissorBox r = ReachOf(a);
+  if (r.width <= 0 || r.height <= 0) return TileSpan{0, 0, 0, 0};
+  return TileSpan{std::max(of(r.x - still.area.x), 0),
+                  std::min(of(r.x + r.width - 1 - still.area.x) + 1, still.columns),
+                  std::max(of(r.y - still.area.y), 0), std::min(of(r.y + r.height - 1 - still.area.y) + 1, still.rows)};
+}
+
 // The tiles that any of the port rectangles can reach.
 std::vector<bool> MainScreen::TilesMeeting(const std::vector<Rect>& areas) const {
-  const int tile = Still::kTile;
-  // The first tile from the area's start that a window pixel lies in.
-  auto first = [](int from) { return from >= 0 ? from / tile : -((tile - 1 - from) / tile); };
   std::vector<bool> met(still.tileKinds.size(), false);
   for (const Rect& a : areas) {
-    const ScissorBox r = ReachOf(a);
-    if (r.width <= 0 || r.height <= 0) continue;
-    const int c0 = std::max(first(r.x - still.area.x), 0);
-    const int c1 = std::min(first(r.x + r.width - 1 - still.area.x) + 1, still.columns);
-    const int r0 = std::max(first(r.y - still.area.y), 0);
-    const int r1 = std::min(first(r.y + r.height - 1 - still.area.y) + 1, still.rows);
-    for (int row = r0; row < r1; ++row)
-      for (int c = c0; c < c1; ++c) met[size_t(row) * size_t(still.columns) + size_t(c)] = true;
+    const TileSpan s = TilesReached(a);
+    for (int row = s.r0; row < s.r1; ++row)
+      for (int c = s.c0; c < s.c1; ++c) met[size_t(row) * size_t(still.columns) + size_t(c)] = true;
   }
   return met;
 }
@@ -771,12 +775,14 @@ void MainScreen::DrawChanges(const std::vector<bool>& rocks, bool turned) {
   still.copy.DrawWithin(changedBoxes);
   for (int i = 0; i < kStillLayers; ++i) {
     if (!still.live[size_t(i)]) continue;
-    const std::vector<bool> reach = TilesMeeting({StillLayerArea(i)});
+    const TileSpan s = TilesReached(StillLayerArea(i));
     bool meets = false, all = true;
-    for (size_t t = 0; t < reach.size(); ++t) {
-      meets = meets || (reach[t] && changed[t]);
-      all = all && (!reach[t] || changed[t]);
-    }
+    for (int row = s.r0; row < s.r1; ++row)
+      for (int c = s.c0; c < s.c1; ++c) {
+        const bool t = changed[size_t(row) * size_t(still.columns) + size_t(c)];
+        meets = meets || t;
+        all = all && t;
+      }
     if (!meets) continue;
     if (all) {
       DrawStillLayer(i);

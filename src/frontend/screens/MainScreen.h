@@ -116,6 +116,10 @@ class MainScreen final : public ScreenGL {
   void DrawStill(bool onLast);
   void DrawAll();
   void DrawChanges(const std::vector<bool>& rocks, bool turned);
+  struct TileSpan {
+    int c0, c1, r0, r1;
+  };
+  TileSpan TilesReached(const Rect& area) const;
   std::vector<bool> TilesMeeting(const std::vector<Rect>& areas) const;
   UInt32 layoutsDone = 0, scoresDone = 0, versionsDone = 0;
 };
