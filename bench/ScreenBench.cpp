@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -102,11 +103,15 @@ void WritePicture(const char* folder, const char* name, void (*draw)()) {
   }
 }
 
-// Runs frames of `draw`, and reports the counts of one.
-void Measure(benchmark::State& state, void (*draw)(), const char* picture = nullptr) {
-  for (auto _ : state) Frame(draw);
-  const char* folder = std::getenv("HALVANE_BENCH_PICTURES");
-  if (folder && picture) WritePicture(folder, picture, draw);
+// Seconds of CPU the process (all its threads) has used.
+double ProcessCPU() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+// Reports the counts of one more frame of `draw`.
+void Count(benchmark::State& state, void (*draw)()) {
   imageDrawCOUNTS = ImageDrawCounts{};
   Frame(draw);
   const double screen = double(mainRECT.right) * mainRECT.bottom;
@@ -114,6 +119,14 @@ void Measure(benchmark::State& state, void (*draw)(), const char* picture = null
   state.counters["quads"] = imageDrawCOUNTS.quads;
   state.counters["filled"] = imageDrawCOUNTS.filled / screen;
   state.counters["blended"] = imageDrawCOUNTS.blended / screen;
+}
+
+// Runs frames of `draw`, and reports the counts of one.
+void Measure(benchmark::State& state, void (*draw)(), const char* picture = nullptr) {
+  for (auto _ : state) Frame(draw);
+  const char* folder = std::getenv("HALVANE_BENCH_PICTURES");
+  if (folder && picture) WritePicture(folder, picture, draw);
+  Count(state, draw);
 }
 
 void CloseScreens() {
@@ -208,10 +221,23 @@ void MenuFrameMoving(benchmark::State& state) {
     WritePicture(folder, "menu-moving", [] { mainSCREEN.Draw(); });
   }
   const UInt32 copies = mainSCREEN.still.copiesTaken;
-  Measure(state, [] {
+  // The CPU of the turn frames and of those between, apart.
+  auto frame = [] {
     MenuMotion();
     mainSCREEN.Draw();
-  });
+  };
+  double turnCPU = 0, betweenCPU = 0;
+  UInt32 turns = 0, between = 0;
+  for (auto _ : state) {
+    const bool turn = menuStep % 3 == 0;
+    const double before = ProcessCPU();
+    Frame(frame);
+    (turn ? turnCPU : betweenCPU) += ProcessCPU() - before;
+    ++(turn ? turns : between);
+  }
+  Count(state, frame);
+  state.counters["turnCPU_ms"] = turns ? 1e3 * turnCPU / turns : 0.0;
+  state.counters["betweenCPU_ms"] = between ? 1e3 * betweenCPU / between : 0.0;
   state.counters["copies"] = mainSCREEN.still.copiesTaken - copies;
 }
 BENCHMARK(MenuFrameMoving)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -316,15 +316,28 @@ void WindowCopy::Take(const std::vector<ScissorBox>& taken) {
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, b.x - span.x, b.y - span.y, b.x, b.y, b.width, b.height);
 }
 
-void WindowCopy::Draw() const {
-  if (!texture || boxes.empty()) return;
+void WindowCopy::Draw() const { DrawBoxes(boxes); }
+
+void WindowCopy::DrawWithin(const std::vector<ScissorBox>& within) const {
+  std::vector<ScissorBox> parts;
+  for (const ScissorBox& b : boxes)
+    for (const ScissorBox& w : within) {
+      const SInt32 left = std::max(b.x, w.x), right = std::min(b.x + b.width, w.x + w.width);
+      const SInt32 bottom = std::max(b.y, w.y), top = std::min(b.y + b.height, w.y + w.height);
+      if (left < right && bottom < top) parts.push_back(ScissorBox{left, bottom, right - left, top - bottom});
+    }
+  DrawBoxes(parts);
+}
+
+void WindowCopy::DrawBoxes(const std::vector<ScissorBox>& parts) const {
+  if (!texture || parts.empty()) return;
   const double s = PortScale();
   imageDrawCOUNTS.draws++;
-  imageDrawCOUNTS.quads += UInt32(boxes.size());
-  for (const ScissorBox& b : boxes) imageDrawCOUNTS.filled += double(b.width) * b.height / (s * s);
+  imageDrawCOUNTS.quads += UInt32(parts.size());
+  for (const ScissorBox& b : parts) imageDrawCOUNTS.filled += double(b.width) * b.height / (s * s);
   std::vector<GLfloat> vertices, coords;
   const float tw = float(span.width), th = float(span.height);
-  for (const ScissorBox& b : boxes) PushBoxCorners(b, &vertices);
+  for (const ScissorBox& b : parts) PushBoxCorners(b, &vertices);
   for (size_t v = 0; v < vertices.size(); v += 3) {
     coords.push_back((vertices[v] - float(span.x)) / tw);
     coords.push_back((vertices[v + 1] - float(span.y)) / th);

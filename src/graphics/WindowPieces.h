@@ -110,6 +110,9 @@ class WindowCopy {
   // (framebuffer blits were dearer on the software renderer: each one
   // waits for the drawing before it).
   void Draw() const;
+  // Draws back only the parts of the copied boxes inside the boxes given
+  // (which must not overlap), in one draw.
+  void DrawWithin(const std::vector<ScissorBox>& within) const;
   // Lets go of the texture (also when its context is gone: the name is
   // then only forgotten when `deleteTexture` is false).
   void Forget(bool deleteTexture = true);
@@ -120,4 +123,5 @@ class WindowCopy {
   UInt32 texture = 0;
   ScissorBox span{0, 0, 0, 0};  // the boxes' bounds, which the texture holds
   std::vector<ScissorBox> boxes;
+  void DrawBoxes(const std::vector<ScissorBox>& parts) const;
 };

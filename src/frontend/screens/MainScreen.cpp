@@ -674,10 +674,9 @@ void MainScreen::DrawStill(bool onLast) {
     if (!still.live[size_t(i)] &&
         (still.copyOf.size() != states.size() || still.copyOf[size_t(i)] != states[size_t(i)]))
       copyGood = false;
-  const std::vector<Rect> rockAreas = RockAreas();
-  const std::vector<bool> rocks = TilesMeeting(rockAreas);
-  const bool changesOnly = onLast && copyGood && still.shown && still.shownTurn == nebula.rotation &&
-                           still.shownNebula == nebula.texture && still.shownStates == states;
+  const std::vector<bool> rocks = TilesMeeting(RockAreas());
+  const bool changesOnly =
+      onLast && copyGood && still.shown && still.shownNebula == nebula.texture && still.shownStates == states;
   // Not drawn over the last picture: that is cleared first.
   if (onLast && !changesOnly) glClear(GL_COLOR_BUFFER_BIT);
   if (!copyGood) {
@@ -690,7 +689,7 @@ void MainScreen::DrawStill(bool onLast) {
     still.copyOf = states;
     ++still.copiesTaken;
   } else if (changesOnly) {
-    DrawChanges(rocks, rockAreas);
+    DrawChanges(rocks, still.shownTurn != nebula.rotation);
   } else {
     DrawAll();
   }
@@ -721,45 +720,51 @@ void MainScreen::DrawAll() {
     if (still.live[size_t(i)]) DrawStillLayer(i);
 }
 
+// The tiles a port rectangle can reach: columns [c0, c1) of rows [r0, r1).
+MainScreen::TileSpan MainScreen::TilesReached(const Rect& a) const {
+  const int tile = Still::kTile;
+  // The tile, counted from the area's start, that a window pixel lies in.
+  auto of = [](int from) { return from >= 0 ? from / tile : -((tile - 1 - from) / tile); };
+  const ScissorBox r = ReachOf(a);
+  if (r.width <= 0 || r.height <= 0) return TileSpan{0, 0, 0, 0};
+  return TileSpan{std::max(of(r.x - still.area.x), 0),
+                  std::min(of(r.x + r.width - 1 - still.area.x) + 1, still.columns),
+                  std::max(of(r.y - still.area.y), 0), std::min(of(r.y + r.height - 1 - still.area.y) + 1, still.rows)};
+}
+
 // The tiles that any of the port rectangles can reach.
 std::vector<bool> MainScreen::TilesMeeting(const std::vector<Rect>& areas) const {
-  const int tile = Still::kTile;
   std::vector<bool> met(still.tileKinds.size(), false);
   for (const Rect& a : areas) {
-    const ScissorBox r = ReachOf(a);
-    for (int row = 0; row < still.rows; ++row)
-      for (int c = 0; c < still.columns; ++c)
-        if (Meet(r, ScissorBox{still.area.x + c * tile, still.area.y + row * tile, tile, tile}))
-          met[size_t(row) * size_t(still.columns) + size_t(c)] = true;
+    const TileSpan s = TilesReached(a);
+    for (int row = s.r0; row < s.r1; ++row)
+      for (int c = s.c0; c < s.c1; ++c) met[size_t(row) * size_t(still.columns) + size_t(c)] = true;
   }
   return met;
 }
 
-// Over the last frame's picture, with the nebula unturned and every layer
-// as it was: only the tiles where the rocks are or were, and those drawn
-// over after the menu, are drawn again, each as DrawAll draws it.
-void MainScreen::DrawChanges(const std::vector<bool>& rocks, const std::vector<Rect>& rockAreas) {
+// Over the last frame's picture, with every layer as it was: only the
+// tiles where the rocks are or were, those drawn over after the menu, and,
+// when the nebula turned, those where it can be seen, are drawn again, each
+// as DrawAll draws it; where the frame covers the nebula nothing changed.
+// The rocks reach changed tiles only, and are drawn once, whole; so is a
+// layer drawn each frame whose tiles all changed, the others only inside
+// the changed tiles they reach.
+void MainScreen::DrawChanges(const std::vector<bool>& rocks, bool turned) {
   std::vector<bool> changed = TilesMeeting(DrawnOverLastPicture());
-  for (size_t t = 0; t < changed.size(); ++t) changed[t] = changed[t] || rocks[t] || still.shownRocks[t];
+  for (size_t t = 0; t < changed.size(); ++t)
+    changed[t] = changed[t] || rocks[t] || still.shownRocks[t] || (turned && still.underTiles[t] != Still::kLeft);
+  ++still.framesKept;
+  if (turned) ++still.turnsKept;
   const int tile = Still::kTile;
   auto boxes = [&](const std::vector<UInt8>& kinds, UInt8 kind) {
     return BoxesOfKind(OfKindWhereMarked(kinds, kind, changed), still.columns, still.rows, tile, still.area, kind);
   };
   const std::vector<ScissorBox> changedBoxes =
       boxes(std::vector<UInt8>(changed.size(), Still::kCovered), Still::kCovered);
-  ++still.framesKept;
   if (changedBoxes.empty()) return;
-  std::vector<ScissorBox> rockReach;
-  for (const Rect& a : rockAreas) rockReach.push_back(ReachOf(a));
-  auto meets = [](const ScissorBox& b, const std::vector<ScissorBox>& others) {
-    return std::any_of(others.begin(), others.end(), [&](const ScissorBox& o) { return Meet(b, o); });
-  };
   DrawImageInBoxes(&nebula, &nebulaRect, boxes(still.underTiles, Still::kSeenThrough), still.area);
-  for (const ScissorBox& b : changedBoxes)
-    if (meets(b, rockReach)) {
-      glScissor(b.x, b.y, b.width, b.height);
-      DrawMeteors();
-    }
+  DrawMeteors();
   const UInt8 hadAlpha = main.hasAlpha;
   main.hasAlpha = 0;
   DrawImageInBoxes(&main, &bounds, boxes(still.tileKinds, Still::kCovered), still.area);
@@ -767,13 +772,30 @@ void MainScreen::DrawChanges(const std::vector<bool>& rocks, const std::vector<R
   DrawImageInBoxes(&main, &bounds, boxes(still.tileKinds, Still::kSeenThrough), still.area);
   DrawColourBoxes(ColourBoxesOfKind(OfKindWhereMarked(still.tileKinds, Still::kOneColour, changed), still.tileColours,
                                     still.columns, still.rows, tile, still.area, Still::kOneColour));
-  for (const ScissorBox& b : changedBoxes) {
-    glScissor(b.x, b.y, b.width, b.height);
-    if (meets(b, still.copiedBoxes)) still.copy.Draw();
-    for (int i = 0; i < kStillLayers; ++i)
-      if (still.live[size_t(i)] && Meet(b, ReachOf(StillLayerArea(i)))) DrawStillLayer(i);
+  still.copy.DrawWithin(changedBoxes);
+  for (int i = 0; i < kStillLayers; ++i) {
+    if (!still.live[size_t(i)]) continue;
+    const TileSpan s = TilesReached(StillLayerArea(i));
+    bool meets = false, all = true;
+    for (int row = s.r0; row < s.r1; ++row)
+      for (int c = s.c0; c < s.c1; ++c) {
+        const bool t = changed[size_t(row) * size_t(still.columns) + size_t(c)];
+        meets = meets || t;
+        all = all && t;
+      }
+    if (!meets) continue;
+    if (all) {
+      DrawStillLayer(i);
+      continue;
+    }
+    const ScissorBox r = ReachOf(StillLayerArea(i));
+    for (const ScissorBox& b : changedBoxes)
+      if (Meet(b, r)) {
+        glScissor(b.x, b.y, b.width, b.height);
+        DrawStillLayer(i);
+      }
+    glScissor(still.area.x, still.area.y, still.area.width, still.area.height);
   }
-  glScissor(still.area.x, still.area.y, still.area.width, still.area.height);
 }
 
 void MainScreen::RenderVersionText() {

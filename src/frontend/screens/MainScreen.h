@@ -101,6 +101,7 @@ class MainScreen final : public ScreenGL {
     std::vector<UInt64> shownStates;
     std::vector<bool> shownRocks;
     UInt32 framesKept = 0;  // drawn over the last picture, for measuring and tests
+    UInt32 turnsKept = 0;   // of them, those where the nebula turned
   } still;
   // Forgets the sorting and the copy (the next frame sorts again).
   void ForgetStill();
@@ -114,7 +115,11 @@ class MainScreen final : public ScreenGL {
   void SortStillTiles();
   void DrawStill(bool onLast);
   void DrawAll();
-  void DrawChanges(const std::vector<bool>& rocks, const std::vector<Rect>& rockAreas);
+  void DrawChanges(const std::vector<bool>& rocks, bool turned);
+  struct TileSpan {
+    int c0, c1, r0, r1;
+  };
+  TileSpan TilesReached(const Rect& area) const;
   std::vector<bool> TilesMeeting(const std::vector<Rect>& areas) const;
   UInt32 layoutsDone = 0, scoresDone = 0, versionsDone = 0;
 };

@@ -130,10 +130,16 @@ class MainScreenPictureGL : public GLWindowTest, public ::testing::WithParamInte
     return FinishFrameAndReadWindow();
   }
 
+  // Of the frames of a moving menu, those drawn over the last one's picture,
+  // and of them those where the nebula turned.
+  struct Kept {
+    int frames, turns;
+  };
+
   // Frames of the moving menu (with a pointer over it when asked), each
-  // against the same frame drawn whole; the count of frames drawn over the
-  // last one's picture.
-  int MovingFramesKept(bool pointer) {
+  // against the same frame drawn whole; the frames drawn over the last
+  // one's picture.
+  Kept MovingFramesKept(bool pointer) {
     Meteor rocks[kMeteors];
     std::copy(std::begin(_METEOR), std::end(_METEOR), rocks);
     const UInt32 seed = randomSEED;
@@ -149,7 +155,7 @@ class MainScreenPictureGL : public GLWindowTest, public ::testing::WithParamInte
     std::copy(std::begin(rocks), std::end(rocks), _METEOR);
     randomSEED = seed;
     mainSCREEN.nebula.rotation = turn;
-    const UInt32 kept = mainSCREEN.still.framesKept;
+    const UInt32 kept = mainSCREEN.still.framesKept, turns = mainSCREEN.still.turnsKept;
     for (int step = 0; step < steps; ++step) {
       MenuStep(step);
       const std::vector<UInt8> drawn = Frame(false, 0.0f, [&] {
@@ -158,7 +164,7 @@ class MainScreenPictureGL : public GLWindowTest, public ::testing::WithParamInte
       EXPECT_EQ(DifferingPixels(whole[size_t(step)], drawn), 0)
           << "step " << step << (pointer ? ", a pointer over it" : "");
     }
-    return int(mainSCREEN.still.framesKept - kept);
+    return Kept{int(mainSCREEN.still.framesKept - kept), int(mainSCREEN.still.turnsKept - turns)};
   }
 
   // Two frames of the menu as it draws itself (the second from whatever the
@@ -285,12 +291,16 @@ TEST_P(MainScreenPictureGL, AChangeOfWhatWasCopiedIsDrawn) {
 
 // The rocks move over the last frame's picture and the nebula turns under
 // it, and a picture drawn over the menu moves too: each frame is the one
-// drawn whole, and those between the turns start from the last picture.
+// drawn whole, and all but the first start from the last picture, those
+// where the nebula turned too.
 TEST_P(MainScreenPictureGL, FromTheLastPictureEachFrameIsTheSameAsDrawnWhole) {
   if (!mainWIND) return;
   ExpectTheSamePicture("at first");
-  EXPECT_GE(MovingFramesKept(false), 6);
-  EXPECT_GE(MovingFramesKept(true), 6);
+  for (bool pointer : {false, true}) {
+    const Kept kept = MovingFramesKept(pointer);
+    EXPECT_EQ(kept.frames, 9) << (pointer ? "with a pointer" : "");
+    EXPECT_EQ(kept.turns, 3) << (pointer ? "with a pointer" : "");
+  }
 }
 
 int UnknownBackBuffer(WindowPtr) { return 0; }
@@ -303,7 +313,7 @@ TEST_P(MainScreenPictureGL, WithoutAKeptBackBufferEveryFrameIsDrawnWhole) {
   unknown.backBufferAge = UnknownBackBuffer;
   const GLServices* was = SetGLServices(&unknown);
   ExpectTheSamePicture("at first");
-  EXPECT_EQ(MovingFramesKept(true), 0);
+  EXPECT_EQ(MovingFramesKept(true).frames, 0);
   SetGLServices(was);
 }
 

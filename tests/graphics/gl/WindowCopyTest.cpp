@@ -43,9 +43,30 @@ class WindowCopies : public GLWindowTest {
   }
 };
 
+bool Inside(int x, int y, const std::vector<ScissorBox>& boxes) {
+  for (const ScissorBox& b : boxes)
+    if (x >= b.x && x < b.x + b.width && y >= b.y && y < b.y + b.height) return true;
+  return false;
+}
+
+// The colour bytes of `drawn` that are not the gradient's where `shown`
+// holds, or not black elsewhere.
+int WrongPixels(const std::vector<UInt8>& drawn, const std::vector<UInt8>& gradient, bool (*shown)(int x, int y)) {
+  int wrong = 0;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) {
+      const size_t i = (size_t(y) * 640 + size_t(x)) * 4;
+      for (int c = 0; c < 3; ++c)
+        if (drawn[i + size_t(c)] != (shown(x, y) ? gradient[i + size_t(c)] : 0)) ++wrong;
+    }
+  return wrong;
+}
+
+const std::vector<ScissorBox> kCopied = {{10, 20, 100, 50}, {300, 200, 33, 77}};
+
 TEST_F(WindowCopies, DrawnBackPixelForPixelAndTakenAgainIntoTheSameTexture) {
   if (!BeginGradient()) return;
-  const std::vector<ScissorBox> boxes = {{10, 20, 100, 50}, {300, 200, 33, 77}};
+  const std::vector<ScissorBox>& boxes = kCopied;
   WindowCopy copy;
   copy.Take(boxes);
   const UInt32 first = copy.Texture();
@@ -63,18 +84,7 @@ TEST_F(WindowCopies, DrawnBackPixelForPixelAndTakenAgainIntoTheSameTexture) {
   // Over a black window the boxes come back exactly, and nothing else.
   OpenGLBeginDraw(GamePort());
   copy.Draw();
-  const std::vector<UInt8> back = FinishFrameAndReadWindow();
-  int wrong = 0;
-  for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 640; ++x) {
-      bool inside = false;
-      for (const ScissorBox& b : boxes)
-        inside = inside || (x >= b.x && x < b.x + b.width && y >= b.y && y < b.y + b.height);
-      const size_t i = (size_t(y) * 640 + size_t(x)) * 4;
-      for (int c = 0; c < 3; ++c)
-        if (back[i + size_t(c)] != (inside ? gradient[i + size_t(c)] : 0)) ++wrong;
-    }
-  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(WrongPixels(FinishFrameAndReadWindow(), gradient, [](int x, int y) { return Inside(x, y, kCopied); }), 0);
 
   // Taken again over the same span: the same texture, the new picture.
   OpenGLBeginDraw(GamePort());
@@ -94,6 +104,25 @@ TEST_F(WindowCopies, DrawnBackPixelForPixelAndTakenAgainIntoTheSameTexture) {
   glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
   EXPECT_EQ(width, 16);
   OpenGLEndDraw();
+  copy.Forget();
+}
+
+// Drawn back within other boxes: only the copied pixels inside them come
+// back, exactly, in one draw.
+TEST_F(WindowCopies, DrawnBackWithinBoxesOnlyTheirPartsComeBack) {
+  if (!BeginGradient()) return;
+  WindowCopy copy;
+  copy.Take(kCopied);
+  const std::vector<UInt8> gradient = FinishFrameAndReadWindow();
+  // Across a corner of the first box, inside the second, and off both.
+  static const std::vector<ScissorBox> within = {{0, 0, 40, 30}, {305, 210, 10, 10}, {500, 400, 20, 20}};
+  OpenGLBeginDraw(GamePort());
+  const UInt32 draws = imageDrawCOUNTS.draws;
+  copy.DrawWithin(within);
+  EXPECT_EQ(imageDrawCOUNTS.draws - draws, 1u);
+  EXPECT_EQ(WrongPixels(FinishFrameAndReadWindow(), gradient,
+                        [](int x, int y) { return Inside(x, y, kCopied) && Inside(x, y, within); }),
+            0);
   copy.Forget();
 }
 
