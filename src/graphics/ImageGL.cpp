@@ -482,8 +482,10 @@ bool Tinted(const ImageQuad& q) { return !(q.red == 1.0f && q.green == 1.0f && q
 
 // Two triangles a quad, with the vertices in the order a strip of four gives
 // them: (top-left, top-right, bottom-left) and (bottom-left, top-right,
-// bottom-right).
-void DrawRun(const ImageGL& image, const ImageQuad* quads, int count, bool blend) {
+// bottom-right). Each quad shows the image's texture rectangle, or its own
+// (eight coordinates a quad, as texCoords has them) when `quadCoords` is
+// given.
+void DrawRun(const ImageGL& image, const ImageQuad* quads, const float* quadCoords, int count, bool blend) {
   static std::vector<GLfloat> vertices, coords, colours;
   vertices.resize(size_t(count) * 6 * 3);
   coords.resize(size_t(count) * 6 * 2);
@@ -495,6 +497,7 @@ void DrawRun(const ImageGL& image, const ImageQuad* quads, int count, bool blend
   GLfloat* k = colours.data();
   for (int i = 0; i < count; ++i) {
     const ImageQuad& q = quads[i];
+    if (quadCoords) t = quadCoords + 8 * i;
     const float x[4] = {q.rect.left, q.rect.right, q.rect.left, q.rect.right};
     const float y[4] = {q.rect.top, q.rect.top, q.rect.bottom, q.rect.bottom};
     // Unblended quads of an opaque image are drawn blended with white.
@@ -538,32 +541,14 @@ void DrawRun(const ImageGL& image, const ImageQuad* quads, int count, bool blend
 
 }  // namespace
 
-void DrawImageQuads(ImageGL* image, const ImageQuad* quads, int count) {
-  if (count <= 0) return;
-  if (imageDrawRecorder || image->rotation != 0.0f || image->mirrorH || image->mirrorV) {
-    for (int i = 0; i < count; ++i) {
-      image->red = quads[i].red;
-      image->green = quads[i].green;
-      image->blue = quads[i].blue;
-      image->alpha = quads[i].alpha;
-      image->Draw(&quads[i].rect);
-    }
-    return;
-  }
-  const ImageQuad& last = quads[count - 1];
-  image->red = last.red;
-  image->green = last.green;
-  image->blue = last.blue;
-  image->alpha = last.alpha;
-  if (image->texture == 0) return;
-  ClearUntakenPicture();
-  if (image->useSrcRect) image->SetTextureRect(&image->srcRect);
+namespace {
+
+// The quads of DrawImageQuads, drawn in runs, sampled nearest when
+// `nearest`; texCoords must be set.
+void DrawQuadRuns(ImageGL* image, const ImageQuad* quads, const float* quadCoords, int count, bool nearest) {
   const GLenum target = Target(*image);
   TexturingOn(target);
   glBindTexture_fast(target, image->texture);
-  const bool nearest = image->filter == GL_LINEAR && std::all_of(quads, quads + count, [image](const ImageQuad& q) {
-                         return TexelPerPixel(*image, q.rect);
-                       });
   SetSampling(image, target, nearest ? GL_NEAREST : image->filter);
   auto blends = [image](const ImageQuad& q) {
     return image->opaqueTexels || image->hasAlpha || q.alpha < 1.0f || Tinted(q);
@@ -587,9 +572,61 @@ void DrawImageQuads(ImageGL* image, const ImageQuad* quads, int count) {
     const bool blend = blends(quads[first]);
     int end = first + 1;
     while (end < count && blends(quads[end]) == blend) ++end;
-    DrawRun(*image, quads + first, end - first, blend);
+    DrawRun(*image, quads + first, quadCoords ? quadCoords + 8 * first : nullptr, end - first, blend);
     first = end;
   }
   glColor4fv(current);
   TexturingDone(target);
+}
+
+}  // namespace
+
+void DrawImageQuads(ImageGL* image, const ImageQuad* quads, int count) {
+  if (count <= 0) return;
+  if (imageDrawRecorder || image->rotation != 0.0f || image->mirrorH || image->mirrorV) {
+    for (int i = 0; i < count; ++i) {
+      image->red = quads[i].red;
+      image->green = quads[i].green;
+      image->blue = quads[i].blue;
+      image->alpha = quads[i].alpha;
+      image->Draw(&quads[i].rect);
+    }
+    return;
+  }
+  const ImageQuad& last = quads[count - 1];
+  image->red = last.red;
+  image->green = last.green;
+  image->blue = last.blue;
+  image->alpha = last.alpha;
+  if (image->texture == 0) return;
+  ClearUntakenPicture();
+  if (image->useSrcRect) image->SetTextureRect(&image->srcRect);
+  const bool nearest = image->filter == GL_LINEAR && std::all_of(quads, quads + count, [image](const ImageQuad& q) {
+                         return TexelPerPixel(*image, q.rect);
+                       });
+  DrawQuadRuns(image, quads, nullptr, count, nearest);
+}
+
+bool DrawImageParts(ImageGL* image, const RectF& destination, const std::vector<Rect>& parts) {
+  if (imageDrawRecorder || image->texture == 0 || image->filter != GL_LINEAR || image->mirrorH || image->mirrorV)
+    return false;
+  if (image->useSrcRect) image->SetTextureRect(&image->srcRect);
+  if (!TexelPerPixel(*image, destination)) return false;
+  if (parts.empty()) return true;
+  ClearUntakenPicture();
+  const float* t = image->texCoords;
+  const float width = destination.right - destination.left, height = destination.bottom - destination.top;
+  // Where a port position falls in the texture, across and down.
+  auto s = [&](float x) { return t[0] + (x - destination.left) / width * (t[6] - t[0]); };
+  auto u = [&](float y) { return t[1] + (y - destination.top) / height * (t[7] - t[1]); };
+  std::vector<ImageQuad> quads;
+  std::vector<float> coords;
+  for (const Rect& p : parts) {
+    const RectF r{float(p.top), float(p.left), float(p.bottom), float(p.right)};
+    quads.push_back(ImageQuad{r, image->red, image->green, image->blue, image->alpha});
+    const float c[8] = {s(r.left), u(r.top), s(r.right), u(r.top), s(r.left), u(r.bottom), s(r.right), u(r.bottom)};
+    coords.insert(coords.end(), c, c + 8);
+  }
+  DrawQuadRuns(image, quads.data(), coords.data(), int(quads.size()), true);
+  return true;
 }
