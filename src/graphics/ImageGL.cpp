@@ -484,12 +484,16 @@ bool Tinted(const ImageQuad& q) { return !(q.red == 1.0f && q.green == 1.0f && q
 // them: (top-left, top-right, bottom-left) and (bottom-left, top-right,
 // bottom-right). Each quad shows the image's texture rectangle, or its own
 // (eight coordinates a quad, as texCoords has them) when `quadCoords` is
-// given.
-void DrawRun(const ImageGL& image, const ImageQuad* quads, const float* quadCoords, int count, bool blend) {
+// given. With `points`, each quad (one window pixel showing one texel) is
+// a point at its centre instead: the same pixel and texel, set up for far
+// less by the software renderer.
+void DrawRun(const ImageGL& image, const ImageQuad* quads, const float* quadCoords, int count, bool blend,
+             bool points) {
   static std::vector<GLfloat> vertices, coords, colours;
-  vertices.resize(size_t(count) * 6 * 3);
-  coords.resize(size_t(count) * 6 * 2);
-  colours.resize(size_t(count) * 6 * 4);
+  const size_t corners = points ? 1 : 6;
+  vertices.resize(size_t(count) * corners * 3);
+  coords.resize(size_t(count) * corners * 2);
+  colours.resize(size_t(count) * corners * 4);
   const float* t = image.texCoords;
   const int order[6] = {0, 1, 2, 2, 1, 3};
   GLfloat* v = vertices.data();
@@ -504,6 +508,15 @@ void DrawRun(const ImageGL& image, const ImageQuad* quads, const float* quadCoor
     const bool own = blend && (image.hasAlpha || q.alpha < 1.0f || Tinted(q));
     const GLfloat colour[4] = {own ? q.red * q.alpha : 1.0f, own ? q.green * q.alpha : 1.0f,
                                own ? q.blue * q.alpha : 1.0f, own ? q.alpha : 1.0f};
+    if (points) {
+      *v++ = (q.rect.left + q.rect.right) / 2;
+      *v++ = (q.rect.top + q.rect.bottom) / 2;
+      *v++ = 0.0f;
+      *c++ = (t[0] + t[6]) / 2;
+      *c++ = (t[1] + t[7]) / 2;
+      for (GLfloat channel : colour) *k++ = channel;
+      continue;
+    }
     for (int corner : order) {
       *v++ = x[corner];
       *v++ = y[corner];
@@ -526,7 +539,7 @@ void DrawRun(const ImageGL& image, const ImageQuad* quads, const float* quadCoor
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, modulate ? GL_MODULATE : GL_REPLACE);
   glVertexPointer(3, GL_FLOAT, 0, vertices.data());
   glTexCoordPointer(2, GL_FLOAT, 0, coords.data());
-  glDrawArrays(GL_TRIANGLES, 0, count * 6);
+  glDrawArrays(points ? GL_POINTS : GL_TRIANGLES, 0, count * int(corners));
   imageDrawCOUNTS.draws++;
   imageDrawCOUNTS.quads += UInt32(count);
   for (int i = 0; i < count; ++i) {
@@ -567,12 +580,15 @@ void DrawQuadRuns(ImageGL* image, const ImageQuad* quads, const float* quadCoord
     }
   }
   for (int i = 0; i < count; ++i) NoteDrawnOverPicture(DrawnArea(quads[i].rect, 0.0f));
+  const bool points = nearest && std::all_of(quads, quads + count, [](const ImageQuad& q) {
+                        return q.rect.right - q.rect.left == 1.0f && q.rect.bottom - q.rect.top == 1.0f;
+                      });
   int first = 0;
   while (first < count) {
     const bool blend = blends(quads[first]);
     int end = first + 1;
     while (end < count && blends(quads[end]) == blend) ++end;
-    DrawRun(*image, quads + first, quadCoords ? quadCoords + 8 * first : nullptr, end - first, blend);
+    DrawRun(*image, quads + first, quadCoords ? quadCoords + 8 * first : nullptr, end - first, blend, points);
     first = end;
   }
   glColor4fv(current);

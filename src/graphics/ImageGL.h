@@ -124,7 +124,8 @@ struct ImageQuad {
 // Draws the image once for each quad, in order, with the pixels of setting
 // its colour and alpha and calling Draw for each: the quads share one bind,
 // and each run of quads that blend alike (all of them, when the image's
-// texels are opaque) is one draw with a colour per vertex. A rotated,
+// texels are opaque) is one draw with a colour per vertex; quads that are
+// each one window pixel showing one texel are drawn as points. A rotated,
 // mirrored or recorded image is drawn quad by quad.
 void DrawImageQuads(ImageGL* image, const ImageQuad* quads, int count);
 
