@@ -6,7 +6,8 @@
 // "one draw a star" and "with the dark page" variants draw as the screens
 // drew before their batching and their page was dropped, side by side in
 // the same run, and so is the menu "drawn whole", as it drew before the
-// parts that do not change were copied once. With HALVANE_BENCH_PICTURES
+// parts that do not change were copied once, and the moving title drawn
+// whole, the picture its pieces must make. With HALVANE_BENCH_PICTURES
 // each frame's picture is written too. Needs DISPLAY; run: build/bench/bench_screens
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
@@ -172,6 +173,61 @@ void TitleFrameOneDrawAStar(benchmark::State& state) {
   Measure(state, TitleOneDrawAStar);
 }
 BENCHMARK(TitleFrameOneDrawAStar)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// One step of the title's own motion, as its Process has it: the stars and
+// the background drift every step, the stars twinkle one step in three.
+// The title stands 600 steps; the background then starts over, so that it
+// never runs out however many frames are run.
+UInt32 titleStep = 0;
+RectF titleBackgroundAtOpen{};
+void TitleMotion() {
+  if (titleStep % 600 == 0) titleSCREEN.backgroundRect = titleBackgroundAtOpen;
+  if (titleStep++ % 3 == 0) titleSCREEN.Twinkle();
+  titleSCREEN.Drift();
+}
+
+// The title as the program shows it at one step a frame, drawn by `draw`.
+// With HALVANE_BENCH_PICTURES, the pictures of its first eight frames are
+// written, named `name` followed by 1 to 8.
+void MeasureTitleMoving(benchmark::State& state, void (*draw)(), const char* name) {
+  if (!OpenOnce()) return state.SkipWithError("no OpenGL window");
+  OpenTitle();
+  titleBackgroundAtOpen = titleSCREEN.backgroundRect;
+  titleStep = 0;
+  if (const char* folder = std::getenv("HALVANE_BENCH_PICTURES")) {
+    for (int i = 1; i <= 8; ++i) {
+      TitleMotion();
+      WritePicture(folder, (name + std::to_string(i)).c_str(), draw);
+    }
+  }
+  static void (*drawing)() = nullptr;
+  drawing = draw;
+  Measure(state, [] {
+    TitleMotion();
+    drawing();
+  });
+}
+
+void TitleFrameMoving(benchmark::State& state) {
+  MeasureTitleMoving(
+      state, [] { titleSCREEN.Draw(); }, "title-moving-");
+}
+BENCHMARK(TitleFrameMoving)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The moving title drawn whole: every star, and the title picture in one
+// draw over the whole window. Its pictures are those the title's must equal.
+void TitleFrameMovingDrawnWhole(benchmark::State& state) {
+  MeasureTitleMoving(
+      state,
+      [] {
+        TitleScreen& t = titleSCREEN;
+        t.background.Draw(&t.backgroundRect);
+        t.DrawStars(nullptr);
+        t.title.Draw(&mainRECT);
+      },
+      "title-whole-");
+}
+BENCHMARK(TitleFrameMovingDrawnWhole)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void OpenMenu() {
   CloseScreens();

@@ -482,12 +482,18 @@ bool Tinted(const ImageQuad& q) { return !(q.red == 1.0f && q.green == 1.0f && q
 
 // Two triangles a quad, with the vertices in the order a strip of four gives
 // them: (top-left, top-right, bottom-left) and (bottom-left, top-right,
-// bottom-right).
-void DrawRun(const ImageGL& image, const ImageQuad* quads, int count, bool blend) {
+// bottom-right). Each quad shows the image's texture rectangle, or its own
+// (eight coordinates a quad, as texCoords has them) when `quadCoords` is
+// given. With `points`, each quad (one window pixel showing one texel) is
+// a point at its centre instead: the same pixel and texel, set up for far
+// less by the software renderer.
+void DrawRun(const ImageGL& image, const ImageQuad* quads, const float* quadCoords, int count, bool blend,
+             bool points) {
   static std::vector<GLfloat> vertices, coords, colours;
-  vertices.resize(size_t(count) * 6 * 3);
-  coords.resize(size_t(count) * 6 * 2);
-  colours.resize(size_t(count) * 6 * 4);
+  const size_t corners = points ? 1 : 6;
+  vertices.resize(size_t(count) * corners * 3);
+  coords.resize(size_t(count) * corners * 2);
+  colours.resize(size_t(count) * corners * 4);
   const float* t = image.texCoords;
   const int order[6] = {0, 1, 2, 2, 1, 3};
   GLfloat* v = vertices.data();
@@ -495,12 +501,22 @@ void DrawRun(const ImageGL& image, const ImageQuad* quads, int count, bool blend
   GLfloat* k = colours.data();
   for (int i = 0; i < count; ++i) {
     const ImageQuad& q = quads[i];
+    if (quadCoords) t = quadCoords + 8 * i;
     const float x[4] = {q.rect.left, q.rect.right, q.rect.left, q.rect.right};
     const float y[4] = {q.rect.top, q.rect.top, q.rect.bottom, q.rect.bottom};
     // Unblended quads of an opaque image are drawn blended with white.
     const bool own = blend && (image.hasAlpha || q.alpha < 1.0f || Tinted(q));
     const GLfloat colour[4] = {own ? q.red * q.alpha : 1.0f, own ? q.green * q.alpha : 1.0f,
                                own ? q.blue * q.alpha : 1.0f, own ? q.alpha : 1.0f};
+    if (points) {
+      *v++ = (q.rect.left + q.rect.right) / 2;
+      *v++ = (q.rect.top + q.rect.bottom) / 2;
+      *v++ = 0.0f;
+      *c++ = (t[0] + t[6]) / 2;
+      *c++ = (t[1] + t[7]) / 2;
+      for (GLfloat channel : colour) *k++ = channel;
+      continue;
+    }
     for (int corner : order) {
       *v++ = x[corner];
       *v++ = y[corner];
@@ -523,7 +539,7 @@ void DrawRun(const ImageGL& image, const ImageQuad* quads, int count, bool blend
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, modulate ? GL_MODULATE : GL_REPLACE);
   glVertexPointer(3, GL_FLOAT, 0, vertices.data());
   glTexCoordPointer(2, GL_FLOAT, 0, coords.data());
-  glDrawArrays(GL_TRIANGLES, 0, count * 6);
+  glDrawArrays(points ? GL_POINTS : GL_TRIANGLES, 0, count * int(corners));
   imageDrawCOUNTS.draws++;
   imageDrawCOUNTS.quads += UInt32(count);
   for (int i = 0; i < count; ++i) {
@@ -534,6 +550,49 @@ void DrawRun(const ImageGL& image, const ImageQuad* quads, int count, bool blend
   }
   if (modulate) glDisableClientState(GL_COLOR_ARRAY);
   if (blend) glDisable(GL_BLEND);
+}
+
+}  // namespace
+
+namespace {
+
+// The quads of DrawImageQuads, drawn in runs, sampled nearest when
+// `nearest`; texCoords must be set.
+void DrawQuadRuns(ImageGL* image, const ImageQuad* quads, const float* quadCoords, int count, bool nearest) {
+  const GLenum target = Target(*image);
+  TexturingOn(target);
+  glBindTexture_fast(target, image->texture);
+  SetSampling(image, target, nearest ? GL_NEAREST : image->filter);
+  auto blends = [image](const ImageQuad& q) {
+    return image->opaqueTexels || image->hasAlpha || q.alpha < 1.0f || Tinted(q);
+  };
+  // A colour array leaves the current colour undefined: it is set after as
+  // the quads' own draws would have left it.
+  GLfloat current[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  glGetFloatv(GL_CURRENT_COLOR, current);
+  for (int i = 0; i < count; ++i) {
+    const ImageQuad& q = quads[i];
+    if (image->hasAlpha || q.alpha < 1.0f || Tinted(q)) {
+      current[0] = q.red * q.alpha;
+      current[1] = q.green * q.alpha;
+      current[2] = q.blue * q.alpha;
+      current[3] = q.alpha;
+    }
+  }
+  for (int i = 0; i < count; ++i) NoteDrawnOverPicture(DrawnArea(quads[i].rect, 0.0f));
+  const bool points = nearest && std::all_of(quads, quads + count, [](const ImageQuad& q) {
+                        return q.rect.right - q.rect.left == 1.0f && q.rect.bottom - q.rect.top == 1.0f;
+                      });
+  int first = 0;
+  while (first < count) {
+    const bool blend = blends(quads[first]);
+    int end = first + 1;
+    while (end < count && blends(quads[end]) == blend) ++end;
+    DrawRun(*image, quads + first, quadCoords ? quadCoords + 8 * first : nullptr, end - first, blend, points);
+    first = end;
+  }
+  glColor4fv(current);
+  TexturingDone(target);
 }
 
 }  // namespace
@@ -558,38 +617,32 @@ void DrawImageQuads(ImageGL* image, const ImageQuad* quads, int count) {
   if (image->texture == 0) return;
   ClearUntakenPicture();
   if (image->useSrcRect) image->SetTextureRect(&image->srcRect);
-  const GLenum target = Target(*image);
-  TexturingOn(target);
-  glBindTexture_fast(target, image->texture);
   const bool nearest = image->filter == GL_LINEAR && std::all_of(quads, quads + count, [image](const ImageQuad& q) {
                          return TexelPerPixel(*image, q.rect);
                        });
-  SetSampling(image, target, nearest ? GL_NEAREST : image->filter);
-  auto blends = [image](const ImageQuad& q) {
-    return image->opaqueTexels || image->hasAlpha || q.alpha < 1.0f || Tinted(q);
-  };
-  // A colour array leaves the current colour undefined: it is set after as
-  // the quads' own draws would have left it.
-  GLfloat current[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-  glGetFloatv(GL_CURRENT_COLOR, current);
-  for (int i = 0; i < count; ++i) {
-    const ImageQuad& q = quads[i];
-    if (image->hasAlpha || q.alpha < 1.0f || Tinted(q)) {
-      current[0] = q.red * q.alpha;
-      current[1] = q.green * q.alpha;
-      current[2] = q.blue * q.alpha;
-      current[3] = q.alpha;
-    }
+  DrawQuadRuns(image, quads, nullptr, count, nearest);
+}
+
+bool DrawImageParts(ImageGL* image, const RectF& destination, const std::vector<Rect>& parts) {
+  if (imageDrawRecorder || image->texture == 0 || image->filter != GL_LINEAR || image->mirrorH || image->mirrorV)
+    return false;
+  if (image->useSrcRect) image->SetTextureRect(&image->srcRect);
+  if (!TexelPerPixel(*image, destination)) return false;
+  if (parts.empty()) return true;
+  ClearUntakenPicture();
+  const float* t = image->texCoords;
+  const float width = destination.right - destination.left, height = destination.bottom - destination.top;
+  // Where a port position falls in the texture, across and down.
+  auto s = [&](float x) { return t[0] + (x - destination.left) / width * (t[6] - t[0]); };
+  auto u = [&](float y) { return t[1] + (y - destination.top) / height * (t[7] - t[1]); };
+  std::vector<ImageQuad> quads;
+  std::vector<float> coords;
+  for (const Rect& p : parts) {
+    const RectF r{float(p.top), float(p.left), float(p.bottom), float(p.right)};
+    quads.push_back(ImageQuad{r, image->red, image->green, image->blue, image->alpha});
+    const float c[8] = {s(r.left), u(r.top), s(r.right), u(r.top), s(r.left), u(r.bottom), s(r.right), u(r.bottom)};
+    coords.insert(coords.end(), c, c + 8);
   }
-  for (int i = 0; i < count; ++i) NoteDrawnOverPicture(DrawnArea(quads[i].rect, 0.0f));
-  int first = 0;
-  while (first < count) {
-    const bool blend = blends(quads[first]);
-    int end = first + 1;
-    while (end < count && blends(quads[end]) == blend) ++end;
-    DrawRun(*image, quads + first, end - first, blend);
-    first = end;
-  }
-  glColor4fv(current);
-  TexturingDone(target);
+  DrawQuadRuns(image, quads.data(), coords.data(), int(quads.size()), true);
+  return true;
 }

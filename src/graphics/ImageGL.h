@@ -3,6 +3,8 @@
 // translucent, rotated or mirrored quad.
 #pragma once
 
+#include <vector>
+
 #include "foundation/Colors.h"
 #include "platform/QuickDraw.h"
 
@@ -122,9 +124,18 @@ struct ImageQuad {
 // Draws the image once for each quad, in order, with the pixels of setting
 // its colour and alpha and calling Draw for each: the quads share one bind,
 // and each run of quads that blend alike (all of them, when the image's
-// texels are opaque) is one draw with a colour per vertex. A rotated,
+// texels are opaque) is one draw with a colour per vertex; quads that are
+// each one window pixel showing one texel are drawn as points. A rotated,
 // mirrored or recorded image is drawn quad by quad.
 void DrawImageQuads(ImageGL* image, const ImageQuad* quads, int count);
+
+// Parts of the image drawn over `destination`, all in one draw: each part
+// a port rectangle inside it showing what the whole image shows there, with
+// the pixels of the whole drawn under a scissor box of the part. Only for an
+// image that lays one texel on each window pixel (every pixel centre then
+// falls on a texel centre, whatever rounding the corners of a part bring);
+// for any other, nothing is drawn and false returned.
+bool DrawImageParts(ImageGL* image, const RectF& destination, const std::vector<Rect>& parts);
 
 // The port rectangle a quad can paint: a turned one stays inside the circle
 // through its corners (about its centre, which a whole-pixel rectangle

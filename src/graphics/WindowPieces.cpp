@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <utility>
@@ -68,6 +69,23 @@ void DrawImageInBoxes(ImageGL* image, const Rect* destination, const std::vector
     imageDrawCOUNTS.blended = before.blended + (blended ? shown : 0.0);
   }
   glScissor(area.x, area.y, area.width, area.height);
+}
+
+std::vector<Rect> PortRectsOfBoxes(const std::vector<ScissorBox>& boxes, bool* whole) {
+  const Rect& port = glDrawVars.portRect;
+  const Letterbox box =
+      ComputeLetterbox(Width(port), Height(port), Width(glDrawVars.windRect), Height(glDrawVars.windRect));
+  std::vector<Rect> rects;
+  *whole = true;
+  for (const ScissorBox& b : boxes) {
+    const float edges[4] = {
+        float(port.bottom) - (float(b.y + b.height) - box.my) / box.s, (float(b.x) - box.mx) / box.s + float(port.left),
+        float(port.bottom) - (float(b.y) - box.my) / box.s, (float(b.x + b.width) - box.mx) / box.s + float(port.left)};
+    for (float e : edges) *whole = *whole && e == std::floor(e);
+    if (!*whole) return {};
+    rects.push_back(Rect{SInt16(edges[0]), SInt16(edges[1]), SInt16(edges[2]), SInt16(edges[3])});
+  }
+  return rects;
 }
 
 std::vector<UInt8> ReadWindowPixels(int width, int height) {
@@ -261,6 +279,10 @@ void TiledImage::Sort(ImageGL* image, const Rect& destination) {
   JoinSeenThroughGaps(&tiles, columns, rows, 2);
   covered = BoxesOfKind(tiles, columns, rows, tile, area, kPixelCovered);
   seenThrough = BoxesOfKind(tiles, columns, rows, tile, area, kPixelSeenThrough);
+  bool whole[2];
+  coveredParts = PortRectsOfBoxes(covered, &whole[0]);
+  seenThroughParts = PortRectsOfBoxes(seenThrough, &whole[1]);
+  partsWhole = whole[0] && whole[1];
   state = StateOf(*image, destination);
   sorted = true;
 }
@@ -270,11 +292,29 @@ void TiledImage::Draw(ImageGL* image, const Rect& destination) const {
     image->Draw(&destination);
     return;
   }
+  const RectF whole{float(destination.top), float(destination.left), float(destination.bottom),
+                    float(destination.right)};
+  // In one draw a kind where the tiles are whole port pixels and the image
+  // lays a texel on each, else a draw a box.
   const UInt8 hadAlpha = image->hasAlpha;
   image->hasAlpha = 0;
-  DrawImageInBoxes(image, &destination, covered, area);
+  if (!partsWhole || !DrawImageParts(image, whole, coveredParts)) DrawImageInBoxes(image, &destination, covered, area);
   image->hasAlpha = hadAlpha;
-  DrawImageInBoxes(image, &destination, seenThrough, area);
+  if (!partsWhole || !DrawImageParts(image, whole, seenThroughParts))
+    DrawImageInBoxes(image, &destination, seenThrough, area);
+}
+
+bool TiledImage::Hides(const Rect& r) const {
+  const Rect& port = glDrawVars.portRect;
+  const Letterbox box =
+      ComputeLetterbox(Width(port), Height(port), Width(glDrawVars.windRect), Height(glDrawVars.windRect));
+  const float left = std::floor(float(r.left - port.left) * box.s + box.mx) - 1;
+  const float right = std::ceil(float(r.right - port.left) * box.s + box.mx) + 1;
+  const float bottom = std::floor(float(port.bottom - r.bottom) * box.s + box.my) - 1;
+  const float top = std::ceil(float(port.bottom - r.top) * box.s + box.my) + 1;
+  return std::any_of(covered.begin(), covered.end(), [&](const ScissorBox& b) {
+    return left >= float(b.x) && right <= float(b.x + b.width) && bottom >= float(b.y) && top <= float(b.y + b.height);
+  });
 }
 
 WindowCopy::~WindowCopy() { Forget(false); }

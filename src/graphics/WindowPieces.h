@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "foundation/Colors.h"
 #include "graphics/OpenGLFrame.h"
 #include "platform/QuickDraw.h"
 
@@ -25,6 +26,9 @@ std::vector<ScissorBox> BoxesOfKind(const std::vector<UInt8>& kinds, int columns
 // pixels) instead of the whole rectangle's. The scissor is left on `area`.
 void DrawImageInBoxes(ImageGL* image, const Rect* destination, const std::vector<ScissorBox>& boxes,
                       const ScissorBox& area);
+// The port rectangles of boxes of window pixels, with `whole` set when
+// every edge falls on a whole port pixel (none are given when one does not).
+std::vector<Rect> PortRectsOfBoxes(const std::vector<ScissorBox>& boxes, bool* whole);
 
 // The window's colour, RGBA bytes, rows from the bottom up.
 std::vector<UInt8> ReadWindowPixels(int width, int height);
@@ -79,6 +83,11 @@ class TiledImage {
   // The image in its tiles, or whole when they do not fit.
   void Draw(ImageGL* image, const Rect& destination) const;
   void Forget() { sorted = false; }
+  // While the tiles fit: whether what is drawn in a port rectangle before
+  // the image is hidden by it, the rectangle lying wholly inside one box of
+  // the tiles it covers (a pixel to spare around it for the rounding of its
+  // edges).
+  bool Hides(const Rect& r) const;
 
  private:
   struct DrawState {
@@ -93,6 +102,9 @@ class TiledImage {
   DrawState state{};
   ScissorBox area{0, 0, 0, 0};
   std::vector<ScissorBox> covered, seenThrough;
+  // The same boxes as port rectangles, when all fall on whole port pixels.
+  bool partsWhole = false;
+  std::vector<Rect> coveredParts, seenThroughParts;
 };
 
 // A copy of boxes of the window's picture.

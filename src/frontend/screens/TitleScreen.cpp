@@ -46,27 +46,23 @@ void TitleScreen::Open() {
   ScreenGL::Open(1);
 }
 
-void TitleScreen::Process() {
-  // A key or click that came and went between two steps counts as well.
-  if (Button() || AnyKey() || theEVENT.what == keyDown || theEVENT.what == mouseDown) leaving = fast = 1;
-  music.channel.Idle();
-  if (animateDELAY == 0.0f) {
-    for (SparkF& star : titleSTAR) {
-      if (star.direction == 1) {
-        if (star.level < 7)
-          star.level++;
-        else
-          star.direction = 0;
-      } else {
-        if (star.level >= 1)
-          star.level--;
-        else
-          star.direction = 1;
-      }
+void TitleScreen::Twinkle() {
+  for (SparkF& star : titleSTAR) {
+    if (star.direction == 1) {
+      if (star.level < 7)
+        star.level++;
+      else
+        star.direction = 0;
+    } else {
+      if (star.level >= 1)
+        star.level--;
+      else
+        star.direction = 1;
     }
-    if (countdown) countdown--;
-    if (!countdown) leaving = 1;
   }
+}
+
+void TitleScreen::Drift() {
   for (SparkF& star : titleSTAR) {
     star.x -= star.speed;
     if (star.x < 0) {
@@ -74,6 +70,19 @@ void TitleScreen::Process() {
       star.y = float(RandomBelow(mainRECT.bottom - mainRECT.top));
     }
   }
+  OffsetRectF(&backgroundRect, -0.33f, 0);
+}
+
+void TitleScreen::Process() {
+  // A key or click that came and went between two steps counts as well.
+  if (Button() || AnyKey() || theEVENT.what == keyDown || theEVENT.what == mouseDown) leaving = fast = 1;
+  music.channel.Idle();
+  if (animateDELAY == 0.0f) {
+    Twinkle();
+    if (countdown) countdown--;
+    if (!countdown) leaving = 1;
+  }
+  Drift();
   if (!leaving) {
     if (Brightness_GL() < 255) Brighter_GL(5);
   } else {
@@ -87,33 +96,36 @@ void TitleScreen::Process() {
     Darker_GL(fast ? 5 : 2);
     SetMusicVolume(&music, SInt16(Brightness_GL()));
   }
-  OffsetRectF(&backgroundRect, -0.33f, 0);
 }
 
-// Slower, farther stars are brighter at the same phase.
 void TitleScreen::Draw() {
   // Sorting the title's tiles needs the black the frame starts with; the
   // draws being recorded are those of the whole picture.
   const bool tiled = !imageDrawRecorder;
   if (tiled && FirstInTheFrame(this) && !titleTiles.Sorted(title, mainRECT)) titleTiles.Sort(&title, mainRECT);
   background.Draw(&backgroundRect);
+  // No star is drawn where the title's opaque tiles will cover it.
+  DrawStars(tiled && titleTiles.Sorted(title, mainRECT) ? &titleTiles : nullptr);
+  if (tiled)
+    titleTiles.Draw(&title, mainRECT);
+  else
+    title.Draw(&mainRECT);
+}
+
+// Slower, farther stars are brighter at the same phase.
+void TitleScreen::DrawStars(const TiledImage* over) const {
   const int side = int(starIMAGE.Width());
   // All the stars in one batch: one bind, one draw.
   static ImageQuad quads[kTitleStars];
   int n = 0;
   for (const SparkF& star : titleSTAR) {
-    UInt8 c = UInt8(int(4 * (star.level + (4 - star.speed))));
-    starColour.red = starColour.green = starColour.blue = c;
-    const float b = float(starColour.red) / 31.0f;
+    const float b = float(UInt8(int(4 * (star.level + (4 - star.speed))))) / 31.0f;
     Rect r;
     SetRect2(&r, int(star.x), int(star.y), side, side);
+    if (over && over->Hides(r)) continue;
     quads[n++] = ImageQuad{RectF{float(r.top), float(r.left), float(r.bottom), float(r.right)}, b, b, b, 1.0f};
   }
   DrawImageQuads(&starIMAGE, quads, n);
-  if (tiled)
-    titleTiles.Draw(&title, mainRECT);
-  else
-    title.Draw(&mainRECT);
 }
 
 void TitleScreen::Dispose() {

@@ -9,7 +9,6 @@
 #include "frontend/screens/ScreenGL.h"
 #include "graphics/ImageGL.h"
 #include "graphics/WindowPieces.h"
-#include "platform/RGBAColor16.h"
 #include "sound/CompressedSound.h"
 
 class TitleScreen final : public ScreenGL {
@@ -21,13 +20,18 @@ class TitleScreen final : public ScreenGL {
   UInt8 fast = 0;
   SInt16 countdown = 200;  // not reset by Open: the title opens once
   RectF backgroundRect{};
-  RGBAColor16 starColour{};
   // The title picture is mostly clear: it is drawn only where it shows.
   TiledImage titleTiles;
 
   void Open();
+  // Each star one step brighter or dimmer, once an animation tick.
+  void Twinkle();
+  // The stars and the background one step left, every step.
+  void Drift();
   void Process() override;
   void Draw() override;
+  // The stars in one draw, but those `over` hides when it is given.
+  void DrawStars(const TiledImage* over) const;
   const char* TraceName() const override { return "title"; }
   bool TakesInput() const override { return !leaving; }
   void Dispose();

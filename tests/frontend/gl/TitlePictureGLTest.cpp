@@ -1,6 +1,7 @@
 // The title drawn for real with the generated art: its picture is drawn
 // only in the tiles of the window where it shows, unblended where it covers,
-// and the frame is the very one drawn with the picture whole (read back
+// nothing is drawn under those it covers, and the frame is the very one
+// drawn with the picture, the background and the stars whole (read back
 // from the window, byte for byte in colour).
 #include <gtest/gtest.h>
 
@@ -73,13 +74,23 @@ class TitlePictureGL : public GLWindowTest, public ::testing::WithParamInterface
 
 TEST_P(TitlePictureGL, DrawnInTilesThePictureIsTheSameAsDrawnWhole) {
   if (!mainWIND) return;
-  // The first frame sorts the tiles; the next ones draw from them, as the
-  // background scrolls by fractions of a pixel.
-  for (int frame = 0; frame < 4; ++frame) {
-    const std::vector<UInt8> whole = DrawnWhole(), tiled = Frame();
+  // The first frame sorts the tiles; the next ones draw from them, and draw
+  // no background and no star where the title's opaque tiles hide them, as
+  // the background scrolls by fractions of a pixel and the stars drift and
+  // twinkle.
+  for (int frame = 0; frame < 6; ++frame) {
+    const std::vector<UInt8> whole = DrawnWhole();
+    imageDrawCOUNTS = ImageDrawCounts{};
+    const std::vector<UInt8> tiled = Frame();
     EXPECT_EQ(DifferingPixels(whole, tiled), 0) << "frame " << frame;
     EXPECT_TRUE(titleSCREEN.titleTiles.Sorted(titleSCREEN.title, mainRECT));
-    OffsetRectF(&titleSCREEN.backgroundRect, -0.33f, 0);
+    // Where a window pixel is a port pixel, the tiles of a kind are one draw:
+    // the background, the stars, the covered tiles, the seen-through ones.
+    if (GetParam().width == 640 && frame > 0) {
+      EXPECT_EQ(imageDrawCOUNTS.draws, 4u) << "frame " << frame;
+    }
+    if (frame % 3 == 0) titleSCREEN.Twinkle();
+    titleSCREEN.Drift();
   }
   // The comparison sees the picture: without it, much of the window differs.
   const UInt32 title = titleSCREEN.title.texture;
@@ -87,6 +98,34 @@ TEST_P(TitlePictureGL, DrawnInTilesThePictureIsTheSameAsDrawnWhole) {
   const std::vector<UInt8> none = Frame();
   titleSCREEN.title.texture = title;
   EXPECT_GT(DifferingPixels(DrawnWhole(), none), int(none.size() / 4 / 20));
+}
+
+// Stars the title's opaque tiles are said to hide, drawn at full brightness
+// under the title at every place a few pixels apart: the picture is the
+// title's alone.
+TEST_P(TitlePictureGL, WhatTheOpaqueTilesHideChangesNoPixel) {
+  if (!mainWIND) return;
+  Frame();
+  TitleScreen& t = titleSCREEN;
+  const int side = int(starIMAGE.Width());
+  std::vector<ImageQuad> hidden;
+  OpenGLBeginDraw(GamePort());
+  for (int y = -side; y < mainRECT.bottom; y += 3)
+    for (int x = -side; x < mainRECT.right; x += 3) {
+      Rect r;
+      SetRect2(&r, x, y, side, side);
+      if (t.titleTiles.Hides(r))
+        hidden.push_back(ImageQuad{RectF{float(y), float(x), float(y + side), float(x + side)}, 1, 1, 1, 1});
+    }
+  OpenGLEndDraw();
+  EXPECT_GT(hidden.size(), 100u);
+  auto titleOverStars = [&](int stars) {
+    OpenGLBeginDraw(GamePort());
+    DrawImageQuads(&starIMAGE, hidden.data(), stars);
+    t.titleTiles.Draw(&t.title, mainRECT);
+    return FinishFrameAndReadWindow();
+  };
+  EXPECT_EQ(DifferingPixels(titleOverStars(0), titleOverStars(int(hidden.size()))), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, TitlePictureGL, ::testing::Values(Size{640, 480}, Size{1000, 700}, Size{517, 411}));

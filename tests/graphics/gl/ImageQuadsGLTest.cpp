@@ -35,6 +35,7 @@ struct Case {
   UInt8 hasAlpha;
   bool fractional;    // quads at fractional places
   bool mixed;         // some quads untinted and opaque, as a star at brightness 31/31
+  int sizes;          // quads of 1 to `sizes` times the image's side
   int width, height;  // of the window
 };
 
@@ -54,7 +55,7 @@ class ImageQuadsGL : public GLWindowTest, public ::testing::WithParamInterface<C
     for (int i = 0; i < 600; ++i) {
       const float x = float(SubRandom() % 660) - 10, y = float(SubRandom() % 500) - 10;
       const float dx = c.fractional ? float(SubRandom() % 100) / 100.0f : 0.0f;
-      const float side = float(c.side * (1 + SubRandom() % 3));
+      const float side = float(c.side * (1 + SubRandom() % UInt32(c.sizes)));
       // Brightness from 0 to 42/31, as the stars have it; opacity below 1 for some.
       float b = float(SubRandom() % 43) / 31.0f;
       if (c.mixed && i % 5 == 0) b = 1.0f;
@@ -99,8 +100,10 @@ TEST_P(ImageQuadsGL, ABatchDrawsThePixelsOfOneDrawAQuad) {
   const std::vector<UInt8> one = Frame(false), batch = Frame(true);
   ASSERT_EQ(one.size(), batch.size());
   EXPECT_EQ(DifferingPixels(one, batch), 0);
-  // The quads show: a good part of the picture is not the background.
-  EXPECT_GT(DifferingPixels(one, Frame(false, false)), int(one.size() / 4 / 200));
+  // The quads show: a good part of the picture is not the background (most
+  // of the stars, when each is one pixel).
+  const int shown = GetParam().sizes == 1 ? int(quads.size()) / 2 : int(one.size() / 4 / 200);
+  EXPECT_GT(DifferingPixels(one, Frame(false, false)), shown);
   // The image keeps the colour of the last quad, as after its own draw.
   EXPECT_EQ(image.alpha, quads.back().alpha);
   EXPECT_EQ(image.green, quads.back().green);
@@ -108,16 +111,18 @@ TEST_P(ImageQuadsGL, ABatchDrawsThePixelsOfOneDrawAQuad) {
 
 // Stars are one opaque white pixel, drawn tinted from dark to above full
 // brightness (some untinted); sparks a small translucent picture; a picture
-// that does not fill its texture draws its untinted quads unblended.
+// that does not fill its texture draws its untinted quads unblended. Stars
+// of one pixel each, where a port pixel is a window pixel, are points.
 INSTANTIATE_TEST_SUITE_P(Kinds, ImageQuadsGL,
-                         ::testing::Values(Case{"TitleStars", 1, false, 0, false, true, 640, 480},
-                                           Case{"TitleStarsScaled", 1, false, 0, false, true, 1000, 700},
-                                           Case{"GameStars", 1, false, 0, true, true, 640, 480},
-                                           Case{"GameStarsScaled", 1, false, 0, true, true, 1000, 700},
-                                           Case{"Sparks", 6, true, 1, false, false, 640, 480},
-                                           Case{"SparksScaled", 6, true, 1, true, false, 1000, 700},
-                                           Case{"PaddedOpaque", 3, false, 0, true, true, 640, 480},
-                                           Case{"PaddedOpaqueScaled", 3, false, 0, true, true, 1000, 700}),
+                         ::testing::Values(Case{"TitleStars", 1, false, 0, false, true, 3, 640, 480},
+                                           Case{"TitleStarsScaled", 1, false, 0, false, true, 3, 1000, 700},
+                                           Case{"TitleStarsOnePixelEach", 1, false, 0, false, true, 1, 640, 480},
+                                           Case{"GameStars", 1, false, 0, true, true, 3, 640, 480},
+                                           Case{"GameStarsScaled", 1, false, 0, true, true, 3, 1000, 700},
+                                           Case{"Sparks", 6, true, 1, false, false, 3, 640, 480},
+                                           Case{"SparksScaled", 6, true, 1, true, false, 3, 1000, 700},
+                                           Case{"PaddedOpaque", 3, false, 0, true, true, 3, 640, 480},
+                                           Case{"PaddedOpaqueScaled", 3, false, 0, true, true, 3, 1000, 700}),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace
