@@ -146,6 +146,21 @@ struct SparkF {
   UInt8 random = 0;
   UInt8 direction = 0;
   RGBAColorF color, startColor;
+
+  // One step of a star's twinkle: its level climbs to 7 and falls to 0.
+  void Twinkle() {
+    if (direction == 1) {
+      if (level < 7)
+        level++;
+      else
+        direction = 0;
+    } else {
+      if (level > 0)
+        level--;
+      else
+        direction = 1;
+    }
+  }
 };
 
 enum {

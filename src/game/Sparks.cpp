@@ -65,20 +65,7 @@ void AnimateSparks() {
     g.alpha -= 0.1;
     if (g.alpha <= 0) g.on = 0;
   }
-  for (int i = kStars - 1; i >= 0; i--) {
-    SparkF& star = _STAR[i];
-    if (star.direction == 1) {
-      if (star.level < 7)
-        star.level++;
-      else
-        star.direction = 0;
-    } else {
-      if (star.level > 0)
-        star.level--;
-      else
-        star.direction = 1;
-    }
-  }
+  for (int i = kStars - 1; i >= 0; i--) _STAR[i].Twinkle();
 }
 
 void DoGlow(SInt16 x, SInt16 y, const RGBColorF* color, float scale, float alpha) {

@@ -47,19 +47,7 @@ void TitleScreen::Open() {
 }
 
 void TitleScreen::Twinkle() {
-  for (SparkF& star : titleSTAR) {
-    if (star.direction == 1) {
-      if (star.level < 7)
-        star.level++;
-      else
-        star.direction = 0;
-    } else {
-      if (star.level >= 1)
-        star.level--;
-      else
-        star.direction = 1;
-    }
-  }
+  for (SparkF& star : titleSTAR) star.Twinkle();
 }
 
 void TitleScreen::Drift() {
