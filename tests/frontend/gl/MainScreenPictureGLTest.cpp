@@ -27,6 +27,7 @@
 #include "graphics/gl/GLWindowFixture.h"
 #include "platform/GLWindow.h"
 #include "sound/AudioPrefs.h"
+#include "support/GLServicesInUse.h"
 
 namespace {
 
@@ -311,10 +312,9 @@ TEST_P(MainScreenPictureGL, WithoutAKeptBackBufferEveryFrameIsDrawnWhole) {
   if (!mainWIND) return;
   GLServices unknown = *GetGLServices();
   unknown.backBufferAge = UnknownBackBuffer;
-  const GLServices* was = SetGLServices(&unknown);
+  GLServicesInUse inUse(unknown);
   ExpectTheSamePicture("at first");
   EXPECT_EQ(MovingFramesKept(true).frames, 0);
-  SetGLServices(was);
 }
 
 // The window as a smaller one, inside the real drawable.
@@ -329,13 +329,14 @@ TEST_P(MainScreenPictureGL, AnotherWindowSizeIsSortedAgain) {
   const ScissorBox before = mainSCREEN.still.area;
   GLServices smaller = *GetGLServices();
   smaller.drawableSize = SmallerDrawable;
-  const GLServices* was = SetGLServices(&smaller);
   GLint viewport[4];
   glGetIntegerv(GL_VIEWPORT, viewport);
-  glViewport(0, 0, 517, 411);
-  ExpectTheSamePicture("in a smaller window");
-  EXPECT_NE(mainSCREEN.still.area.width, before.width);
-  SetGLServices(was);
+  {
+    GLServicesInUse inUse(smaller);
+    glViewport(0, 0, 517, 411);
+    ExpectTheSamePicture("in a smaller window");
+    EXPECT_NE(mainSCREEN.still.area.width, before.width);
+  }
   glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
   ExpectTheSamePicture("back in its own size");
 }

@@ -4,6 +4,7 @@
 #include "shell/ApplInfo.h"
 #include "shell/Events.h"
 #include "support/FakeEventPlatform.h"
+#include "support/GLServicesInUse.h"
 
 namespace {
 
@@ -258,10 +259,11 @@ TEST_F(Frame, FailedContextLeavesNoRecord) {
     ReportNoDisplay("no window");
     return;
   }
-  const GLServices* previous = SetGLServices(&failing);
-  EXPECT_FALSE(QK_BuildGLForWindow(window));
-  EXPECT_EQ(GetWRefCon(window), nullptr);
-  SetGLServices(previous);
+  {
+    GLServicesInUse inUse(failing);
+    EXPECT_FALSE(QK_BuildGLForWindow(window));
+    EXPECT_EQ(GetWRefCon(window), nullptr);
+  }
   DisposeGLWindow(window);
 }
 
@@ -274,7 +276,7 @@ TEST_F(Frame, SwapIntervalFollowsTheFlagAndFailureIsIgnored) {
     lastInterval = interval;
     return -1;
   };
-  const GLServices* previous = SetGLServices(&counting);
+  GLServicesInUse inUse(counting);
   EnableVBLSync();
   OpenGLBeginDraw(GamePort());
   OpenGLEndDraw();
@@ -287,7 +289,6 @@ TEST_F(Frame, SwapIntervalFollowsTheFlagAndFailureIsIgnored) {
   OpenGLEndDraw();
   EXPECT_EQ(calls, 2);
   EXPECT_EQ(lastInterval, 0);
-  SetGLServices(previous);
 }
 
 int backBufferAge = 1;
@@ -307,7 +308,8 @@ TEST_F(Frame, TheLastPictureIsKeptOnlyWhenAskedForAndUnchanged) {
   GLServices aged = *GetGLServices();
   aged.backBufferAge = BackBufferAge;
   aged.drawableSize = MaybeNarrowerDrawable;
-  servicesBeforeAge = SetGLServices(&aged);
+  GLServicesInUse inUse(aged);
+  servicesBeforeAge = inUse.Before();
   struct Case {
     const char* what;
     bool ask;
@@ -351,7 +353,6 @@ TEST_F(Frame, TheLastPictureIsKeptOnlyWhenAskedForAndUnchanged) {
     EXPECT_EQ(red > 100, c.kept) << c.what << ": the grey of the last frame";
   }
   narrower = false;
-  SetGLServices(servicesBeforeAge);
 }
 
 // A swap that loses the back buffer's picture (it is left red) on the
@@ -377,7 +378,8 @@ TEST_F(Frame, ABackBufferSeenToLoseThePictureIsNotTrusted) {
   GLServices losing = *GetGLServices();
   losing.backBufferAge = BackBufferAge;
   losing.swapBuffers = SwapLosingThePicture;
-  servicesBeforeAge = SetGLServices(&losing);
+  GLServicesInUse inUse(losing);
+  servicesBeforeAge = inUse.Before();
   backBufferAge = 1;
   losingSwaps = 1;
   glFADER.SetBright(255);
@@ -390,7 +392,6 @@ TEST_F(Frame, ABackBufferSeenToLoseThePictureIsNotTrusted) {
     KeepPictureForNextFrame();
     OpenGLEndDraw();
   }
-  SetGLServices(servicesBeforeAge);
 }
 
 }  // namespace
