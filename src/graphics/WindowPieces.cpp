@@ -71,10 +71,29 @@ void DrawImageInBoxes(ImageGL* image, const Rect* destination, const std::vector
   glScissor(area.x, area.y, area.width, area.height);
 }
 
+namespace {
+
+// How the frame's port lies in its window.
+Letterbox FrameLetterbox() {
+  const Rect& port = glDrawVars.portRect;
+  return ComputeLetterbox(Width(port), Height(port), Width(glDrawVars.windRect), Height(glDrawVars.windRect));
+}
+
+}  // namespace
+
+ScissorBox ReachOf(const Rect& r) {
+  const Rect& port = glDrawVars.portRect;
+  const Letterbox box = FrameLetterbox();
+  const int left = int(std::floor((r.left - port.left) * box.s + box.mx)) - 1;
+  const int right = int(std::ceil((r.right - port.left) * box.s + box.mx)) + 1;
+  const int bottom = int(std::floor((port.bottom - r.bottom) * box.s + box.my)) - 1;
+  const int top = int(std::ceil((port.bottom - r.top) * box.s + box.my)) + 1;
+  return ScissorBox{left, bottom, right - left, top - bottom};
+}
+
 std::vector<Rect> PortRectsOfBoxes(const std::vector<ScissorBox>& boxes, bool* whole) {
   const Rect& port = glDrawVars.portRect;
-  const Letterbox box =
-      ComputeLetterbox(Width(port), Height(port), Width(glDrawVars.windRect), Height(glDrawVars.windRect));
+  const Letterbox box = FrameLetterbox();
   std::vector<Rect> rects;
   *whole = true;
   for (const ScissorBox& b : boxes) {
@@ -305,15 +324,10 @@ void TiledImage::Draw(ImageGL* image, const Rect& destination) const {
 }
 
 bool TiledImage::Hides(const Rect& r) const {
-  const Rect& port = glDrawVars.portRect;
-  const Letterbox box =
-      ComputeLetterbox(Width(port), Height(port), Width(glDrawVars.windRect), Height(glDrawVars.windRect));
-  const float left = std::floor(float(r.left - port.left) * box.s + box.mx) - 1;
-  const float right = std::ceil(float(r.right - port.left) * box.s + box.mx) + 1;
-  const float bottom = std::floor(float(port.bottom - r.bottom) * box.s + box.my) - 1;
-  const float top = std::ceil(float(port.bottom - r.top) * box.s + box.my) + 1;
+  const ScissorBox reach = ReachOf(r);
   return std::any_of(covered.begin(), covered.end(), [&](const ScissorBox& b) {
-    return left >= float(b.x) && right <= float(b.x + b.width) && bottom >= float(b.y) && top <= float(b.y + b.height);
+    return reach.x >= b.x && reach.x + reach.width <= b.x + b.width && reach.y >= b.y &&
+           reach.y + reach.height <= b.y + b.height;
   });
 }
 

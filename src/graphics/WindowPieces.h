@@ -26,6 +26,10 @@ std::vector<ScissorBox> BoxesOfKind(const std::vector<UInt8>& kinds, int columns
 // pixels) instead of the whole rectangle's. The scissor is left on `area`.
 void DrawImageInBoxes(ImageGL* image, const Rect* destination, const std::vector<ScissorBox>& boxes,
                       const ScissorBox& area);
+// Window pixels that a port rectangle's quad can reach: every pixel whose
+// centre lies inside it, and one more all round for the rounding of its
+// edges.
+ScissorBox ReachOf(const Rect& r);
 // The port rectangles of boxes of window pixels, with `whole` set when
 // every edge falls on a whole port pixel (none are given when one does not).
 std::vector<Rect> PortRectsOfBoxes(const std::vector<ScissorBox>& boxes, bool* whole);

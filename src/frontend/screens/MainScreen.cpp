@@ -3,11 +3,9 @@
 #include <GL/gl.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 
-#include "foundation/Letterbox.h"
 #include "foundation/PlistTag.h"
 #include "frontend/GameDrawing.h"
 #include "frontend/MainLoop.h"
@@ -440,20 +438,6 @@ void MainScreen::ForgetStill() {
 }
 
 namespace {
-
-// Window pixels (x from the left, y from the bottom) that a port rectangle's
-// quad can reach: every pixel whose centre lies inside it.
-ScissorBox ReachOf(const Rect& r) {
-  const Rect& port = glDrawVars.portRect;
-  const Letterbox box = ComputeLetterbox(port.right - port.left, port.bottom - port.top,
-                                         glDrawVars.windRect.right - glDrawVars.windRect.left,
-                                         glDrawVars.windRect.bottom - glDrawVars.windRect.top);
-  const int left = int(std::floor((r.left - port.left) * box.s + box.mx)) - 1;
-  const int right = int(std::ceil((r.right - port.left) * box.s + box.mx)) + 1;
-  const int bottom = int(std::floor((port.bottom - r.bottom) * box.s + box.my)) - 1;
-  const int top = int(std::ceil((port.bottom - r.top) * box.s + box.my)) + 1;
-  return ScissorBox{left, bottom, right - left, top - bottom};
-}
 
 bool Meet(const ScissorBox& a, const ScissorBox& b) {
   return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
