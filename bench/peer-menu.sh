@@ -8,7 +8,9 @@
 # windowed at 640 x 480; it opens on its menu. Halvane reaches its menu by
 # itself once the logo and the title have run; its input trace tells when
 # the menu takes input (at most SETTLE seconds, default 180), and the
-# measure starts a few seconds later, the fade-in done. One Halvane a run:
+# measure starts a few seconds later, the fade-in done. A build that traces
+# no readiness (older ones) is given MENU_AFTER seconds from its start
+# instead. One Halvane a run:
 # only the program in front takes input, so to set two builds side by side,
 # run the script for each, the peer being the yardstick of both.
 #   bench/peer-menu.sh [PROGRAM] [SECONDS]   (default build/halvane, 20)
@@ -35,7 +37,10 @@ for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
 export DISPLAY=":$(head -n1 "$work/display")" LIBGL_ALWAYS_SOFTWARE=1 ALSOFT_DRIVERS=null SDL_VIDEODRIVER=x11
 export HALVANE_DIALOGS=stderr
 
-mkdir -p "$work/home" "$work/peer"
+mkdir -p "$work/home/.config/Halvane" "$work/peer"
+# A first start would open full screen: the window at the peer's size.
+printf '<dict><key>Window Size</key><dict><key>H</key><integer>640</integer><key>V</key><integer>480</integer></dict><key>Full Screen</key><false/></dict>\n' \
+  >"$work/home/.config/Halvane/Halvane Preferences.plist"
 HALVANE_TRACE_INPUT=1 HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" \
   "$program" >"$work/halvane.log" 2>&1 &
 ours=$!
@@ -44,12 +49,16 @@ HOME="$work/peer" "$peer" -w -v 1 >"$work/peer.log" 2>&1 &
 theirs=$!
 pids+=("$theirs")
 
-for _ in $(seq $((settle * 10))); do
-  grep -q "ready main screen" "$work/halvane.log" && break
-  sleep 0.1
-done
-grep -q "ready main screen" "$work/halvane.log" || { echo "the menu did not show in ${settle} s" >&2; exit 1; }
-sleep 3
+if [ -n "${MENU_AFTER:-}" ]; then
+  sleep "$MENU_AFTER"
+else
+  for _ in $(seq $((settle * 10))); do
+    grep -q "ready main screen" "$work/halvane.log" && break
+    sleep 0.1
+  done
+  grep -q "ready main screen" "$work/halvane.log" || { echo "the menu did not show in ${settle} s" >&2; exit 1; }
+  sleep 3
+fi
 
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 hz="$(getconf CLK_TCK)"
