@@ -7,8 +7,9 @@
 # time the title stood, from its first frame to the menu taking input.
 # Also the pauses while the title stands (a gap of 30 ms or more between two
 # frames shown: two frames or more missed at 60 a second), and the page
-# faults a second the program takes on the title and over the menu's first
-# TITLE_RATE_MENU seconds (default 10). The pauses' time is split into the
+# faults a second the program takes, and the CPU it uses (all its threads,
+# in % of one core), on the title and over the menu's first TITLE_RATE_MENU
+# seconds (default 10). The pauses' time is split into the
 # main thread running, waiting for a processor (a loaded machine), and
 # waiting otherwise.
 # Then, on the same server at the same size, the same figures of a bare GL
@@ -62,22 +63,23 @@ LD_PRELOAD="$work/frames.so" HALVANE_TRACE_INPUT=1 HOME="$home" XDG_CONFIG_HOME=
   XDG_DATA_HOME="$home/.local/share" "$program" >"$work/log" 2>&1 &
 pids+=($!)
 program_pid=$!
-# Minor page faults so far (field 10 of /proc/PID/stat) and the time, in ms.
-faults() { echo "$(awk '{print $10}' "/proc/$program_pid/stat") $(($(date +%s%N) / 1000000))"; }
-title_faults="" title_end=""
+# Minor page faults and CPU ticks so far (fields 10, 14 and 15 of
+# /proc/PID/stat) and the time, in ms.
+sample() { echo "$(awk '{print $10, $14 + $15}' "/proc/$program_pid/stat") $(($(date +%s%N) / 1000000))"; }
+title_start="" title_end=""
 # Whether the title has stopped taking input (its fade-out or the menu's load).
 title_over() { awk '/^input .* ready title/ { t = 1; next } t && /^input .* (busy|ready main screen)/ { f = 1 } END { exit !f }' "$work/log"; }
 for _ in $(seq 1800); do
-  [ -n "$title_faults" ] || ! grep -q "^input .* ready title" "$work/log" || title_faults="$(faults)"
-  [ -z "$title_faults" ] || [ -n "$title_end" ] || ! title_over || title_end="$(faults)"
+  [ -n "$title_start" ] || ! grep -q "^input .* ready title" "$work/log" || title_start="$(sample)"
+  [ -z "$title_start" ] || [ -n "$title_end" ] || ! title_over || title_end="$(sample)"
   grep -q "ready main screen" "$work/log" && break
   sleep 0.1
 done
 grep -q "ready main screen" "$work/log" || { echo "the menu did not show in 180 s" >&2; exit 1; }
-menu_faults="$(faults)"
-[ -n "$title_end" ] || title_end="$menu_faults"
+menu_start="$(sample)"
+[ -n "$title_end" ] || title_end="$menu_start"
 sleep "${TITLE_RATE_MENU:-10}"
-end_faults="$(faults)"
+menu_end="$(sample)"
 # The rate and the pauses of the frame lines given (the first gives the size).
 frame_figures() {
   awk -v what="$1" '
@@ -129,8 +131,11 @@ awk '
   /^input .* ready title/ { title = 1; next }
   /^input .* ready main screen/ { printf "the title stood %.1f s until the menu took input\n", (last - first) / 1000; exit }
   /^frame / { last = $2; if (title && !first) first = $2 }' "$work/log"
-rate() { awk -v a="$1" -v b="$2" 'BEGIN { split(a, x, " "); split(b, y, " "); printf "%.0f", (y[1] - x[1]) * 1000 / (y[2] - x[2]) }'; }
-echo "page faults a second: title $(rate "$title_faults" "$title_end"), menu $(rate "$menu_faults" "$end_faults")"
+# Field $3 of two samples a second (times $4).
+rate() { awk -v a="$1" -v b="$2" -v f="$3" -v k="${4:-1}" 'BEGIN { split(a, x, " "); split(b, y, " "); printf "%.0f", k * (y[f] - x[f]) * 1000 / (y[3] - x[3]) }'; }
+echo "page faults a second: title $(rate "$title_start" "$title_end" 1), menu $(rate "$menu_start" "$menu_end" 1)"
+percent="$(awk -v hz="$(getconf CLK_TCK)" 'BEGIN { print 100 / hz }')"
+echo "CPU in % of one core: title $(rate "$title_start" "$title_end" 2 "$percent"), menu $(rate "$menu_start" "$menu_end" 2 "$percent")"
 if [ "$bare_seconds" != 0 ]; then
   kill "$program_pid"
   wait "$program_pid" 2>/dev/null || true
@@ -141,5 +146,6 @@ if [ "$bare_seconds" != 0 ]; then
   awk '/^frame / { if (!start) start = $2; if ($2 - start >= 1000) print }' "$work/bare.log" >"$work/bare"
   frame_figures "a bare GL loop on the same server just after" <"$work/bare"
   ! stops_noted || stop_figures "$work/bare" "the bare loop"
+  awk '/^cpu / { print "  its CPU in % of one core: " $2 }' "$work/bare.log"
 fi
 echo "($(uptime | sed 's/.*load average/load average/'))"

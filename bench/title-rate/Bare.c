@@ -3,16 +3,25 @@
 // until the next step of 16,667 microseconds is due, run the due steps, draw
 // once, swap), drawing one textured quad over the whole window. Its pauses
 // are the machine's and the server's, not the program's: the frames go
-// through the same preloaded recorder (Frames.c).
+// through the same preloaded recorder (Frames.c). At its end it prints the
+// CPU it used (all its threads) from its second second on, as a line
+// "cpu PERCENT" (of one core).
 //   bare WIDTH HEIGHT SECONDS   (a width of 0: full screen)
 #include <GL/gl.h>
 #include <SDL.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <time.h>
 
 static double Microseconds(void) {
   struct timespec t;
   clock_gettime(CLOCK_MONOTONIC, &t);
+  return (double)t.tv_sec * 1e6 + (double)t.tv_nsec / 1e3;
+}
+
+static double ProcessMicroseconds(void) {
+  struct timespec t;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
   return (double)t.tv_sec * 1e6 + (double)t.tv_nsec / 1e3;
 }
 
@@ -63,7 +72,11 @@ int main(int argc, char** argv) {
   double next = Microseconds();
   const double end = next + seconds * 1e6;
   float shift = 0;
+  // The first second is that of a window opening: not counted.
+  const double counted = next + 1e6;
+  double cpuAtCounted = -1;
   while (Microseconds() < end) {
+    if (cpuAtCounted < 0 && Microseconds() >= counted) cpuAtCounted = ProcessMicroseconds();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
     }
@@ -76,6 +89,7 @@ int main(int argc, char** argv) {
       SleepMicroseconds(next - Microseconds());
     }
   }
+  if (cpuAtCounted >= 0) printf("cpu %.0f\n", 100 * (ProcessMicroseconds() - cpuAtCounted) / (Microseconds() - counted));
   SDL_Quit();
   return 0;
 }
