@@ -1,6 +1,7 @@
 // The front end's screens without a display, for the front-end tests: an
 // image buffer to draw into, text measured at 10 pixels a character, a fresh
-// event record, an empty score table and default preferences. On leaving,
+// event record and no key held (whatever a test before left pressed), an
+// empty score table and default preferences. On leaving,
 // the front end's state is reset (every screen closed) and what it replaced
 // is put back. Header-only: only programs that link the front end use it.
 #pragma once
@@ -14,6 +15,7 @@
 #include "frontend/controls/ControlGL.h"
 #include "frontend/controls/TextFieldGL.h"
 #include "shell/Events.h"
+#include "shell/KeyState.h"
 
 class HeadlessScreens {
  public:
@@ -26,6 +28,7 @@ class HeadlessScreens {
     ResetControlPress();
     theEVENT = EventRecord{};
     gEventREC = &theEVENT;
+    FlushKeyState();
     mainSCORES.SetFileName("Halvane Scores");
     mainSCORES.Init(15, 2);
     LoadScores();
