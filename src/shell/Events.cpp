@@ -1,5 +1,8 @@
 #include "shell/Events.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "foundation/Array.h"
 #include "foundation/ErrorDialog.h"
 #include "foundation/Frameworks.h"
@@ -154,6 +157,11 @@ void ShowOrHideMenuBar() {
 }
 
 }  // namespace
+
+void ForgetPumpedEvents() {
+  std::fill(std::begin(wasDown), std::end(wasDown), false);
+  managerPart = inDesk;
+}
 
 bool GetEvent(UInt16, EventRecord* event) {
   if (!event) event = &theEVENT;

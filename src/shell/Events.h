@@ -45,6 +45,9 @@ extern bool (*menuBarAllowedProc)();
 
 // Pumping.
 bool GetEvent(UInt16 mask, EventRecord* event);
+// Forgets what the pump kept of the events before: the keys it saw go down
+// and the window part of the last mouse-down (with a fresh event record).
+void ForgetPumpedEvents();
 void HandleEvents();
 bool SystemIdle();
 // The system's own event calls: the next event of the classes in the mask,

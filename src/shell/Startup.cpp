@@ -241,6 +241,7 @@ void ResetShellState() {
   FlushKeyState();
   theEVENT = EventRecord{};
   gEventREC = &theEVENT;
+  ForgetPumpedEvents();
   mouseDelta = virtualMouse = Point{0, 0};
   skipMouse = false;
   isFrontProcess = true;
