@@ -1,9 +1,9 @@
 // The front end's screens without a display, for the front-end tests: an
 // image buffer to draw into, text measured at 10 pixels a character, a fresh
 // event record and no key held (whatever a test before left pressed), an
-// empty score table and default preferences. On leaving,
-// the front end's state is reset (every screen closed) and what it replaced
-// is put back. Header-only: only programs that link the front end use it.
+// empty score table and default preferences. On leaving, the front end's
+// state is reset (every screen closed) and what it replaced is put back.
+// Header-only: only programs that link the front end use it.
 #pragma once
 
 #include <cstring>
