@@ -169,6 +169,20 @@ TEST_F(EventsTest, TheMaximiseButtonIsTheZoom) {
   EXPECT_EQ(zooms, (std::vector<SInt16>{inZoomOut, inZoomOut}));
 }
 
+// The maximise click stays the window part of the event it came in until
+// the next event, and the shell's reset forgets it: afterwards a point is
+// found by where it lies.
+TEST_F(EventsTest, TheResetForgetsTheLastMaximiseClick) {
+  const Point inWindow{300, 400}, outside{20, 20};
+  WindowRef window;
+  platform.Post(PlatformEvent::ZoomBox);
+  GetEvent(0, nullptr);
+  ASSERT_EQ(FindWindow(inWindow, &window), inZoomOut);
+  ResetShellState();
+  EXPECT_EQ(FindWindow(inWindow, &window), inContent);
+  EXPECT_EQ(FindWindow(outside, &window), inDesk);
+}
+
 TEST_F(EventsTest, SuspendAndResumeToggleFrontAndRaiseTheirFlags) {
   static int fullScreenCalls[2];
   fullScreenCalls[0] = fullScreenCalls[1] = 0;
