@@ -68,6 +68,17 @@ class KeptFramesTest : public ::testing::Test {
   std::string ClickAndSee(const std::string& what, int x, int y, const Area& area) {
     return ActAndSee(what, [&] { return program.ClickGame(x, y); }, area);
   }
+  // A key box takes the press and throws away the events queued after it:
+  // the button is let go only once the press was taken.
+  std::string ChooseKeyBox(const std::string& what, int x, int y, const Area& area) {
+    return ActAndSee(
+        what,
+        [&] {
+          program.MovePointerToGame(x, y);
+          return program.ButtonDown() && program.ButtonUp();
+        },
+        area);
+  }
 
   // The sound and music switched off and on again, and every lamp of both
   // volumes pressed in turn, each change seen.
@@ -95,9 +106,9 @@ TEST_F(KeptFramesTest, AWalkThroughTheMenuFindsEveryKeptFrameRight) {
 
   // A key box chosen, then a key for it (Z); then player 2's left box and
   // the same key, which both boxes show in conflict.
-  EXPECT_EQ(ClickAndSee("player 1's fire box", 48, 444, kFireBox), "");
+  EXPECT_EQ(ChooseKeyBox("player 1's fire box", 48, 444, kFireBox), "");
   EXPECT_EQ(ActAndSee("Z for it", [&] { return program.PressKey("z"); }, kFireBox), "");
-  EXPECT_EQ(ClickAndSee("player 2's left box", 240, 372, kSecondLeftBox), "");
+  EXPECT_EQ(ChooseKeyBox("player 2's left box", 240, 372, kSecondLeftBox), "");
   EXPECT_EQ(ActAndSee("Z again", [&] { return program.PressKey("z"); }, kSecondLeftBox), "");
 
   // Clear Scores asks; Return clears.
@@ -135,6 +146,10 @@ TEST_F(KeptFramesTest, AWalkThroughTheMenuFindsEveryKeptFrameRight) {
   ASSERT_TRUE(program.WaitForReady("main screen")) << program.Diagnostics();
   ASSERT_TRUE(program.PressKey("2", {"Control_L"})) << program.Diagnostics();
   ASSERT_TRUE(program.WaitForContentSize(1024, 768)) << program.Diagnostics();
+  // Clicks once the menu shows at the new size (scaled, a few grid points
+  // fall on the picture's edges).
+  const ScreenImage larger = program.WaitForContent([](const ScreenImage& s) { return MainDiffers(s) <= 15; });
+  ASSERT_LE(MainDiffers(larger), 15) << "no menu in the larger window\n" << program.Diagnostics();
   SwitchesAndLamps();
 
   auto status = QuitWithCtrlQ(program);
