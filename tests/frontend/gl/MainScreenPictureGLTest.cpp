@@ -342,6 +342,15 @@ struct LayerChange {
   std::function<void()> change, back;
 };
 
+// Adds to the table's first score and renders the table again.
+void AddToTheBestScore(SInt32 points) {
+  PlistTag* best = mainSCORES.Normalise()->GetChild(0);
+  SInt32 score = 0;
+  best->GetLong("Score", &score, 0);
+  best->SetLong("Score", score + points);
+  mainSCREEN.RenderScores();
+}
+
 std::vector<LayerChange> LayerChanges() {
   MainScreen& m = mainSCREEN;
   std::vector<LayerChange> changes;
@@ -359,9 +368,9 @@ std::vector<LayerChange> LayerChanges() {
     changes.push_back(
         {"a button disabled", b, [&button] { button.enabled = 0; }, [&button] { button.enabled = 1; }});
   }
-  MSButton& clear = m.clearScoresButton;
   changes.push_back({"the clear-scores button springing back", MainScreen::kClearScoresLayer,
-                     [&clear] { clear.pressDepth = 2; }, [&clear] { clear.pressDepth = 0; }});
+                     [] { mainSCREEN.clearScoresButton.pressDepth = 2; },
+                     [] { mainSCREEN.clearScoresButton.pressDepth = 0; }});
   auto flip = [](UInt8* on) { *on = *on ? 0 : 1; };
   changes.push_back({"the sound switched", MainScreen::kSoundLight, [=] { flip(&audioPREFS.soundOn); },
                      [=] { flip(&audioPREFS.soundOn); }});
@@ -395,29 +404,16 @@ std::vector<LayerChange> LayerChanges() {
                      }});
   const std::vector<UInt8> version(APPL.shortVersion, APPL.shortVersion + 256);
   changes.push_back({"the version line rendered again in place", MainScreen::kVersionLayer,
-                     [&m] {
+                     [] {
                        std::memcpy(APPL.shortVersion, "\x05" "9.8.7", 6);
-                       m.RenderVersionText();
+                       mainSCREEN.RenderVersionText();
                      },
-                     [&m, version] {
+                     [version] {
                        std::copy(version.begin(), version.end(), APPL.shortVersion);
-                       m.RenderVersionText();
+                       mainSCREEN.RenderVersionText();
                      }});
   changes.push_back({"a new best score", MainScreen::kScoresLayer,
-                     [&m] {
-                       PlistTag* best = mainSCORES.Normalise()->GetChild(0);
-                       SInt32 score = 0;
-                       best->GetLong("Score", &score, 0);
-                       best->SetLong("Score", score + 987654);
-                       m.RenderScores();
-                     },
-                     [&m] {
-                       PlistTag* best = mainSCORES.Normalise()->GetChild(0);
-                       SInt32 score = 0;
-                       best->GetLong("Score", &score, 0);
-                       best->SetLong("Score", score - 987654);
-                       m.RenderScores();
-                     }});
+                     [] { AddToTheBestScore(987654); }, [] { AddToTheBestScore(-987654); }});
   return changes;
 }
 
