@@ -545,6 +545,41 @@ std::vector<bool> PixelsInCopiedCells(const FramePixels& frame, const std::vecto
   return copied;
 }
 
+// What is copied: the pixels of the copied cells and all each copied layer
+// reaches, pixel by pixel so that no pixel is copied twice.
+std::vector<bool> CopiedPixels(const FramePixels& frame, const std::vector<ScissorBox>& reach,
+                               const std::vector<bool>& live, const std::vector<bool>& inCopiedCells) {
+  std::vector<bool> copied = inCopiedCells;
+  const ScissorBox& area = frame.area;
+  for (size_t i = 0; i < reach.size(); ++i) {
+    if (live[i]) continue;
+    const ScissorBox& r = reach[i];
+    for (int y = r.y - area.y; y < r.y - area.y + r.height; ++y)
+      for (int x = r.x - area.x; x < r.x - area.x + r.width; ++x) copied[frame.At(x, y)] = true;
+  }
+  return copied;
+}
+
+std::vector<UInt8> KindsOfMarks(const std::vector<bool>& marks, UInt8 kind) {
+  std::vector<UInt8> kinds(marks.size(), kPixelLeft);
+  for (size_t p = 0; p < marks.size(); ++p)
+    if (marks[p]) kinds[p] = kind;
+  return kinds;
+}
+
+// The tiles where the nebula is needed (seen through): where the frame is
+// not drawn unblended and not all is copied.
+std::vector<UInt8> NebulaTiles(const std::vector<UInt8>& frameTiles, const std::vector<bool>& inCopiedCells,
+                               const ScissorBox& area) {
+  const std::vector<UInt8> allCopied =
+      TileKinds(KindsOfMarks(inCopiedCells, kPixelCovered), area, MainScreen::Still::kTile);
+  std::vector<UInt8> under(frameTiles.size(), MainScreen::Still::kLeft);
+  for (size_t t = 0; t < frameTiles.size(); ++t)
+    if (frameTiles[t] != MainScreen::Still::kCovered && allCopied[t] != kPixelCovered)
+      under[t] = MainScreen::Still::kSeenThrough;
+  return under;
+}
+
 // Seen-through tiles where the frame has one colour and opacity all over
 // (and nothing is copied) are blended untextured: they become kOneColour,
 // and their colours are given.
@@ -566,13 +601,6 @@ std::vector<UInt32> OneColourTiles(const FramePixels& frame, const std::vector<b
     if (one) (*kinds)[t] = MainScreen::Still::kOneColour;
   }
   return colours;
-}
-
-std::vector<UInt8> KindsOfMarks(const std::vector<bool>& marks, UInt8 kind) {
-  std::vector<UInt8> kinds(marks.size(), kPixelLeft);
-  for (size_t p = 0; p < marks.size(); ++p)
-    if (marks[p]) kinds[p] = kind;
-  return kinds;
 }
 
 }  // namespace
@@ -617,16 +645,8 @@ void MainScreen::SortStillTiles() {
   for (int i = 0; i < kStillLayers; ++i) reach.push_back(ReachOf(StillLayerArea(i)));
   still.live = LiveLayers(frame, reach);
 
-  // What is copied: the cells found so, and all each copied layer reaches,
-  // pixel by pixel so that no pixel is copied twice.
   const std::vector<bool> inCopiedCells = PixelsInCopiedCells(frame, reach, still.live);
-  std::vector<bool> copiedPixels = inCopiedCells;
-  for (size_t i = 0; i < reach.size(); ++i) {
-    if (still.live[i]) continue;
-    const ScissorBox& r = reach[i];
-    for (int y = r.y - area.y; y < r.y - area.y + r.height; ++y)
-      for (int x = r.x - area.x; x < r.x - area.x + r.width; ++x) copiedPixels[frame.At(x, y)] = true;
-  }
+  const std::vector<bool> copiedPixels = CopiedPixels(frame, reach, still.live, inCopiedCells);
   still.copiedBoxes = BoxesOfKind(KindsOfMarks(copiedPixels, Still::kCopied), area.width, area.height, 1, area,
                                   Still::kCopied);
 
@@ -638,12 +658,7 @@ void MainScreen::SortStillTiles() {
   const int tile = Still::kTile;
   const int columns = (area.width + tile - 1) / tile, rows = (area.height + tile - 1) / tile;
   std::vector<UInt8> kinds = TileKinds(frame.kind, area, tile, &inCopiedCells);
-  // The nebula is needed where the frame is not drawn unblended and not all
-  // is copied.
-  const std::vector<UInt8> allCopied = TileKinds(KindsOfMarks(inCopiedCells, kPixelCovered), area, tile);
-  std::vector<UInt8> under(kinds.size(), Still::kLeft);
-  for (size_t t = 0; t < kinds.size(); ++t)
-    if (kinds[t] != Still::kCovered && allCopied[t] != kPixelCovered) under[t] = Still::kSeenThrough;
+  std::vector<UInt8> under = NebulaTiles(kinds, inCopiedCells, area);
   const std::vector<UInt32> tileColours = OneColourTiles(frame, copiedPixels, columns, &kinds);
   JoinSeenThroughGaps(&kinds, columns, rows, 2);
   JoinSeenThroughGaps(&under, columns, rows, 2);
