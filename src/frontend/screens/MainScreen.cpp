@@ -478,7 +478,9 @@ std::vector<Rect> RockAreas() {
 bool Meet(const ScissorBox& a, const ScissorBox& b) {
   return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
-bool Inside(int x, int y, const ScissorBox& b) { return x >= b.x && x < b.x + b.width && y >= b.y && y < b.y + b.height; }
+bool Inside(int x, int y, const ScissorBox& b) {
+  return x >= b.x && x < b.x + b.width && y >= b.y && y < b.y + b.height;
+}
 
 // The tiles of `kinds` of the kind given, where `marked` is set; the others
 // left.
@@ -638,7 +640,8 @@ void MainScreen::SortStillTiles() {
   glGetIntegerv(GL_SCISSOR_BOX, scissor);
   FramePixels frame;
   frame.area = ScissorBox{scissor[0], scissor[1], scissor[2], scissor[3]};
-  frame.kind = PixelKinds(frame.area, [this] { main.Draw(&bounds); }, &frame.colour);
+  frame.kind = PixelKinds(
+      frame.area, [this] { main.Draw(&bounds); }, &frame.colour);
   const ScissorBox& area = frame.area;
 
   std::vector<ScissorBox> reach;
@@ -647,8 +650,8 @@ void MainScreen::SortStillTiles() {
 
   const std::vector<bool> inCopiedCells = PixelsInCopiedCells(frame, reach, still.live);
   const std::vector<bool> copiedPixels = CopiedPixels(frame, reach, still.live, inCopiedCells);
-  still.copiedBoxes = BoxesOfKind(KindsOfMarks(copiedPixels, Still::kCopied), area.width, area.height, 1, area,
-                                  Still::kCopied);
+  still.copiedBoxes =
+      BoxesOfKind(KindsOfMarks(copiedPixels, Still::kCopied), area.width, area.height, 1, area, Still::kCopied);
 
   // The frame is drawn in larger tiles: unblended where all it shows is
   // covered, blended where it lets something through, not at all where it

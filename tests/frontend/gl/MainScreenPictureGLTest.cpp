@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -285,9 +286,8 @@ TEST_P(MainScreenPictureGL, FromTheLastPictureEachFrameIsTheSameAsDrawnWhole) {
     const char* what;
     std::function<void(int step)> draw;
   };
-  const Over overs[] = {{"", nullptr},
-                        {", a pointer over it", DrawPointer},
-                        {", a box of one colour over it", DrawColourBoxOver}};
+  const Over overs[] = {
+      {"", nullptr}, {", a pointer over it", DrawPointer}, {", a box of one colour over it", DrawColourBoxOver}};
   for (const Over& over : overs) {
     const Kept kept = MovingFramesKept(over.draw, over.what);
     EXPECT_EQ(kept.frames, 9) << over.what;
@@ -365,8 +365,7 @@ std::vector<LayerChange> LayerChanges() {
                          button.hilite = 0;
                          button.pressDepth = 0;
                        }});
-    changes.push_back(
-        {"a button disabled", b, [&button] { button.enabled = 0; }, [&button] { button.enabled = 1; }});
+    changes.push_back({"a button disabled", b, [&button] { button.enabled = 0; }, [&button] { button.enabled = 1; }});
   }
   changes.push_back({"the clear-scores button springing back", MainScreen::kClearScoresLayer,
                      [] { mainSCREEN.clearScoresButton.pressDepth = 2; },
@@ -405,15 +404,16 @@ std::vector<LayerChange> LayerChanges() {
   const std::vector<UInt8> version(APPL.shortVersion, APPL.shortVersion + 256);
   changes.push_back({"the version line rendered again in place", MainScreen::kVersionLayer,
                      [] {
-                       std::memcpy(APPL.shortVersion, "\x05" "9.8.7", 6);
+                       const UInt8 other[] = {5, '9', '.', '8', '.', '7'};
+                       std::copy(std::begin(other), std::end(other), APPL.shortVersion);
                        mainSCREEN.RenderVersionText();
                      },
                      [version] {
                        std::copy(version.begin(), version.end(), APPL.shortVersion);
                        mainSCREEN.RenderVersionText();
                      }});
-  changes.push_back({"a new best score", MainScreen::kScoresLayer,
-                     [] { AddToTheBestScore(987654); }, [] { AddToTheBestScore(-987654); }});
+  changes.push_back({"a new best score", MainScreen::kScoresLayer, [] { AddToTheBestScore(987654); },
+                     [] { AddToTheBestScore(-987654); }});
   return changes;
 }
 

@@ -66,7 +66,8 @@ class KeptFramesTest : public ::testing::Test {
     return "";
   }
   std::string ClickAndSee(const std::string& what, int x, int y, const Area& area) {
-    return ActAndSee(what, [&] { return program.ClickGame(x, y); }, area);
+    return ActAndSee(
+        what, [&] { return program.ClickGame(x, y); }, area);
   }
   // A key box takes the press and throws away the events queued after it:
   // the button is let go only once the press was taken.
@@ -107,9 +108,13 @@ TEST_F(KeptFramesTest, AWalkThroughTheMenuFindsEveryKeptFrameRight) {
   // A key box chosen, then a key for it (Z); then player 2's left box and
   // the same key, which both boxes show in conflict.
   EXPECT_EQ(ChooseKeyBox("player 1's fire box", 48, 444, kFireBox), "");
-  EXPECT_EQ(ActAndSee("Z for it", [&] { return program.PressKey("z"); }, kFireBox), "");
+  EXPECT_EQ(ActAndSee(
+                "Z for it", [&] { return program.PressKey("z"); }, kFireBox),
+            "");
   EXPECT_EQ(ChooseKeyBox("player 2's left box", 240, 372, kSecondLeftBox), "");
-  EXPECT_EQ(ActAndSee("Z again", [&] { return program.PressKey("z"); }, kSecondLeftBox), "");
+  EXPECT_EQ(ActAndSee(
+                "Z again", [&] { return program.PressKey("z"); }, kSecondLeftBox),
+            "");
 
   // Clear Scores asks; Return clears.
   ASSERT_TRUE(program.WaitForReady("main screen")) << program.Diagnostics();
