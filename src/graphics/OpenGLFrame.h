@@ -59,7 +59,7 @@ bool TakeLastPicture();
 // Clears a frame that kept the last picture but nobody took it; the image
 // draws call it.
 void ClearUntakenPicture();
-// The port rectangles images drew over the kept picture after the ask.
+// The port rectangles drawn over the kept picture after the ask.
 const std::vector<Rect>& DrawnOverLastPicture();
 // Called by every drawing that can be drawn over a kept picture, with the
 // port rectangle it covers.
