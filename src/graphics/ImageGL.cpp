@@ -298,6 +298,7 @@ void ImageGL::UpdateTexture(const void* pixels, SInt32 rowBytes, SInt16 depth, c
   // A name made anew starts with the default sampling.
   samplingTexture = 0;
   UploadTexture(&texture, pixels, rowBytes, depth, source, xrgb, rectangle);
+  ++generation;
   const Rect shown = {0, 0, imageHeight, imageWidth};
   SetTextureRect(&shown);
 }

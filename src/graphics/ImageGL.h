@@ -83,6 +83,9 @@ class ImageGL {
   // that share it may filter differently.
   SInt32 samplingFilter = 0;
   UInt32 samplingTexture = 0, samplingContext = 0;
+  // Counts the uploads into the texture: a picture rendered again in place
+  // keeps its name, and this tells the two pictures apart.
+  UInt32 generation = 0;
 
   ImageGL();
   ~ImageGL();

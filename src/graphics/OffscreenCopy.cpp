@@ -197,6 +197,8 @@ void CopyGWorldToWindowGL(GWorldPtr world, WindowRef window, OpenGLContext* cont
   SInt32 ww, wh;
   GetWindowContentSize(window, &ww, &wh);
   if (w.pw <= 0 || w.ph <= 0 || ww <= 0 || wh <= 0 || !w.base) return;
+  // The copy fills the window: a picture kept beneath it is gone.
+  WithdrawKeptPicture();
   bool copyMode = !mainPREFS.graphicsMode;
   SInt32 tw = TileTextureSize(w.pw), th = TileTextureSize(w.ph);
   // Worlds under 3 pixels or needing more tiles than the window has names

@@ -43,10 +43,13 @@ void OpenGLEndDraw();
 // its frame, and the next frame keeps that picture when the back buffer is
 // known to hold it and the context and the window's size are the same. The
 // drawer takes it by TakeLastPicture before drawing anything; if anything
-// else draws first, the frame is cleared to black then, as usual. What
-// images draw after the ask is noted for the next frame (to be drawn over
-// again); the fade (when VisualFXGL draws it), the menu bar and the gamma
-// picture withdraw the ask.
+// else draws first, the frame is cleared to black then, as usual. Where
+// anything draws after the ask is noted for the next frame (to be drawn
+// over again): each drawing notes the port rectangle it covers, images by
+// their quads, boxes drawn in window pixels (WindowPieces.h) by their boxes.
+// A drawing that cannot say where it draws withdraws the ask: the fade (when
+// VisualFXGL draws it), the menu bar, the gamma picture and a world copied
+// into the window.
 void KeepPictureForNextFrame();
 // Withdraws the ask (a screen opened or closed between the frames).
 void WithdrawKeptPicture();
@@ -56,9 +59,10 @@ bool TakeLastPicture();
 // Clears a frame that kept the last picture but nobody took it; the image
 // draws call it.
 void ClearUntakenPicture();
-// The port rectangles images drew over the kept picture after the ask.
+// The port rectangles drawn over the kept picture after the ask.
 const std::vector<Rect>& DrawnOverLastPicture();
-// Called by the image draws.
+// Called by every drawing that can be drawn over a kept picture, with the
+// port rectangle it covers.
 void NoteDrawnOverPicture(const Rect& r);
 void VisualFXGL(Rect* r);
 void ClipRectGL(Rect* r);

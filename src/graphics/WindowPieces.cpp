@@ -91,6 +91,15 @@ ScissorBox ReachOf(const Rect& r) {
   return ScissorBox{left, bottom, right - left, top - bottom};
 }
 
+Rect PortRectCovering(const ScissorBox& b) {
+  const Rect& port = glDrawVars.portRect;
+  const Letterbox box = FrameLetterbox();
+  const double s = box.s > 0 ? box.s : 1.0;
+  return Rect{SInt16(std::floor(port.bottom - (b.y + b.height - box.my) / s)),
+              SInt16(std::floor((b.x - box.mx) / s + port.left)), SInt16(std::ceil(port.bottom - (b.y - box.my) / s)),
+              SInt16(std::ceil((b.x + b.width - box.mx) / s + port.left))};
+}
+
 std::vector<Rect> PortRectsOfBoxes(const std::vector<ScissorBox>& boxes, bool* whole) {
   const Rect& port = glDrawVars.portRect;
   const Letterbox box = FrameLetterbox();
@@ -148,6 +157,26 @@ std::vector<UInt8> PixelKinds(const ScissorBox& area, const std::function<void()
   return kinds;
 }
 
+std::vector<UInt8> TileKinds(const std::vector<UInt8>& pixelKinds, const ScissorBox& area, int tile,
+                             const std::vector<bool>* ignored) {
+  const int columns = (area.width + tile - 1) / tile, rows = (area.height + tile - 1) / tile;
+  // Whether a tile has a pixel counted, one not left, one not covered.
+  std::vector<UInt8> any(size_t(std::max(columns * rows, 0)), 0), notLeft(any), notCovered(any);
+  for (int y = 0; y < area.height; ++y)
+    for (int x = 0; x < area.width; ++x) {
+      const size_t p = size_t(y) * size_t(area.width) + size_t(x);
+      if (ignored && (*ignored)[p]) continue;
+      const size_t t = size_t(y / tile) * size_t(columns) + size_t(x / tile);
+      any[t] = 1;
+      notLeft[t] |= pixelKinds[p] != kPixelLeft;
+      notCovered[t] |= pixelKinds[p] != kPixelCovered;
+    }
+  std::vector<UInt8> kinds(any.size(), kPixelLeft);
+  for (size_t t = 0; t < kinds.size(); ++t)
+    if (any[t] && notLeft[t]) kinds[t] = notCovered[t] ? kPixelSeenThrough : kPixelCovered;
+  return kinds;
+}
+
 std::vector<ColourBox> ColourBoxesOfKind(const std::vector<UInt8>& kinds, const std::vector<UInt32>& tileColours,
                                          int columns, int rows, int tile, const ScissorBox& area, UInt8 kind) {
   std::vector<UInt32> seen;
@@ -165,10 +194,14 @@ std::vector<ColourBox> ColourBoxesOfKind(const std::vector<UInt8>& kinds, const 
 
 namespace {
 
-// Draws in window pixels, y up, while it lives.
+// Draws in window pixels, y up, while it lives. What is drawn covers the
+// boxes given, which are noted as drawn over a kept picture: a drawing
+// that cannot say where it draws has no business over one.
 class WindowPixelProjection {
  public:
-  WindowPixelProjection() {
+  explicit WindowPixelProjection(const std::vector<ScissorBox>& covered) {
+    ClearUntakenPicture();
+    for (const ScissorBox& b : covered) NoteDrawnOverPicture(PortRectCovering(b));
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
@@ -205,7 +238,9 @@ void DrawColourBoxes(const std::vector<ColourBox>& boxes) {
   const double s = PortScale();
   std::vector<GLfloat> vertices;
   std::vector<GLubyte> colours;
+  std::vector<ScissorBox> covered;
   for (const ColourBox& c : boxes) {
+    covered.push_back(c.box);
     PushBoxCorners(c.box, &vertices);
     for (int corner = 0; corner < 6; ++corner)
       for (int shift = 0; shift < 32; shift += 8) colours.push_back(GLubyte(c.rgba >> shift));
@@ -215,7 +250,7 @@ void DrawColourBoxes(const std::vector<ColourBox>& boxes) {
   }
   imageDrawCOUNTS.draws++;
   imageDrawCOUNTS.quads += UInt32(boxes.size());
-  const WindowPixelProjection pixels;
+  const WindowPixelProjection pixels(covered);
   TexturingOff();
   // A colour array leaves the current colour undefined: it is put back.
   GLfloat current[4] = {1.0f, 1.0f, 1.0f, 1.0f};
@@ -283,18 +318,7 @@ void TiledImage::Sort(ImageGL* image, const Rect& destination) {
   const std::vector<UInt8> pixels = PixelKinds(area, [&] { image->Draw(&destination); });
   const int tile = 16;
   const int columns = (area.width + tile - 1) / tile, rows = (area.height + tile - 1) / tile;
-  std::vector<UInt8> tiles(size_t(std::max(columns * rows, 0)), kPixelLeft);
-  for (int y = 0; y < area.height; ++y)
-    for (int x = 0; x < area.width; ++x) {
-      const UInt8 k = pixels[size_t(y) * size_t(area.width) + size_t(x)];
-      UInt8& t = tiles[size_t(y / tile) * size_t(columns) + size_t(x / tile)];
-      // Covered only when every pixel is; seen-through as soon as one is not left.
-      const bool first = x % tile == 0 && y % tile == 0;
-      if (first)
-        t = k;
-      else if (t != k && (t == kPixelCovered || k != kPixelLeft))
-        t = kPixelSeenThrough;
-    }
+  std::vector<UInt8> tiles = TileKinds(pixels, area, tile);
   JoinSeenThroughGaps(&tiles, columns, rows, 2);
   covered = BoxesOfKind(tiles, columns, rows, tile, area, kPixelCovered);
   seenThrough = BoxesOfKind(tiles, columns, rows, tile, area, kPixelSeenThrough);
@@ -397,7 +421,7 @@ void WindowCopy::DrawBoxes(const std::vector<ScissorBox>& parts) const {
     coords.push_back((vertices[v + 1] - float(span.y)) / th);
   }
   // Window pixels, y up: each texel lands on the pixel it was copied from.
-  const WindowPixelProjection pixels;
+  const WindowPixelProjection pixels(parts);
   TexturingOn(GL_TEXTURE_2D);
   glBindTexture_fast(GL_TEXTURE_2D, texture);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);

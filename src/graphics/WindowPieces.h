@@ -30,6 +30,8 @@ void DrawImageInBoxes(ImageGL* image, const Rect* destination, const std::vector
 // centre lies inside it, and one more all round for the rounding of its
 // edges.
 ScissorBox ReachOf(const Rect& r);
+// The smallest port rectangle holding every window pixel of the box.
+Rect PortRectCovering(const ScissorBox& box);
 // The port rectangles of boxes of window pixels, with `whole` set when
 // every edge falls on a whole port pixel (none are given when one does not).
 std::vector<Rect> PortRectsOfBoxes(const std::vector<ScissorBox>& boxes, bool* whole);
@@ -55,6 +57,14 @@ inline UInt32 PackRGBA(UInt8 r, UInt8 g, UInt8 b, UInt8 a) {
   return UInt32(r) | UInt32(g) << 8 | UInt32(b) << 16 | UInt32(a) << 24;
 }
 
+// What a drawing does to each tile of `tile` pixels over `area` (row by
+// row from its bottom left), from what it does to the pixels (as
+// PixelKinds gives them): covered where it covers every pixel, left where
+// it leaves every pixel, else seen through. Pixels where `ignored` is set
+// (by pixel, as the kinds) do not count; a tile of none of them is left.
+std::vector<UInt8> TileKinds(const std::vector<UInt8>& pixelKinds, const ScissorBox& area, int tile,
+                             const std::vector<bool>* ignored = nullptr);
+
 // A box of window pixels over which one colour and opacity is blended.
 struct ColourBox {
   ScissorBox box;
@@ -66,7 +76,8 @@ std::vector<ColourBox> ColourBoxesOfKind(const std::vector<UInt8>& kinds, const 
                                          int columns, int rows, int tile, const ScissorBox& area, UInt8 kind);
 // Blends each box's colour over it (one, one minus its opacity), untextured,
 // all in one draw: the same pixels as a texture of that colour and opacity
-// drawn there, without reading a texel. Counted in imageDrawCOUNTS.
+// drawn there, without reading a texel. Counted in imageDrawCOUNTS, and
+// noted as drawn over a kept picture as image draws are.
 void DrawColourBoxes(const std::vector<ColourBox>& boxes);
 // In each row of tiles, up to `gap` left tiles between two seen-through
 // ones become seen-through too (drawing over pixels a drawing leaves
@@ -124,7 +135,8 @@ class WindowCopy {
   void Take(const std::vector<ScissorBox>& boxes);
   // Draws the copied boxes back where they were, unblended, in one draw
   // (framebuffer blits were dearer on the software renderer: each one
-  // waits for the drawing before it).
+  // waits for the drawing before it). The boxes are noted as drawn over a
+  // kept picture, as image draws are.
   void Draw() const;
   // Draws back only the parts of the copied boxes inside the boxes given
   // (which must not overlap), in one draw.

@@ -86,7 +86,6 @@ void KeyEditor::ClearConflicts() { conflicts = 0; }
 
 void KeyEditor::RenderKey(char p, char key) {
   if (key < 0 || key >= numKeys || p < 0 || p >= numPlayers) return;
-  ++keysRendered;
   PlayerKey& row = player[UInt32(p)];
   const Rect& box = row.rect[UInt32(key)];
   Rect area;

@@ -29,7 +29,6 @@ class KeyEditor {
   UInt8 blink;      // 0 to 10; the selection's border shows while below 5
   UInt8 conflicts;  // set while a conflict is shown; blocks assignment
   Array<PlayerKey> player;
-  UInt32 keysRendered = 0;  // counts RenderKey, which renders in place
 
   KeyEditor();
   void Init(char players, char keys);

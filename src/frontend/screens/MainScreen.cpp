@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <iterator>
 
 #include "foundation/PlistTag.h"
 #include "frontend/GameDrawing.h"
@@ -182,6 +185,8 @@ void MainScreen::Open() {
   viewRECT = bounds;
   SetRect2(&scoresRect, 379, 142, 241, 318);
   renderScoresProc = RenderScoresHook;
+  const char* check = std::getenv("HALVANE_CHECK_KEPT_FRAMES");
+  still.checkKept = check && std::strcmp(check, "1") == 0;
 
   MinBright_GL();
   LoadImage(&nebula, "Main/Nebula", 0);
@@ -328,20 +333,6 @@ void MainScreen::Fade() {
 
 namespace {
 
-UInt64 Mix(UInt64 h, UInt64 v) { return (h ^ v) * 1099511628211ull; }
-UInt64 MixFloat(UInt64 h, float f) {
-  UInt32 bits;
-  std::memcpy(&bits, &f, sizeof bits);
-  return Mix(h, bits);
-}
-UInt64 ButtonState(const MSButton& b) {
-  UInt64 h = 14695981039346656037ull;
-  for (UInt64 v : {UInt64(b.visible), UInt64(b.enabled), UInt64(b.hilite), UInt64(b.pressDepth),
-                   UInt64(b.titleImage.texture), UInt64(UInt16(b.bounds.left)), UInt64(UInt16(b.bounds.top)),
-                   UInt64(UInt16(b.bounds.right)), UInt64(UInt16(b.bounds.bottom))})
-    h = Mix(h, v);
-  return MixFloat(MixFloat(h, b.titleImage.alpha), b.pressScale);
-}
 Rect Grown(Rect r, SInt16 right, SInt16 down) {
   r.right = SInt16(r.right + right);
   r.bottom = SInt16(r.bottom + down);
@@ -353,114 +344,142 @@ Rect Union(const Rect& a, const Rect& b) {
 }
 // A button's picture moves down and right by its press, four at most.
 SInt16 PressRoom(const MSButton& b) { return SInt16(b.pressScale * 6 + 2); }
+Rect PressedArea(const Rect& r, const MSButton& b) { return Grown(r, PressRoom(b), PressRoom(b)); }
 
-}  // namespace
+Rect LightArea(const MSButton& b) {
+  const SInt8 side = SInt8(0.75f * radioButtonIMAGE[0].Width());
+  const SInt16 centre = SInt16(b.bounds.top + (b.bounds.bottom - b.bounds.top) / 2);
+  Rect r;
+  SetRect2(&r, b.hitRect.left, SInt16(centre - side / 2 - 1), side, side);
+  return PressedArea(r, b);
+}
 
-// The port rectangle a layer can paint in any of its states.
-Rect MainScreen::StillLayerArea(int layer) const {
-  if (layer < kButtons) return Grown(buttons[layer].bounds, PressRoom(buttons[layer]), PressRoom(buttons[layer]));
-  switch (layer) {
-    case kClearScoresLayer:
-      return Grown(clearScoresButton.bounds, PressRoom(clearScoresButton), PressRoom(clearScoresButton));
-    case kSoundLight:
-    case kMusicLight: {
-      const MSButton& b = buttons[layer == kSoundLight ? kSound : kMusic];
-      const SInt8 side = SInt8(0.75f * radioButtonIMAGE[0].Width());
-      const SInt16 centre = SInt16(b.bounds.top + (b.bounds.bottom - b.bounds.top) / 2);
-      Rect r;
-      SetRect2(&r, b.hitRect.left, SInt16(centre - side / 2 - 1), side, side);
-      return Grown(r, PressRoom(b), PressRoom(b));
-    }
-    case kFirstSlider:
-    case kFirstSlider + 1: return audioSLIDER[layer - kFirstSlider].bounds;
-    case kKeysLayer: {
-      Rect all = keyEDIT.player[0].rect[0];
-      for (int p = 0; p < keyEDIT.numPlayers; ++p)
-        for (int k = 0; k < keyEDIT.numKeys; ++k) all = Union(all, keyEDIT.player[UInt32(p)].rect[UInt32(k)]);
-      return all;
-    }
-    case kVersionLayer: return Grown(versionRect, 2, 2);
-    default: return Grown(scoresRect, 2, 2);
+Rect KeysArea() {
+  Rect all = keyEDIT.player[0].rect[0];
+  for (int p = 0; p < keyEDIT.numPlayers; ++p)
+    for (int k = 0; k < keyEDIT.numKeys; ++k) all = Union(all, keyEDIT.player[UInt32(p)].rect[UInt32(k)]);
+  return all;
+}
+
+// What is drawn over the frame, in the order of MainScreen's layers: the
+// port rectangle a layer can paint in any of its states, and its drawing.
+// A layer's state is what its draws were (StateOfDraws), so a new layer
+// brings its state with it.
+struct StillLayer {
+  const char* name;
+  Rect (*area)(const MainScreen& m);
+  void (*draw)(MainScreen& m);
+};
+
+template <int B>
+Rect ButtonArea(const MainScreen& m) {
+  return PressedArea(m.buttons[B].bounds, m.buttons[B]);
+}
+template <int B>
+void DrawButton(MainScreen& m) {
+  m.buttons[B].Draw();
+}
+template <int B>
+Rect ButtonLightArea(const MainScreen& m) {
+  return LightArea(m.buttons[B]);
+}
+template <int S>
+Rect SliderArea(const MainScreen&) {
+  return audioSLIDER[S].bounds;
+}
+template <int S>
+void DrawSlider(MainScreen& m) {
+  audioSLIDER[S].Draw(m.scale);
+}
+
+const StillLayer kStillLayerTable[] = {
+    {"Play button", ButtonArea<MainScreen::kPlay>, DrawButton<MainScreen::kPlay>},
+    {"Help button", ButtonArea<MainScreen::kHelp>, DrawButton<MainScreen::kHelp>},
+    {"Sound button", ButtonArea<MainScreen::kSound>, DrawButton<MainScreen::kSound>},
+    {"Music button", ButtonArea<MainScreen::kMusic>, DrawButton<MainScreen::kMusic>},
+    {"Quit button", ButtonArea<MainScreen::kQuit>, DrawButton<MainScreen::kQuit>},
+    {"clear-scores button",
+     [](const MainScreen& m) { return PressedArea(m.clearScoresButton.bounds, m.clearScoresButton); },
+     [](MainScreen& m) { m.clearScoresButton.Draw(); }},
+    {"sound light", ButtonLightArea<MainScreen::kSound>,
+     [](MainScreen& m) { DrawToggleLight(m.buttons[MainScreen::kSound], audioPREFS.soundOn != 0, 0.75f); }},
+    {"music light", ButtonLightArea<MainScreen::kMusic>,
+     [](MainScreen& m) { DrawToggleLight(m.buttons[MainScreen::kMusic], audioPREFS.musicOn != 0, 0.75f); }},
+    {"sound volume", SliderArea<kEffectsSlider>, DrawSlider<kEffectsSlider>},
+    {"music volume", SliderArea<kMusicSlider>, DrawSlider<kMusicSlider>},
+    {"key boxes", [](const MainScreen&) { return KeysArea(); }, [](MainScreen&) { keyEDIT.Draw(); }},
+    {"version line", [](const MainScreen& m) { return Grown(m.versionRect, 2, 2); },
+     [](MainScreen& m) { DrawWithShadow(&m.version, &m.versionRect, 2, 2, 1); }},
+    {"score table", [](const MainScreen& m) { return Grown(m.scoresRect, 2, 2); },
+     [](MainScreen& m) { DrawWithShadow(&m.scores, &m.scoresRect, 2, 2, 1); }},
+};
+static_assert(std::size(kStillLayerTable) == MainScreen::kStillLayers, "each layer of MainScreen has its entry");
+
+std::vector<ImageDraw>* recording = nullptr;
+void Record(const ImageDraw& d) { recording->push_back(d); }
+
+// The image draws `draw` makes, recorded instead of drawn.
+std::vector<ImageDraw> DrawsOf(const std::function<void()>& draw) {
+  std::vector<ImageDraw> draws;
+  std::vector<ImageDraw>* outer = recording;
+  void (*recorder)(const ImageDraw&) = imageDrawRecorder;
+  recording = &draws;
+  imageDrawRecorder = Record;
+  draw();
+  imageDrawRecorder = recorder;
+  recording = outer;
+  return draws;
+}
+
+UInt64 Mix(UInt64 h, UInt64 v) { return (h ^ v) * 1099511628211ull; }
+UInt64 MixFloat(UInt64 h, float f) {
+  UInt32 bits;
+  std::memcpy(&bits, &f, sizeof bits);
+  return Mix(h, bits);
+}
+
+// All the pixels of draws depend on: each one's texture, the upload of its
+// pixels, how it blends and samples and the part of it shown, and the
+// quad's rectangle, tint, opacity, turn and mirroring.
+UInt64 StateOfDraws(const std::vector<ImageDraw>& draws) {
+  UInt64 h = 14695981039346656037ull;
+  for (const ImageDraw& d : draws) {
+    const ImageGL& i = *d.image;
+    for (UInt64 v : {UInt64(i.texture), UInt64(i.generation), UInt64(i.hasAlpha), UInt64(UInt32(i.filter)),
+                     UInt64(d.bright), UInt64(d.mirrorH), UInt64(d.mirrorV)})
+      h = Mix(h, v);
+    for (float f : {d.rect.top, d.rect.left, d.rect.bottom, d.rect.right, d.red, d.green, d.blue, d.alpha, d.rotation})
+      h = MixFloat(h, f);
+    for (float t : i.texCoords) h = MixFloat(h, t);
   }
+  return Mix(h, draws.size());
 }
 
-// All a layer's picture depends on; a copied layer whose state differs from
-// the copy's makes a new copy.
-UInt64 MainScreen::StillLayerState(int layer) const {
-  if (layer < kButtons) return ButtonState(buttons[layer]);
-  switch (layer) {
-    case kClearScoresLayer: return ButtonState(clearScoresButton);
-    case kSoundLight:
-    case kMusicLight: {
-      const bool sound = layer == kSoundLight;
-      UInt64 h = ButtonState(buttons[sound ? kSound : kMusic]);
-      h = Mix(h, sound ? audioPREFS.soundOn : audioPREFS.musicOn);
-      return Mix(Mix(h, radioButtonIMAGE[0].texture), radioButtonIMAGE[1].texture);
-    }
-    case kFirstSlider:
-    case kFirstSlider + 1: {
-      const AudioSlider& s = audioSLIDER[layer - kFirstSlider];
-      return Mix(Mix(Mix(14695981039346656037ull, UInt64(UInt16(s.value))), volumeIMAGE.texture),
-                 UInt64(UInt16(s.bounds.left)));
-    }
-    case kVersionLayer: return Mix(Mix(14695981039346656037ull, version.texture), versionsDone);
-    case kScoresLayer: return Mix(Mix(14695981039346656037ull, scores.texture), scoresDone);
-    // The key editor is never copied, but a frame drawn over the last one's
-    // picture needs to know it is the same.
-    default: {
-      UInt64 h =
-          Mix(Mix(14695981039346656037ull, UInt64(UInt8(keyEDIT.selectedPlayer))), UInt64(UInt8(keyEDIT.selectedKey)));
-      h = Mix(Mix(h, keyEDIT.blink < 5), keyEDIT.keysRendered);
-      for (int p = 0; p < keyEDIT.numPlayers; ++p)
-        for (int k = 0; k < keyEDIT.numKeys; ++k) h = Mix(h, keyEDIT.player[UInt32(p)].conflicted[UInt32(k)]);
-      return h;
-    }
-  }
+std::vector<UInt8> RockFlashes() {
+  std::vector<UInt8> flashes;
+  for (const Meteor& m : _METEOR) flashes.push_back(m.flashOn);
+  return flashes;
+}
+void SetRockFlashes(const std::vector<UInt8>& flashes) {
+  for (size_t i = 0; i < flashes.size(); ++i) _METEOR[i].flashOn = flashes[i];
 }
 
-void MainScreen::DrawStillLayer(int layer) {
-  if (layer < kButtons) return buttons[layer].Draw();
-  switch (layer) {
-    case kClearScoresLayer: return clearScoresButton.Draw();
-    case kSoundLight: return DrawToggleLight(buttons[kSound], audioPREFS.soundOn != 0, 0.75f);
-    case kMusicLight: return DrawToggleLight(buttons[kMusic], audioPREFS.musicOn != 0, 0.75f);
-    case kFirstSlider:
-    case kFirstSlider + 1: return audioSLIDER[layer - kFirstSlider].Draw(scale);
-    case kKeysLayer: return keyEDIT.Draw();
-    case kVersionLayer: return DrawWithShadow(&version, &versionRect, 2, 2, 1);
-    default: return DrawWithShadow(&scores, &scoresRect, 2, 2, 1);
-  }
+// The port rectangles the rocks paint, as DrawMeteors would draw them now.
+std::vector<Rect> RockAreas() {
+  // Drawing a flashing rock ends its flash: recording it must not.
+  const std::vector<UInt8> flashes = RockFlashes();
+  const std::vector<ImageDraw> draws = DrawsOf(DrawMeteors);
+  SetRockFlashes(flashes);
+  std::vector<Rect> areas;
+  for (const ImageDraw& d : draws) areas.push_back(DrawnArea(d.rect, d.rotation));
+  return areas;
 }
-
-void MainScreen::ForgetStill() {
-  still.copy.Forget();
-  still.sorted = false;
-}
-
-namespace {
 
 bool Meet(const ScissorBox& a, const ScissorBox& b) {
   return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
-
-std::vector<ImageDraw>* recordedRocks = nullptr;
-void RecordRock(const ImageDraw& d) { recordedRocks->push_back(d); }
-
-// The port rectangles the rocks paint, as DrawMeteors would draw them now.
-std::vector<Rect> RockAreas() {
-  std::vector<ImageDraw> draws;
-  // Drawing a flashing rock ends its flash: recording it must not.
-  std::vector<UInt8> flashes;
-  for (const Meteor& m : _METEOR) flashes.push_back(m.flashOn);
-  recordedRocks = &draws;
-  void (*recorder)(const ImageDraw&) = imageDrawRecorder;
-  imageDrawRecorder = RecordRock;
-  DrawMeteors();
-  imageDrawRecorder = recorder;
-  for (size_t i = 0; i < flashes.size(); ++i) _METEOR[i].flashOn = flashes[i];
-  std::vector<Rect> areas;
-  for (const ImageDraw& d : draws) areas.push_back(DrawnArea(d.rect, d.rotation));
-  return areas;
+bool Inside(int x, int y, const ScissorBox& b) {
+  return x >= b.x && x < b.x + b.width && y >= b.y && y < b.y + b.height;
 }
 
 // The tiles of `kinds` of the kind given, where `marked` is set; the others
@@ -472,79 +491,167 @@ std::vector<UInt8> OfKindWhereMarked(const std::vector<UInt8>& kinds, UInt8 kind
   return out;
 }
 
+// The pixels of the frame over the sorted area, as PixelKinds sorted them.
+struct FramePixels {
+  ScissorBox area;
+  std::vector<UInt8> kind;
+  std::vector<UInt32> colour;
+  size_t At(int x, int y) const { return size_t(y) * size_t(area.width) + size_t(x); }
+  // Every pixel of the window box is inside the area and covered.
+  bool AllCovered(const ScissorBox& r) const {
+    if (r.x < area.x || r.y < area.y || r.x + r.width > area.x + area.width || r.y + r.height > area.y + area.height)
+      return false;
+    for (int y = r.y - area.y; y < r.y - area.y + r.height; ++y)
+      for (int x = r.x - area.x; x < r.x - area.x + r.width; ++x)
+        if (kind[At(x, y)] != MainScreen::Still::kCovered) return false;
+    return true;
+  }
+};
+
+// A layer is copied when all it can reach is covered and no layer drawn
+// each frame reaches into it; the others are drawn each frame, and so is
+// the key editor, whose names are rendered again in place.
+std::vector<bool> LiveLayers(const FramePixels& frame, const std::vector<ScissorBox>& reach) {
+  std::vector<bool> live(reach.size(), false);
+  live[MainScreen::kKeysLayer] = true;
+  for (size_t i = 0; i < reach.size(); ++i)
+    if (!frame.AllCovered(reach[i])) live[i] = true;
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (size_t i = 0; i < reach.size(); ++i) {
+      if (live[i]) continue;
+      for (size_t j = 0; j < reach.size() && !live[i]; ++j)
+        if (live[j] && Meet(reach[i], reach[j])) live[i] = changed = true;
+    }
+  }
+  return live;
+}
+
+// The pixels in cells of 4 whose pixels are all covered and that no live
+// layer reaches: those are copied.
+std::vector<bool> PixelsInCopiedCells(const FramePixels& frame, const std::vector<ScissorBox>& reach,
+                                      const std::vector<bool>& live) {
+  const ScissorBox& area = frame.area;
+  const int cell = 4;
+  std::vector<bool> copied(frame.kind.size(), false);
+  for (int y0 = 0; y0 < area.height; y0 += cell)
+    for (int x0 = 0; x0 < area.width; x0 += cell) {
+      const ScissorBox c{area.x + x0, area.y + y0, std::min(cell, area.width - x0), std::min(cell, area.height - y0)};
+      bool isCopied = frame.AllCovered(c);
+      for (size_t i = 0; i < reach.size() && isCopied; ++i)
+        if (live[i] && Meet(c, reach[i])) isCopied = false;
+      if (!isCopied) continue;
+      for (int y = y0; y < y0 + c.height; ++y)
+        for (int x = x0; x < x0 + c.width; ++x) copied[frame.At(x, y)] = true;
+    }
+  return copied;
+}
+
+// What is copied: the pixels of the copied cells and all each copied layer
+// reaches, pixel by pixel so that no pixel is copied twice.
+std::vector<bool> CopiedPixels(const FramePixels& frame, const std::vector<ScissorBox>& reach,
+                               const std::vector<bool>& live, const std::vector<bool>& inCopiedCells) {
+  std::vector<bool> copied = inCopiedCells;
+  const ScissorBox& area = frame.area;
+  for (size_t i = 0; i < reach.size(); ++i) {
+    if (live[i]) continue;
+    const ScissorBox& r = reach[i];
+    for (int y = r.y - area.y; y < r.y - area.y + r.height; ++y)
+      for (int x = r.x - area.x; x < r.x - area.x + r.width; ++x) copied[frame.At(x, y)] = true;
+  }
+  return copied;
+}
+
+std::vector<UInt8> KindsOfMarks(const std::vector<bool>& marks, UInt8 kind) {
+  std::vector<UInt8> kinds(marks.size(), kPixelLeft);
+  for (size_t p = 0; p < marks.size(); ++p)
+    if (marks[p]) kinds[p] = kind;
+  return kinds;
+}
+
+// The tiles where the nebula is needed (seen through): where the frame is
+// not drawn unblended and not all is copied.
+std::vector<UInt8> NebulaTiles(const std::vector<UInt8>& frameTiles, const std::vector<bool>& inCopiedCells,
+                               const ScissorBox& area) {
+  const std::vector<UInt8> allCopied =
+      TileKinds(KindsOfMarks(inCopiedCells, kPixelCovered), area, MainScreen::Still::kTile);
+  std::vector<UInt8> under(frameTiles.size(), MainScreen::Still::kLeft);
+  for (size_t t = 0; t < frameTiles.size(); ++t)
+    if (frameTiles[t] != MainScreen::Still::kCovered && allCopied[t] != kPixelCovered)
+      under[t] = MainScreen::Still::kSeenThrough;
+  return under;
+}
+
+// Seen-through tiles where the frame has one colour and opacity all over
+// (and nothing is copied) are blended untextured: they become kOneColour,
+// and their colours are given.
+std::vector<UInt32> OneColourTiles(const FramePixels& frame, const std::vector<bool>& copiedPixels, int columns,
+                                   std::vector<UInt8>* kinds) {
+  const ScissorBox& area = frame.area;
+  const int tile = MainScreen::Still::kTile;
+  std::vector<UInt32> colours(kinds->size(), 0);
+  for (size_t t = 0; t < kinds->size(); ++t) {
+    if ((*kinds)[t] != MainScreen::Still::kSeenThrough) continue;
+    const int c = int(t % size_t(columns)), row = int(t / size_t(columns));
+    colours[t] = frame.colour[frame.At(c * tile, row * tile)];
+    bool one = colours[t] != 0;
+    for (int y = row * tile; one && y < std::min((row + 1) * tile, area.height); ++y)
+      for (int x = c * tile; one && x < std::min((c + 1) * tile, area.width); ++x) {
+        const size_t p = frame.At(x, y);
+        one = frame.kind[p] == MainScreen::Still::kSeenThrough && frame.colour[p] == colours[t] && !copiedPixels[p];
+      }
+    if (one) (*kinds)[t] = MainScreen::Still::kOneColour;
+  }
+  return colours;
+}
+
 }  // namespace
+
+const char* MainScreen::StillLayerName(int layer) { return kStillLayerTable[layer].name; }
+
+Rect MainScreen::StillLayerArea(int layer) const { return kStillLayerTable[layer].area(*this); }
+
+void MainScreen::DrawStillLayer(int layer) { kStillLayerTable[layer].draw(*this); }
+
+// A copied layer whose state differs from the copy's makes a new copy.
+UInt64 MainScreen::StillLayerState(int layer) {
+  return StateOfDraws(DrawsOf([this, layer] { DrawStillLayer(layer); }));
+}
+
+void MainScreen::DrawWhole() {
+  nebula.Draw(&nebulaRect);
+  DrawMeteors();
+  main.Draw(&bounds);
+  for (int i = 0; i < kStillLayers; ++i) DrawStillLayer(i);
+}
+
+void MainScreen::ForgetStill() {
+  still.copy.Forget();
+  still.sorted = false;
+}
 
 // On the black the frame was cleared to: sorts the window's pixels by what
 // the panel frame does to them. The picture is black again afterwards.
 void MainScreen::SortStillTiles() {
   still.copy.Forget(still.context == CurrentContextSerial());
   still.shown = false;
+  still.checkSaid = false;
   GLint scissor[4];
   glGetIntegerv(GL_SCISSOR_BOX, scissor);
-  const ScissorBox area{scissor[0], scissor[1], scissor[2], scissor[3]};
-  std::vector<UInt32> colour;
-  const std::vector<UInt8> kind = PixelKinds(
-      area, [this] { main.Draw(&bounds); }, &colour);
-  auto allCovered = [&](const ScissorBox& r) {
-    if (r.x < area.x || r.y < area.y || r.x + r.width > area.x + area.width || r.y + r.height > area.y + area.height)
-      return false;
-    for (int y = r.y - area.y; y < r.y - area.y + r.height; ++y)
-      for (int x = r.x - area.x; x < r.x - area.x + r.width; ++x)
-        if (kind[size_t(y) * size_t(area.width) + size_t(x)] != Still::kCovered) return false;
-    return true;
-  };
+  FramePixels frame;
+  frame.area = ScissorBox{scissor[0], scissor[1], scissor[2], scissor[3]};
+  frame.kind = PixelKinds(
+      frame.area, [this] { main.Draw(&bounds); }, &frame.colour);
+  const ScissorBox& area = frame.area;
 
-  // A layer is copied when all it can reach is covered and no layer drawn
-  // each frame reaches into it; the others are drawn each frame, and so is
-  // the key editor, whose names are rendered again in place.
-  const int layers = kStillLayers;
   std::vector<ScissorBox> reach;
-  for (int i = 0; i < layers; ++i) reach.push_back(ReachOf(StillLayerArea(i)));
-  still.live.assign(size_t(layers), false);
-  still.live[kKeysLayer] = true;
-  for (int i = 0; i < layers; ++i)
-    if (!allCovered(reach[size_t(i)])) still.live[size_t(i)] = true;
-  for (bool changed = true; changed;) {
-    changed = false;
-    for (int i = 0; i < layers; ++i) {
-      if (still.live[size_t(i)]) continue;
-      for (int j = 0; j < layers; ++j)
-        if (still.live[size_t(j)] && Meet(reach[size_t(i)], reach[size_t(j)])) {
-          still.live[size_t(i)] = true;
-          changed = true;
-          break;
-        }
-    }
-  }
+  for (int i = 0; i < kStillLayers; ++i) reach.push_back(ReachOf(StillLayerArea(i)));
+  still.live = LiveLayers(frame, reach);
 
-  // Tiles of covered pixels that no live layer reaches are copied too, and
-  // so is what each copied layer reaches.
-  const int fine = 4;
-  const int fineColumns = (area.width + fine - 1) / fine, fineRows = (area.height + fine - 1) / fine;
-  std::vector<UInt8> fineKinds(size_t(std::max(fineColumns * fineRows, 0)), Still::kLeft);
-  for (int row = 0; row < fineRows; ++row)
-    for (int c = 0; c < fineColumns; ++c) {
-      const ScissorBox t{area.x + c * fine, area.y + row * fine, std::min(fine, area.width - c * fine),
-                         std::min(fine, area.height - row * fine)};
-      bool copied = allCovered(t);
-      for (int i = 0; i < layers && copied; ++i)
-        if (still.live[size_t(i)] && Meet(t, reach[size_t(i)])) copied = false;
-      if (copied) fineKinds[size_t(row) * size_t(fineColumns) + size_t(c)] = Still::kCopied;
-    }
-  // Pixel by pixel, so that no pixel is copied twice.
-  std::vector<UInt8> copiedPixels(kind.size(), Still::kLeft);
-  for (int y = 0; y < area.height; ++y)
-    for (int x = 0; x < area.width; ++x)
-      if (fineKinds[size_t(y / fine) * size_t(fineColumns) + size_t(x / fine)] == Still::kCopied)
-        copiedPixels[size_t(y) * size_t(area.width) + size_t(x)] = Still::kCopied;
-  for (int i = 0; i < layers; ++i) {
-    if (still.live[size_t(i)]) continue;
-    const ScissorBox& r = reach[size_t(i)];
-    for (int y = r.y - area.y; y < r.y - area.y + r.height; ++y)
-      for (int x = r.x - area.x; x < r.x - area.x + r.width; ++x)
-        copiedPixels[size_t(y) * size_t(area.width) + size_t(x)] = Still::kCopied;
-  }
-  still.copiedBoxes = BoxesOfKind(copiedPixels, area.width, area.height, 1, area, Still::kCopied);
+  const std::vector<bool> inCopiedCells = PixelsInCopiedCells(frame, reach, still.live);
+  const std::vector<bool> copiedPixels = CopiedPixels(frame, reach, still.live, inCopiedCells);
+  still.copiedBoxes =
+      BoxesOfKind(KindsOfMarks(copiedPixels, Still::kCopied), area.width, area.height, 1, area, Still::kCopied);
 
   // The frame is drawn in larger tiles: unblended where all it shows is
   // covered, blended where it lets something through, not at all where it
@@ -553,52 +660,12 @@ void MainScreen::SortStillTiles() {
   // nothing) for fewer draws.
   const int tile = Still::kTile;
   const int columns = (area.width + tile - 1) / tile, rows = (area.height + tile - 1) / tile;
-  std::vector<UInt8> kinds(size_t(std::max(columns * rows, 0)), Still::kLeft);
-  for (int row = 0; row < rows; ++row)
-    for (int c = 0; c < columns; ++c) {
-      bool skip = true, covered = true;
-      for (int fy = row * tile / fine; fy < std::min((row + 1) * tile / fine, fineRows); ++fy)
-        for (int fx = c * tile / fine; fx < std::min((c + 1) * tile / fine, fineColumns); ++fx) {
-          const bool copied = fineKinds[size_t(fy) * size_t(fineColumns) + size_t(fx)] == Still::kCopied;
-          for (int y = fy * fine; !copied && y < std::min((fy + 1) * fine, area.height); ++y)
-            for (int x = fx * fine; x < std::min((fx + 1) * fine, area.width); ++x) {
-              const UInt8 k = kind[size_t(y) * size_t(area.width) + size_t(x)];
-              if (k != Still::kLeft) skip = false;
-              if (k != Still::kCovered) covered = false;
-            }
-        }
-      kinds[size_t(row) * size_t(columns) + size_t(c)] =
-          skip ? Still::kLeft : (covered ? Still::kCovered : Still::kSeenThrough);
-    }
-  // The nebula is needed where the frame is not drawn unblended and not all
-  // is copied.
-  std::vector<UInt8> under(kinds.size(), Still::kLeft);
-  for (int row = 0; row < rows; ++row)
-    for (int c = 0; c < columns; ++c) {
-      bool allCopied = true;
-      for (int fy = row * tile / fine; fy < std::min((row + 1) * tile / fine, fineRows); ++fy)
-        for (int fx = c * tile / fine; fx < std::min((c + 1) * tile / fine, fineColumns); ++fx)
-          if (fineKinds[size_t(fy) * size_t(fineColumns) + size_t(fx)] != Still::kCopied) allCopied = false;
-      const size_t t = size_t(row) * size_t(columns) + size_t(c);
-      if (kinds[t] != Still::kCovered && !allCopied) under[t] = Still::kSeenThrough;
-    }
-  // Seen-through tiles where the frame has one colour and opacity all over
-  // (and nothing is copied) are blended untextured.
-  std::vector<UInt32> tileColours(kinds.size(), 0);
-  for (size_t t = 0; t < kinds.size(); ++t) {
-    if (kinds[t] != Still::kSeenThrough) continue;
-    const int c = int(t % size_t(columns)), row = int(t / size_t(columns));
-    tileColours[t] = colour[size_t(row * tile) * size_t(area.width) + size_t(c * tile)];
-    bool one = tileColours[t] != 0;
-    for (int y = row * tile; one && y < std::min((row + 1) * tile, area.height); ++y)
-      for (int x = c * tile; one && x < std::min((c + 1) * tile, area.width); ++x) {
-        const size_t p = size_t(y) * size_t(area.width) + size_t(x);
-        one = kind[p] == Still::kSeenThrough && colour[p] == tileColours[t] && copiedPixels[p] != Still::kCopied;
-      }
-    if (one) kinds[t] = Still::kOneColour;
-  }
+  std::vector<UInt8> kinds = TileKinds(frame.kind, area, tile, &inCopiedCells);
+  std::vector<UInt8> under = NebulaTiles(kinds, inCopiedCells, area);
+  const std::vector<UInt32> tileColours = OneColourTiles(frame, copiedPixels, columns, &kinds);
   JoinSeenThroughGaps(&kinds, columns, rows, 2);
   JoinSeenThroughGaps(&under, columns, rows, 2);
+
   still.underBoxes = BoxesOfKind(under, columns, rows, tile, area, Still::kSeenThrough);
   still.coveredBoxes = BoxesOfKind(kinds, columns, rows, tile, area, Still::kCovered);
   still.seenThroughBoxes = BoxesOfKind(kinds, columns, rows, tile, area, Still::kSeenThrough);
@@ -617,7 +684,8 @@ void MainScreen::SortStillTiles() {
 }
 
 void MainScreen::Draw() {
-  // All the menu draws is textured.
+  // The menu's draws are textured but for the blended boxes of one colour,
+  // which turn texturing off themselves.
   KeepTexturing keep;
   // Over a game or a screen beneath, everything is drawn whole, the dark
   // page first; and so it is while the draws are being recorded.
@@ -633,10 +701,7 @@ void MainScreen::Draw() {
       pixelIMAGE.Draw(&page);
       pixelIMAGE.SetBright(1.0f);
     }
-    nebula.Draw(&nebulaRect);
-    DrawMeteors();
-    main.Draw(&bounds);
-    for (int i = 0; i < kStillLayers; ++i) DrawStillLayer(i);
+    DrawWhole();
     return;
   }
   // Sorting needs the area black: the frame was cleared to it, or starts
@@ -665,15 +730,14 @@ void MainScreen::DrawStill(bool onLast) {
   if (onLast && !changesOnly) glClear(GL_COLOR_BUFFER_BIT);
   if (!copyGood) {
     // Drawn whole once, and the copied tiles taken from it.
-    nebula.Draw(&nebulaRect);
-    DrawMeteors();
-    main.Draw(&bounds);
-    for (int i = 0; i < kStillLayers; ++i) DrawStillLayer(i);
+    DrawWhole();
     still.copy.Take(still.copiedBoxes);
     still.copyOf = states;
     ++still.copiesTaken;
   } else if (changesOnly) {
+    const std::vector<UInt8> flashes = RockFlashes();
     DrawChanges(rocks, still.shownTurn != nebula.rotation);
+    if (still.checkKept) CheckKeptFrame(flashes);
   } else {
     DrawAll();
   }
@@ -684,6 +748,44 @@ void MainScreen::DrawStill(bool onLast) {
   still.shownRocks = rocks;
   // With nothing in front of it, the next frame can start from this picture.
   if (IsFront() && !IsSuspended()) KeepPictureForNextFrame();
+}
+
+// The frame just drawn over the last picture against the menu drawn whole
+// (which it leaves in the frame): the differing pixels are reported with
+// the layer most of them lie in.
+void MainScreen::CheckKeptFrame(const std::vector<UInt8>& flashesBefore) {
+  const ScissorBox& area = still.area;
+  const int ww = glDrawVars.windRect.right - glDrawVars.windRect.left;
+  const int wh = glDrawVars.windRect.bottom - glDrawVars.windRect.top;
+  if (!still.checkSaid) std::fprintf(stderr, "kept frames checked (%s, %d x %d)\n", TraceName(), ww, wh);
+  still.checkSaid = true;
+  const std::vector<UInt8> kept = ReadWindowPixels(ww, wh);
+  const std::vector<UInt8> flashesAfter = RockFlashes();
+  SetRockFlashes(flashesBefore);
+  glScissor(area.x, area.y, area.width, area.height);
+  glClear(GL_COLOR_BUFFER_BIT);
+  DrawWhole();
+  SetRockFlashes(flashesAfter);
+  const std::vector<UInt8> whole = ReadWindowPixels(ww, wh);
+  std::vector<int> byLayer(kStillLayers + 1, 0);  // the last: under the layers
+  std::vector<ScissorBox> reach;
+  for (int i = 0; i < kStillLayers; ++i) reach.push_back(ReachOf(StillLayerArea(i)));
+  int differing = 0;
+  for (int y = std::max(area.y, 0); y < std::min(area.y + area.height, wh); ++y)
+    for (int x = std::max(area.x, 0); x < std::min(area.x + area.width, ww); ++x) {
+      const size_t p = (size_t(y) * size_t(ww) + size_t(x)) * 4;
+      if (std::memcmp(&kept[p], &whole[p], 3) == 0) continue;
+      ++differing;
+      int layer = kStillLayers;
+      for (int i = kStillLayers - 1; i >= 0 && layer == kStillLayers; --i)
+        if (Inside(x, y, reach[size_t(i)])) layer = i;
+      ++byLayer[size_t(layer)];
+    }
+  if (differing == 0) return;
+  ++still.keptDiffering;
+  const int worst = int(std::max_element(byLayer.begin(), byLayer.end()) - byLayer.begin());
+  std::fprintf(stderr, "kept frame differs: %d pixels (%s, %s)\n", differing, TraceName(),
+               worst < kStillLayers ? StillLayerName(worst) : "nebula, rocks and frame");
 }
 
 void MainScreen::DrawAll() {
@@ -790,7 +892,6 @@ void MainScreen::RenderVersionText() {
   DrawText(&imageBUFF, text.c_str(), vagRoundFONT, 24, 394, 24, 2);
   version.Update(&imageBUFF, &region);
   version.hasAlpha = 1;
-  ++versionsDone;
   SetRect2(&versionRect, SInt16(bounds.right - 270), 76, SInt16(version.Width() / kTextScale),
            SInt16(version.Height() / kTextScale));
 }
@@ -811,7 +912,6 @@ void MainScreen::RenderScores() {
   }
   scores.Update(&imageBUFF, &region);
   scores.hasAlpha = 1;
-  ++scoresDone;
 }
 
 void MainScreen::Dispose() {

@@ -21,7 +21,8 @@ class PlistTag;
 class MainScreen final : public ScreenGL {
  public:
   enum { kPlay = 0, kHelp = 1, kSound = 2, kMusic = 3, kQuit = 4, kButtons = 5 };
-  // What is drawn over the frame, in order: the buttons, then these.
+  // What is drawn over the frame, in order: the buttons, then these. Each
+  // has its entry (name, area, drawing) in MainScreen.cpp's table of layers.
   enum {
     kClearScoresLayer = kButtons,
     kSoundLight,
@@ -56,6 +57,11 @@ class MainScreen final : public ScreenGL {
   bool TakesInput() const override;
   void RenderVersionText();
   void RenderScores();
+  // The menu drawn whole: the nebula, the rocks, the frame and every layer
+  // over it, in order. Every other way the menu draws itself must come to
+  // this picture.
+  void DrawWhole();
+  static const char* StillLayerName(int layer);
   // Lets go of the pictures and the music's data.
   void Dispose();
 
@@ -102,6 +108,12 @@ class MainScreen final : public ScreenGL {
     std::vector<bool> shownRocks;
     UInt32 framesKept = 0;  // drawn over the last picture, for measuring and tests
     UInt32 turnsKept = 0;   // of them, those where the nebula turned
+    // Each frame drawn over the last picture is then drawn whole and the two
+    // compared, a difference written to standard error (set on opening by
+    // HALVANE_CHECK_KEPT_FRAMES=1); the frames found differing. The first
+    // frame checked after each sorting says so, with the window's size.
+    bool checkKept = false, checkSaid = false;
+    UInt32 keptDiffering = 0;
   } still;
   // Forgets the sorting and the copy (the next frame sorts again).
   void ForgetStill();
@@ -110,10 +122,11 @@ class MainScreen final : public ScreenGL {
   void HandleButtons(UserInput* input);
   void Fade();
   Rect StillLayerArea(int layer) const;
-  UInt64 StillLayerState(int layer) const;
+  UInt64 StillLayerState(int layer);
   void DrawStillLayer(int layer);
   void SortStillTiles();
   void DrawStill(bool onLast);
+  void CheckKeptFrame(const std::vector<UInt8>& flashesBefore);
   void DrawAll();
   void DrawChanges(const std::vector<bool>& rocks, bool turned);
   struct TileSpan {
@@ -121,7 +134,7 @@ class MainScreen final : public ScreenGL {
   };
   TileSpan TilesReached(const Rect& area) const;
   std::vector<bool> TilesMeeting(const std::vector<Rect>& areas) const;
-  UInt32 layoutsDone = 0, scoresDone = 0, versionsDone = 0;
+  UInt32 layoutsDone = 0;
 };
 
 extern MainScreen mainSCREEN;

@@ -8,12 +8,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "foundation/Paths.h"
 #include "foundation/PlistTag.h"
 #include "foundation/Random.h"
 #include "frontend/GameDrawing.h"
+#include "frontend/KeyNames.h"
 #include "frontend/Resources.h"
 #include "frontend/Scores.h"
 #include "frontend/controls/KeyEditor.h"
@@ -24,25 +27,14 @@
 #include "game/Game.h"
 #include "game/GameObjects.h"
 #include "graphics/ImageGL.h"
+#include "graphics/WindowPieces.h"
 #include "graphics/gl/GLWindowFixture.h"
 #include "platform/GLWindow.h"
+#include "shell/ApplInfo.h"
 #include "sound/AudioPrefs.h"
 #include "support/GLServicesInUse.h"
 
 namespace {
-
-// The volume lamps of a slider one draw each, as they were drawn before
-// they shared a draw.
-void DrawLampsOneByOne(const AudioSlider& s, float scale) {
-  const int w = int(volumeIMAGE.Width() * scale), h = int(volumeIMAGE.Height() * scale);
-  const int top = s.bounds.top + (s.bounds.bottom - s.bounds.top) / 2 - h / 2;
-  for (int i = 0; i < 8; ++i) {
-    Rect lamp;
-    SetRect2(&lamp, s.bounds.left + i * w, top, w, h);
-    volumeIMAGE.SetBright(i < s.value ? 1.0f : 0.25f);
-    volumeIMAGE.Draw(&lamp);
-  }
-}
 
 struct Size {
   int width, height;
@@ -74,6 +66,12 @@ void DrawPointer(int step) {
   pixelIMAGE.alpha = 0.8f;
   pixelIMAGE.Draw(&r);
   pixelIMAGE.alpha = 1.0f;
+}
+
+// A box of one colour blended over the menu after it (not an image: drawn
+// in window pixels), moving from frame to frame.
+void DrawColourBoxOver(int step) {
+  DrawColourBoxes({ColourBox{ScissorBox{40 + 31 * step, 30 + 17 * step, 45, 25}, PackRGBA(90, 20, 60, 160)}});
 }
 
 class MainScreenPictureGL : public GLWindowTest, public ::testing::WithParamInterface<Size> {
@@ -111,22 +109,10 @@ class MainScreenPictureGL : public GLWindowTest, public ::testing::WithParamInte
     return FinishFrameAndReadWindow();
   }
 
-  // The menu as drawn before anything was copied: every layer whole, in
-  // order, over the nebula and the rocks.
+  // The menu drawn whole, as the program draws it when it starts afresh.
   std::vector<UInt8> DrawnWhole(const std::function<void()>& over = nullptr) {
-    MainScreen& m = mainSCREEN;
     OpenGLBeginDraw(GamePort());
-    m.nebula.Draw(&m.nebulaRect);
-    DrawMeteors();
-    m.main.Draw(&m.bounds);
-    for (MSButton& b : m.buttons) b.Draw();
-    m.clearScoresButton.Draw();
-    DrawToggleLight(m.buttons[MainScreen::kSound], audioPREFS.soundOn != 0, 0.75f);
-    DrawToggleLight(m.buttons[MainScreen::kMusic], audioPREFS.musicOn != 0, 0.75f);
-    for (AudioSlider& s : audioSLIDER) DrawLampsOneByOne(s, m.scale);
-    keyEDIT.Draw();
-    DrawWithShadow(&m.version, &m.versionRect, 2, 2, 1);
-    DrawWithShadow(&m.scores, &m.scoresRect, 2, 2, 1);
+    mainSCREEN.DrawWhole();
     if (over) over();
     return FinishFrameAndReadWindow();
   }
@@ -137,10 +123,10 @@ class MainScreenPictureGL : public GLWindowTest, public ::testing::WithParamInte
     int frames, turns;
   };
 
-  // Frames of the moving menu (with a pointer over it when asked), each
-  // against the same frame drawn whole; the frames drawn over the last
-  // one's picture.
-  Kept MovingFramesKept(bool pointer) {
+  // Frames of the moving menu (with something drawn over it after it at
+  // each step, when given), each against the same frame drawn whole; the
+  // frames drawn over the last one's picture.
+  Kept MovingFramesKept(const std::function<void(int step)>& over = nullptr, const char* what = "") {
     Meteor rocks[kMeteors];
     std::copy(std::begin(_METEOR), std::end(_METEOR), rocks);
     const UInt32 seed = randomSEED;
@@ -150,7 +136,7 @@ class MainScreenPictureGL : public GLWindowTest, public ::testing::WithParamInte
     for (int step = 0; step < steps; ++step) {
       MenuStep(step);
       whole.push_back(DrawnWhole([&] {
-        if (pointer) DrawPointer(step);
+        if (over) over(step);
       }));
     }
     std::copy(std::begin(rocks), std::end(rocks), _METEOR);
@@ -160,10 +146,9 @@ class MainScreenPictureGL : public GLWindowTest, public ::testing::WithParamInte
     for (int step = 0; step < steps; ++step) {
       MenuStep(step);
       const std::vector<UInt8> drawn = Frame(false, 0.0f, [&] {
-        if (pointer) DrawPointer(step);
+        if (over) over(step);
       });
-      EXPECT_EQ(DifferingPixels(whole[size_t(step)], drawn), 0)
-          << "step " << step << (pointer ? ", a pointer over it" : "");
+      EXPECT_EQ(DifferingPixels(whole[size_t(step)], drawn), 0) << "step " << step << what;
     }
     return Kept{int(mainSCREEN.still.framesKept - kept), int(mainSCREEN.still.turnsKept - turns)};
   }
@@ -297,10 +282,16 @@ TEST_P(MainScreenPictureGL, AChangeOfWhatWasCopiedIsDrawn) {
 TEST_P(MainScreenPictureGL, FromTheLastPictureEachFrameIsTheSameAsDrawnWhole) {
   if (!mainWIND) return;
   ExpectTheSamePicture("at first");
-  for (bool pointer : {false, true}) {
-    const Kept kept = MovingFramesKept(pointer);
-    EXPECT_EQ(kept.frames, 9) << (pointer ? "with a pointer" : "");
-    EXPECT_EQ(kept.turns, 3) << (pointer ? "with a pointer" : "");
+  struct Over {
+    const char* what;
+    std::function<void(int step)> draw;
+  };
+  const Over overs[] = {
+      {"", nullptr}, {", a pointer over it", DrawPointer}, {", a box of one colour over it", DrawColourBoxOver}};
+  for (const Over& over : overs) {
+    const Kept kept = MovingFramesKept(over.draw, over.what);
+    EXPECT_EQ(kept.frames, 9) << over.what;
+    EXPECT_EQ(kept.turns, 3) << over.what;
   }
 }
 
@@ -314,7 +305,7 @@ TEST_P(MainScreenPictureGL, WithoutAKeptBackBufferEveryFrameIsDrawnWhole) {
   unknown.backBufferAge = UnknownBackBuffer;
   GLServicesInUse inUse(unknown);
   ExpectTheSamePicture("at first");
-  EXPECT_EQ(MovingFramesKept(true).frames, 0);
+  EXPECT_EQ(MovingFramesKept(DrawPointer).frames, 0);
 }
 
 // The window as a smaller one, inside the real drawable.
@@ -339,6 +330,156 @@ TEST_P(MainScreenPictureGL, AnotherWindowSizeIsSortedAgain) {
   }
   glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
   ExpectTheSamePicture("back in its own size");
+}
+
+// Each layer over the frame changed between two frames, the second drawn
+// over the first one's picture: the picture is the menu drawn whole, for a
+// layer the frame copies as for one drawn each frame. The cases change
+// every layer there is.
+struct LayerChange {
+  const char* what;
+  int layer;
+  std::function<void()> change, back;
+};
+
+// Adds to the table's first score and renders the table again.
+void AddToTheBestScore(SInt32 points) {
+  PlistTag* best = mainSCORES.Normalise()->GetChild(0);
+  SInt32 score = 0;
+  best->GetLong("Score", &score, 0);
+  best->SetLong("Score", score + points);
+  mainSCREEN.RenderScores();
+}
+
+std::vector<LayerChange> LayerChanges() {
+  MainScreen& m = mainSCREEN;
+  std::vector<LayerChange> changes;
+  for (int b = 0; b < MainScreen::kButtons; ++b) {
+    MSButton& button = m.buttons[b];
+    changes.push_back({"a button pressed", b,
+                       [&button] {
+                         button.hilite = 1;
+                         button.pressDepth = 4;
+                       },
+                       [&button] {
+                         button.hilite = 0;
+                         button.pressDepth = 0;
+                       }});
+    changes.push_back({"a button disabled", b, [&button] { button.enabled = 0; }, [&button] { button.enabled = 1; }});
+  }
+  changes.push_back({"the clear-scores button springing back", MainScreen::kClearScoresLayer,
+                     [] { mainSCREEN.clearScoresButton.pressDepth = 2; },
+                     [] { mainSCREEN.clearScoresButton.pressDepth = 0; }});
+  auto flip = [](UInt8* on) { *on = *on ? 0 : 1; };
+  changes.push_back({"the sound switched", MainScreen::kSoundLight, [=] { flip(&audioPREFS.soundOn); },
+                     [=] { flip(&audioPREFS.soundOn); }});
+  changes.push_back({"the music switched", MainScreen::kMusicLight, [=] { flip(&audioPREFS.musicOn); },
+                     [=] { flip(&audioPREFS.musicOn); }});
+  for (int s = 0; s < 2; ++s) {
+    AudioSlider& slider = audioSLIDER[s];
+    const SInt16 volume = slider.value;
+    changes.push_back({"a volume changed", MainScreen::kFirstSlider + s,
+                       [&slider, volume] { slider.value = SInt16(volume > 2 ? 1 : 6); },
+                       [&slider, volume] { slider.value = volume; }});
+  }
+  changes.push_back({"a key selected", MainScreen::kKeysLayer,
+                     [] {
+                       keyEDIT.selectedPlayer = 1;
+                       keyEDIT.selectedKey = 2;
+                       keyEDIT.blink = 0;
+                     },
+                     [] { keyEDIT.selectedPlayer = -1; }});
+  changes.push_back({"a key in conflict", MainScreen::kKeysLayer, [] { keyEDIT.player[0].conflicted[3] = 5; },
+                     [] { keyEDIT.player[0].conflicted[3] = 0; }});
+  const UInt8 code = playerKEY[kPlayerKeyCount + 1];
+  changes.push_back({"a key's name rendered again in place", MainScreen::kKeysLayer,
+                     [] {
+                       playerKEY[kPlayerKeyCount + 1] = 12;  // Q
+                       keyEDIT.RenderKey(1, 1);
+                     },
+                     [code] {
+                       playerKEY[kPlayerKeyCount + 1] = code;
+                       keyEDIT.RenderKey(1, 1);
+                     }});
+  const std::vector<UInt8> version(APPL.shortVersion, APPL.shortVersion + 256);
+  changes.push_back({"the version line rendered again in place", MainScreen::kVersionLayer,
+                     [] {
+                       const UInt8 other[] = {5, '9', '.', '8', '.', '7'};
+                       std::copy(std::begin(other), std::end(other), APPL.shortVersion);
+                       mainSCREEN.RenderVersionText();
+                     },
+                     [version] {
+                       std::copy(version.begin(), version.end(), APPL.shortVersion);
+                       mainSCREEN.RenderVersionText();
+                     }});
+  changes.push_back({"a new best score", MainScreen::kScoresLayer, [] { AddToTheBestScore(987654); },
+                     [] { AddToTheBestScore(-987654); }});
+  return changes;
+}
+
+TEST_P(MainScreenPictureGL, EachLayerChangedBetweenKeptFramesIsDrawn) {
+  if (!mainWIND) return;
+  MainScreen& m = mainSCREEN;
+  ASSERT_NE(mainSCORES.Normalise(), nullptr);
+  ASSERT_NE(mainSCORES.Normalise()->GetChild(0), nullptr);
+  std::vector<bool> changed(MainScreen::kStillLayers, false);
+  for (const LayerChange& c : LayerChanges()) {
+    SCOPED_TRACE(std::string(c.what) + ", layer " + MainScreen::StillLayerName(c.layer));
+    changed[size_t(c.layer)] = true;
+    const std::vector<UInt8> before = DrawnWhole();
+    Frame(false);
+    const UInt32 kept = m.still.framesKept;
+    Frame(false);
+    ASSERT_EQ(m.still.framesKept, kept + 1) << "the second frame was not drawn over the first one's picture";
+    c.change();
+    const std::vector<UInt8> drawn = Frame(false);
+    const std::vector<UInt8> whole = DrawnWhole();
+    EXPECT_GT(DifferingPixels(before, whole), 0) << "the change shows nothing";
+    EXPECT_EQ(DifferingPixels(whole, drawn), 0);
+    c.back();
+  }
+  for (int layer = 0; layer < MainScreen::kStillLayers; ++layer)
+    EXPECT_TRUE(changed[size_t(layer)]) << "no case changes the " << MainScreen::StillLayerName(layer);
+}
+
+// With the check on, a frame drawn over the last picture that differs from
+// the menu drawn whole is reported, with the layer where it differs; one
+// that does not, is not. Here the fault is a drawing over the menu that
+// noted nowhere where it drew (a clear of a box, straight to OpenGL).
+TEST_P(MainScreenPictureGL, TheCheckReportsAKeptFrameThatDiffers) {
+  if (!mainWIND) return;
+  MainScreen& m = mainSCREEN;
+  m.still.checkKept = true;
+  const UInt32 before = m.still.keptDiffering;
+  testing::internal::CaptureStderr();
+  Frame(false);
+  MovingFramesKept(DrawPointer);
+  const UInt32 differing = m.still.keptDiffering;
+  std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(differing, before) << said;
+  EXPECT_EQ(said.find("kept frame differs"), std::string::npos) << said;
+
+  // A box cleared to red where the Quit button is, unnoted; no rock is
+  // there to have its tiles drawn again.
+  for (Meteor& rock : _METEOR) rock.on = 0;
+  const ScissorBox quit = ReachOf(m.buttons[MainScreen::kQuit].bounds);
+  testing::internal::CaptureStderr();
+  Frame(false, 0.0f, [&] {
+    glScissor(quit.x + 4, quit.y + 4, 10, 6);
+    glClearColor(1, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(0, 0, 0, 0);
+    glScissor(m.still.area.x, m.still.area.y, m.still.area.width, m.still.area.height);
+  });
+  const UInt32 kept = m.still.framesKept;
+  Frame(false);
+  said = testing::internal::GetCapturedStderr();
+  ASSERT_EQ(m.still.framesKept, kept + 1);
+  EXPECT_EQ(m.still.keptDiffering, differing + 1);
+  EXPECT_NE(said.find("kept frame differs: 60 pixels (main screen, Quit button)"), std::string::npos) << said;
+  // The check left the picture drawn whole.
+  EXPECT_EQ(DifferingPixels(DrawnWhole(), Frame(false)), 0);
+  m.still.checkKept = false;
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, MainScreenPictureGL, ::testing::Values(Size{640, 480}, Size{1000, 700}));

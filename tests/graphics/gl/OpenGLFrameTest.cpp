@@ -1,6 +1,9 @@
 // The letterboxed frame, its scissor box and the brightness overlay, read
 // back from the window.
+#include <algorithm>
+
 #include "GLWindowFixture.h"
+#include "graphics/WindowPieces.h"
 #include "shell/ApplInfo.h"
 #include "shell/Events.h"
 #include "support/FakeEventPlatform.h"
@@ -392,6 +395,55 @@ TEST_F(Frame, ABackBufferSeenToLoseThePictureIsNotTrusted) {
     KeepPictureForNextFrame();
     OpenGLEndDraw();
   }
+}
+
+// Drawn after the ask, boxes of window pixels (a colour blended over them,
+// a window copy drawn back) are noted for the next frame as images are:
+// a port rectangle whose reach holds each box.
+TEST_F(Frame, BoxesDrawnAfterTheAskAreNotedForTheNextFrame) {
+  if (!OpenWindow(200, 150)) return;
+  GLServices aged = *GetGLServices();
+  aged.backBufferAge = BackBufferAge;
+  GLServicesInUse inUse(aged);
+  backBufferAge = 1;
+  glFADER.SetBright(255);
+  static const ScissorBox box{37, 21, 23, 11};
+  static WindowCopy copy;
+  struct Case {
+    const char* what;
+    void (*draw)();
+  };
+  const Case cases[] = {
+      {"a colour box",
+       [] {
+         DrawColourBoxes({ColourBox{box, PackRGBA(40, 50, 60, 128)}});
+       }},
+      {"a window copy drawn back", [] { copy.Draw(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The first frame makes the back buffer trusted; the second draws.
+    for (int frame = 0; frame < 2; ++frame) {
+      OpenGLBeginDraw(GamePort());
+      TakeLastPicture();
+      FillPort(0.5f);
+      copy.Take({box});
+      KeepPictureForNextFrame();
+      if (frame == 1) c.draw();
+      OpenGLEndDraw();
+    }
+    OpenGLBeginDraw(GamePort());
+    ASSERT_TRUE(TakeLastPicture());
+    const std::vector<Rect>& noted = DrawnOverLastPicture();
+    const bool held = std::any_of(noted.begin(), noted.end(), [](const Rect& r) {
+      const ScissorBox reach = ReachOf(r);
+      return reach.x <= box.x && reach.y <= box.y && reach.x + reach.width >= box.x + box.width &&
+             reach.y + reach.height >= box.y + box.height;
+    });
+    EXPECT_TRUE(held) << noted.size() << " rectangles noted";
+    OpenGLEndDraw();
+  }
+  copy.Forget();
 }
 
 }  // namespace

@@ -193,4 +193,45 @@ TEST(ColourBoxes, JoinTilesOfOneColourOnly) {
   EXPECT_EQ(boxes[1].box.height, 8);
 }
 
+// A tile's kind from its pixels': covered only when every pixel counted is,
+// left only when every one is, else seen through; the pixels not counted
+// (the copied ones, for the menu) have no say. Pixels and tiles are written
+// row by row from the bottom: '.' left, '#' covered, '~' seen through; 'x'
+// marks a pixel not counted.
+struct TileCase {
+  const char* what;
+  int width, height;
+  const char* pixels;
+  const char* ignored;  // "" for none
+  const char* tiles;
+};
+
+TEST(TileKinds, FollowTheRuleForEveryMixOfPixels) {
+  const TileCase cases[] = {
+      {"a tile all left", 2, 2, "....", "", "."},
+      {"a tile all covered", 2, 2, "####", "", "#"},
+      {"covered and left pixels", 2, 2, "###.", "", "~"},
+      {"left and covered pixels", 2, 2, ".###", "", "~"},
+      {"one pixel seen through", 2, 2, "#~##", "", "~"},
+      {"the left pixel not counted", 2, 2, "###.", "___x", "#"},
+      {"the covered pixels not counted", 2, 2, "##..", "xx__", "."},
+      {"no pixel counted", 2, 2, "~~~~", "xxxx", "."},
+      {"a narrower last column and row", 3, 3, "##~##~#..", "", "#~~."},
+  };
+  for (const TileCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto kindOf = [](char ch) { return ch == '#' ? kPixelCovered : ch == '~' ? kPixelSeenThrough : kPixelLeft; };
+    std::vector<UInt8> pixels;
+    std::vector<bool> ignored;
+    for (int p = 0; p < c.width * c.height; ++p) {
+      pixels.push_back(kindOf(c.pixels[p]));
+      ignored.push_back(c.ignored[0] && c.ignored[p] == 'x');
+    }
+    std::vector<UInt8> expected;
+    for (const char* t = c.tiles; *t; ++t) expected.push_back(kindOf(*t));
+    const ScissorBox area{5, 7, c.width, c.height};
+    EXPECT_EQ(TileKinds(pixels, area, 2, c.ignored[0] ? &ignored : nullptr), expected);
+  }
+}
+
 }  // namespace
