@@ -1,6 +1,8 @@
 // What the game shows while it is played, and the question the program asks
 // before ending a game in progress: a panel over the darkened game, which
-// Return answers with "quit" and Escape with "go on playing".
+// Return answers with "quit" and Escape with "go on playing". Also the steps
+// the e2e tests share: pausing, watching that something holds, and the ways
+// to end the program.
 #pragma once
 
 #include <gtest/gtest.h>
