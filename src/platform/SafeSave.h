@@ -48,3 +48,19 @@ enum SafeSaveStep {
   kSafeSaveSyncFolder,
 };
 void SetSafeSaveFailure(SafeSaveStep step, int error);
+
+// Test seam: the system calls through which a save touches the disk, so that
+// a test can see which it makes, on what and in what order. Each answers as
+// the call it stands for (-1 with errno set on failure). The setter returns
+// the calls in use before; null puts back the system's own.
+struct SafeSaveCalls {
+  // open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666)
+  int (*createFile)(const char* path);
+  // open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+  int (*openFolder)(const char* path);
+  long (*write)(int fd, const void* bytes, unsigned long count);
+  int (*fsync)(int fd);
+  int (*close)(int fd);
+  int (*rename)(const char* from, const char* to);
+};
+SafeSaveCalls SetSafeSaveCalls(const SafeSaveCalls* calls);

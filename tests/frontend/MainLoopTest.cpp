@@ -82,6 +82,21 @@ class LoopTest : public ::testing::Test {
     ASSERT_TRUE(MainStep());
     for (UInt8& b : mainINPUT) b = 0;
   }
+  // A step whose frozen game step is stood in for as the real one acts: it
+  // clears the input bytes only while a game runs unpaused.
+  void GameStep() {
+    const bool runs = gamePLAY == 1 && !gamePAUSE;
+    ASSERT_TRUE(MainStep());
+    if (runs)
+      for (UInt8& b : mainINPUT) b = 0;
+  }
+  // A key pressed in one step and let go in the next.
+  void Key(UInt8 code, UInt8 ch) {
+    platform.PostKey(PlatformEvent::KeyDown, code, ch);
+    GameStep();
+    platform.PostKey(PlatformEvent::KeyUp, code, ch);
+    GameStep();
+  }
 
   FakeTime time;
   FakeEventPlatform platform;
@@ -187,10 +202,15 @@ TEST_F(LoopTest, KeysSetPlayerBytes) {
   EXPECT_EQ(mainINPUT[InputSlot(kActionLeft, 0)], 0);
 }
 
+// Each press of Escape acts once. One typed before the game (as it closes a
+// screen; nothing steps a game then) is not kept to pause the game once it
+// plays; one typed in the game pauses it.
 TEST_F(LoopTest, EscapePausesOncePerPress) {
+  Key(keycode::kEscape, keychar::kEscape);
   FrozenGame();
-  platform.PostKey(PlatformEvent::KeyDown, keycode::kEscape, keychar::kEscape);
-  Step();
+  for (int i = 0; i < 3; ++i) GameStep();
+  EXPECT_EQ(gamePAUSE, 0) << "an Escape typed before the game paused it";
+  Key(keycode::kEscape, keychar::kEscape);
   EXPECT_EQ(gamePAUSE, 1);
   EXPECT_TRUE(pauseSCREEN.IsOpen());
 }
@@ -315,18 +335,6 @@ class PauseBoxLoopTest : public LoopTest {
     APPL.gameWindow = 0;
     platform.front = true;
     ResetControlPress();
-  }
-  void GameStep() {
-    const bool runs = gamePLAY == 1 && !gamePAUSE;
-    ASSERT_TRUE(MainStep());
-    if (runs)
-      for (UInt8& b : mainINPUT) b = 0;
-  }
-  void Key(UInt8 code, UInt8 ch) {
-    platform.PostKey(PlatformEvent::KeyDown, code, ch);
-    GameStep();
-    platform.PostKey(PlatformEvent::KeyUp, code, ch);
-    GameStep();
   }
   void Click(int h, int v) {
     const Point at{SInt16(100 + v), SInt16(200 + h)};

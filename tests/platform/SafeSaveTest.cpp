@@ -7,7 +7,9 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "platform/PlatformFiles.h"
 #include "platform/SafeSave.h"
@@ -24,7 +26,10 @@ struct InjectedFailure {
 
 class SafeSave : public testing::Test {
  protected:
-  void TearDown() override { SetSafeSaveFailure(kSafeSaveNoFailure, 0); }
+  void TearDown() override {
+    SetSafeSaveFailure(kSafeSaveNoFailure, 0);
+    SetSafeSaveCalls(nullptr);
+  }
   size_t FolderItems() const {
     size_t n = 0;
     for (auto it = std::filesystem::directory_iterator(folder.Path()); it != std::filesystem::directory_iterator();
@@ -48,6 +53,85 @@ TEST_F(SafeSave, WritesANewFileAndReplacesAnOldOneKeepingItsPermissions) {
   ASSERT_EQ(SafeSaveFile(path, "", 0), noErr);
   EXPECT_EQ(ReadWholeFile(path), "");
   EXPECT_EQ(FolderItems(), 1u);  // no temporary file left behind
+}
+
+// The system calls of a save, recorded in order by what they act on: "the
+// temporary" (a file made in the folder of the file saved), "the folder", or
+// the saved file's name.
+struct CallLog {
+  std::string folder;
+  std::map<int, std::string> opened;  // descriptor -> what it is
+  std::vector<std::string> calls;
+  SafeSaveCalls system{};
+
+  std::string Of(int fd) const { return opened.count(fd) ? opened.at(fd) : "descriptor " + std::to_string(fd); }
+  std::string Name(const char* path) const {
+    const std::string p = path;
+    if (ParentPath(p) != folder) return p;
+    return LastComponent(p).rfind(".Scores.plist.tmp-", 0) == 0 ? "the temporary" : LastComponent(p);
+  }
+};
+CallLog* callLog = nullptr;
+
+const SafeSaveCalls kRecordingCalls = {
+    [](const char* path) {
+      const int fd = callLog->system.createFile(path);
+      callLog->calls.push_back("create " + callLog->Name(path));
+      if (fd >= 0) callLog->opened[fd] = callLog->Name(path);
+      return fd;
+    },
+    [](const char* path) {
+      const int fd = callLog->system.openFolder(path);
+      const bool ours = AbsolutePath(path) == callLog->folder;
+      callLog->calls.push_back(std::string("open ") + (ours ? "the folder" : path));
+      if (fd >= 0) callLog->opened[fd] = ours ? "the folder" : path;
+      return fd;
+    },
+    [](int fd, const void* bytes, unsigned long count) {
+      callLog->calls.push_back("write " + callLog->Of(fd));
+      return callLog->system.write(fd, bytes, count);
+    },
+    [](int fd) {
+      callLog->calls.push_back("fsync " + callLog->Of(fd));
+      return callLog->system.fsync(fd);
+    },
+    [](int fd) {
+      callLog->calls.push_back("close " + callLog->Of(fd));
+      callLog->opened.erase(fd);
+      return callLog->system.close(fd);
+    },
+    [](const char* from, const char* to) {
+      callLog->calls.push_back("rename " + callLog->Name(from) + " to " + callLog->Name(to));
+      return callLog->system.rename(from, to);
+    },
+};
+
+// The new content is on the disk before it takes the old file's place, and
+// the rename is on the disk before the save answers: a crash at any moment
+// leaves the old file or the new one, whole.
+TEST_F(SafeSave, SyncsTheTemporaryBeforeTheRenameAndTheFolderAfterIt) {
+  const std::string path = folder / "Scores.plist";
+  folder.Write("Scores.plist", "old");
+  CallLog log;
+  log.folder = AbsolutePath(folder.Path());
+  callLog = &log;
+  log.system = SetSafeSaveCalls(&kRecordingCalls);
+  const OSErr saved = SafeSaveFile(path, "new", 3);
+  SetSafeSaveCalls(nullptr);
+  callLog = nullptr;
+  ASSERT_EQ(saved, noErr);
+  EXPECT_EQ(ReadWholeFile(path), "new");
+  const std::vector<std::string> expected = {
+      "create the temporary",
+      "write the temporary",
+      "fsync the temporary",
+      "close the temporary",
+      "rename the temporary to Scores.plist",
+      "open the folder",
+      "fsync the folder",
+      "close the folder",
+  };
+  EXPECT_EQ(log.calls, expected);
 }
 
 TEST_F(SafeSave, EveryFailingStepKeepsTheOldFileWholeAndLeavesNoTemporary) {

@@ -9,8 +9,13 @@ bool DisplayNamed() {
   return display && *display;
 }
 
+bool DisplayRequired() {
+  const char* required = std::getenv("HALVANE_REQUIRE_DISPLAY");
+  return std::getenv("CI") || (required && *required && std::string(required) != "0");
+}
+
 void ReportNoDisplay(const std::string& why) {
-  if (std::getenv("CI"))
+  if (DisplayRequired())
     [&] { FAIL() << why; }();
   else
     [&] { GTEST_SKIP() << why; }();

@@ -17,6 +17,16 @@ namespace {
 SafeSaveStep failingStep = kSafeSaveNoFailure;
 int failingError = 0;
 
+const SafeSaveCalls kSystemCalls = {
+    [](const char* path) { return open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); },
+    [](const char* path) { return open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC); },
+    [](int fd, const void* bytes, unsigned long count) { return long(write(fd, bytes, count)); },
+    fsync,
+    close,
+    rename,
+};
+SafeSaveCalls calls = kSystemCalls;
+
 // True (with errno set) when the test seam makes this step fail.
 bool Injected(SafeSaveStep step) {
   if (step != failingStep) return false;
@@ -94,7 +104,7 @@ int CreateTemporary(const std::string& target, std::string* tempPath) {
   std::string base = "." + LastComponent(target) + ".tmp-" + std::to_string(getpid()) + "-";
   for (int attempt = 0; attempt < 100; attempt++) {
     *tempPath = JoinPath(folder, base + std::to_string(attempt));
-    int fd = open(tempPath->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int fd = calls.createFile(tempPath->c_str());
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
@@ -105,7 +115,7 @@ bool WriteAll(int fd, const char* bytes, SInt64 count) {
   bool fail = Injected(kSafeSaveWrite);
   if (fail) limit = count / 2;
   while (limit > 0) {
-    ssize_t n = write(fd, bytes, size_t(limit));
+    long n = calls.write(fd, bytes, static_cast<unsigned long>(limit));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       if (n == 0) errno = ENOSPC;
@@ -121,19 +131,19 @@ bool WriteAll(int fd, const char* bytes, SInt64 count) {
 
 bool SyncFolder(const std::string& folder) {
   if (Injected(kSafeSaveSyncFolder)) return false;
-  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int fd = calls.openFolder(folder.c_str());
   if (fd < 0) return false;
   // Some file systems cannot sync a folder; the rename stands all the same.
-  bool ok = fsync(fd) == 0 || errno == EINVAL;
+  bool ok = calls.fsync(fd) == 0 || errno == EINVAL;
   int error = errno;
-  close(fd);
+  calls.close(fd);
   errno = error;
   return ok;
 }
 
 OSErr Fail(int fd, const std::string& tempPath) {
   int error = errno;
-  if (fd >= 0) close(fd);
+  if (fd >= 0) calls.close(fd);
   unlink(tempPath.c_str());
   return OSErrOfErrno(error);
 }
@@ -143,6 +153,12 @@ OSErr Fail(int fd, const std::string& tempPath) {
 void SetSafeSaveFailure(SafeSaveStep step, int error) {
   failingStep = step;
   failingError = error;
+}
+
+SafeSaveCalls SetSafeSaveCalls(const SafeSaveCalls* replacement) {
+  SafeSaveCalls before = calls;
+  calls = replacement ? *replacement : kSystemCalls;
+  return before;
 }
 
 OSErr SafeSaveFile(const std::string& path, const void* bytes, SInt64 count) {
@@ -164,10 +180,10 @@ OSErr SafeSaveFile(const std::string& path, const void* bytes, SInt64 count) {
   // back what was saved.
   if (exists) fchmod(fd, (old.st_mode & 0777) | S_IRUSR | S_IWUSR);
   if (!WriteAll(fd, static_cast<const char*>(bytes), count)) return Fail(fd, tempPath);
-  if (Injected(kSafeSaveSync) || fsync(fd) != 0) return Fail(fd, tempPath);
-  int closed = close(fd);
+  if (Injected(kSafeSaveSync) || calls.fsync(fd) != 0) return Fail(fd, tempPath);
+  int closed = calls.close(fd);
   if (Injected(kSafeSaveClose) || closed != 0) return Fail(-1, tempPath);
-  if (Injected(kSafeSaveRename) || rename(tempPath.c_str(), target.c_str()) != 0) return Fail(-1, tempPath);
+  if (Injected(kSafeSaveRename) || calls.rename(tempPath.c_str(), target.c_str()) != 0) return Fail(-1, tempPath);
   if (!SyncFolder(ParentPath(target))) return OSErrOfErrno(errno);
   return noErr;
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "graphics/PNGFile.h"
+#include "support/DisplayCheck.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -21,7 +22,7 @@ int RunProgram(const std::string& command) {
 TEST(DemoScreenshot, WritesAPictureOfTheGame) {
   const char* bundle = std::getenv("HALVANE_BUNDLE");
   ASSERT_NE(bundle, nullptr);
-  if (!std::getenv("DISPLAY") && !std::getenv("CI")) GTEST_SKIP() << "No display";
+  if (!DisplayNamed()) return ReportNoDisplay("no display");
   ScopedHome home;
   std::string shot = home.Folder() / "shot.png";
   std::string program = std::string(bundle) + "/Contents/bin/halvane";
@@ -50,7 +51,7 @@ TEST(DemoScreenshot, BadDemoOptionsAreRefusedOthersIgnored) {
   EXPECT_EQ(RunProgram("'" + program + "' --demo 2>/dev/null"), 2);
   EXPECT_EQ(RunProgram("'" + program + "' --demo 0 2>/dev/null"), 2);
   EXPECT_EQ(RunProgram("'" + program + "' --demo 5 --seed 2>/dev/null"), 2);
-  if (!std::getenv("DISPLAY") && !std::getenv("CI")) GTEST_SKIP() << "No display";
+  if (!DisplayNamed()) return ReportNoDisplay("no display");
   ScopedHome home;
   EXPECT_EQ(RunProgram("'" + program + "' --bogus '" + std::string(home.Folder() / "a file.txt") +
                        "' --demo 5 -x 2>/dev/null"),

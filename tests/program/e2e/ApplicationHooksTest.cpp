@@ -22,12 +22,6 @@ namespace {
 
 using std::chrono::milliseconds;
 
-// The pause box shows: nearly all of its plain patches in place.
-bool Paused(const ScreenImage& shown) {
-  const int samples = int(PauseBoxSamples().size());
-  return samples >= 8 && PauseBoxMatches(shown) >= samples * 9 / 10;
-}
-
 class ApplicationHooksTest : public ::testing::Test {
  protected:
   // A 640 x 480 window, then logo, title, main screen and a game, each
@@ -45,8 +39,8 @@ class ApplicationHooksTest : public ::testing::Test {
   ScreenImage Pause() {
     EXPECT_TRUE(program.WaitForReady("game")) << program.Diagnostics();
     EXPECT_TRUE(program.PressKey("Escape")) << program.Diagnostics();
-    ScreenImage box = program.WaitForContent(Paused);
-    EXPECT_TRUE(Paused(box)) << "no pause box\n" << program.Diagnostics();
+    ScreenImage box = program.WaitForContent(PauseBoxShows);
+    EXPECT_TRUE(PauseBoxShows(box)) << "no pause box\n" << program.Diagnostics();
     return box;
   }
 
@@ -59,9 +53,7 @@ class ApplicationHooksTest : public ::testing::Test {
 
   void QuitAndExpectSaved() {
     std::remove(home.PreferencesFile().c_str());
-    auto status = QuitGameInProgress(program);
-    ASSERT_TRUE(status) << "the quit question did not end the program\n" << program.Diagnostics();
-    EXPECT_TRUE(status->Clean()) << Describe(*status) << "\n" << program.Diagnostics();
+    ASSERT_TRUE(EndedCleanly(QuitGameInProgress(program), program, "Ctrl+Q and Return"));
     EXPECT_TRUE(std::regex_search(ReadWholeFile(home.PreferencesFile()), std::regex("<key>Full Screen</key>")))
         << "no preferences saved";
   }
@@ -95,7 +87,7 @@ TEST_F(ApplicationHooksTest, CloseButtonInAGameAsksAndEscapeGoesOnPlaying) {
   ScreenImage playing = program.WaitForContent(GamePlaying);
   EXPECT_TRUE(GamePlaying(playing)) << "the game did not go on after Escape\n" << program.Diagnostics();
   EXPECT_FALSE(QuitQuestionShown(playing));
-  EXPECT_FALSE(Paused(playing)) << "Escape answered the question; it does not pause";
+  EXPECT_FALSE(PauseBoxShows(playing)) << "Escape answered the question; it does not pause";
   EXPECT_TRUE(program.Running());
   // The window manager's close request asks as well.
   desktop.RequestClose(program.Window());
@@ -123,14 +115,14 @@ TEST_F(ApplicationHooksTest, SwitchingToAnotherApplicationPausesTheGame) {
   desktop.Activate(other);
   ASSERT_TRUE(PollUntil([&] { return desktop.FocusedWindow() == other; }, {}, Program::kTimeout))
       << "the other window did not get the focus";
-  ScreenImage paused = program.WaitForContent(Paused);
-  EXPECT_TRUE(Paused(paused)) << "the game went on behind another application\n" << program.Diagnostics();
+  ScreenImage paused = program.WaitForContent(PauseBoxShows);
+  EXPECT_TRUE(PauseBoxShows(paused)) << "the game went on behind another application\n" << program.Diagnostics();
 
   // Back again, the game is still paused until the player goes on.
   desktop.Activate(program.Window());
   ASSERT_TRUE(program.WaitForFocus()) << program.Diagnostics();
   EXPECT_FALSE(program.WaitForExit(milliseconds(500)));
-  EXPECT_TRUE(Paused(program.GrabContent())) << "coming back resumed the game by itself";
+  EXPECT_TRUE(PauseBoxShows(program.GrabContent())) << "coming back resumed the game by itself";
   QuitAndExpectSaved();
 }
 

@@ -55,12 +55,9 @@ TEST(ControlsTest, ResumeButtonShowsPressedWhileHeld) {
 
   // Escape pauses once the game's picture is at full brightness.
   const int samples = int(PauseBoxSamples().size());
-  auto paused = [samples](const ScreenImage& s) { return PauseBoxMatches(s) >= samples * 9 / 10; };
-  ASSERT_TRUE(program.WaitForReady("game")) << program.Diagnostics();
-  ASSERT_TRUE(program.PressKey("Escape")) << program.Diagnostics();
-  ScreenImage box = program.WaitForContent(paused);
-  ASSERT_TRUE(paused(box)) << "no pause box: " << PauseBoxMatches(box) << " of " << samples << "\n"
-                           << program.Diagnostics();
+  ScreenImage box = PauseWithEscape(program);
+  ASSERT_TRUE(PauseBoxShows(box)) << "no pause box: " << PauseBoxMatches(box) << " of " << samples << "\n"
+                                  << program.Diagnostics();
 
   // Held down over Resume, the button shows pressed (pushed and darker),
   // and the pause goes on while it is held.
@@ -92,9 +89,7 @@ TEST(ControlsTest, ResumeButtonShowsPressedWhileHeld) {
   EXPECT_TRUE(gone(resumed)) << "Resume did not end the pause\n" << program.Diagnostics();
 
   // Quitting the game in progress asks first.
-  auto status = QuitGameInProgress(program);
-  ASSERT_TRUE(status) << program.Diagnostics();
-  EXPECT_TRUE(status->Clean()) << Describe(*status);
+  ASSERT_TRUE(EndedCleanly(QuitGameInProgress(program), program, "Ctrl+Q and Return"));
 }
 
 }  // namespace
@@ -155,8 +150,7 @@ TEST_P(ResumeAtEverySize, HeldAndLetGoEndsThePause) {
   ScreenImage resumed = program.WaitForContent(gone);
   EXPECT_TRUE(gone(resumed)) << "Resume did not end the pause\n" << program.Diagnostics();
 
-  auto status = QuitGameInProgress(program);
-  ASSERT_TRUE(status) << program.Diagnostics();
+  ASSERT_TRUE(EndedCleanly(QuitGameInProgress(program), program, "Ctrl+Q and Return"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ResumeAtEverySize,

@@ -24,23 +24,6 @@ namespace {
 // let go of the desktop.
 constexpr std::chrono::milliseconds kWatch{3000};
 
-// Watches for `span` whether `holds` stays true; the first moment it did not,
-// described, or "".
-std::string HoldsFor(std::chrono::milliseconds span, const std::function<std::string()>& broken) {
-  const auto start = std::chrono::steady_clock::now();
-  while (std::chrono::steady_clock::now() - start < span) {
-    std::string why = broken();
-    if (!why.empty()) {
-      const auto after =
-          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-      return why + " " + std::to_string(after) + " ms after the switch";
-    }
-    // A sample every 20 ms: a window taking the focus back holds it longer.
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return "";
-}
-
 class FocusTest : public ::testing::Test {
  protected:
   // A first start: no preferences, so full screen; on the title.
@@ -61,13 +44,6 @@ class FocusTest : public ::testing::Test {
     if (!program.PressKey(key, modifiers)) return false;
     return PollUntil([&] { return program.TraceCount(taken) > before || !program.Running(); }, {}, Program::kTimeout) &&
            program.TraceCount(taken) > before;
-  }
-
-  void Quit() {
-    ASSERT_TRUE(PressTaken("q", 12, {"Control_L"})) << "Ctrl+Q was not taken\n" << program.Diagnostics();
-    auto status = program.WaitForExit(Program::kFadeTimeout);
-    ASSERT_TRUE(status) << "Ctrl+Q did not end the program\n" << program.Diagnostics();
-    EXPECT_TRUE(status->Clean()) << Describe(*status) << "\n" << program.Diagnostics();
   }
 
   Desktop desktop;
@@ -97,7 +73,7 @@ TEST_F(FocusTest, SwitchingAwayFromFullScreenLeavesTheFocusWithTheOtherWindow) {
   desktop.Activate(program.Window());
   ASSERT_TRUE(program.WaitForFocus()) << program.Diagnostics();
   ASSERT_TRUE(program.WaitForContentSize(desktop.Width(), desktop.Height())) << "back\n" << program.Diagnostics();
-  Quit();
+  ASSERT_TRUE(EndedCleanly(QuitWithCtrlQ(program), program, "Ctrl+Q"));
 }
 
 TEST_F(FocusTest, HidingInFullScreenKeepsTheWindowHidden) {
@@ -119,7 +95,7 @@ TEST_F(FocusTest, HidingInFullScreenKeepsTheWindowHidden) {
   desktop.Activate(program.Window());
   ASSERT_TRUE(program.WaitForFocus()) << program.Diagnostics();
   ASSERT_TRUE(program.WaitForContentSize(desktop.Width(), desktop.Height())) << "back\n" << program.Diagnostics();
-  Quit();
+  ASSERT_TRUE(EndedCleanly(QuitWithCtrlQ(program), program, "Ctrl+Q"));
 }
 
 }  // namespace

@@ -49,25 +49,9 @@ const Lamps kMenuLamps{52 + 32 + 120 + 8, 174 + 15 - 1};
 // 40 in and 18 + 36 down.
 const Lamps kPauseLamps{kBoxLeft + 40 + 32 + 120 + 8, kBoxTop + 18 + 36 + 15 - 1};
 
-bool Paused(const ScreenImage& s) { return PauseBoxMatches(s) >= int(PauseBoxSamples().size()) * 9 / 10; }
-
-// Once the game takes keys (a game pauses only at full brightness), Escape
-// once, and the pause box; the last grab.
-ScreenImage PauseWithEscape(Program& program) {
-  if (!program.WaitForReady("game") || !program.PressKey("Escape")) return program.GrabContent();
-  return program.WaitForContent(Paused);
-}
-
 class FrontEndTest : public ::testing::Test {
  protected:
   FrontEndTest() { home.WritePreferences("<dict>\t<key>Full Screen</key>\t<false/>\t</dict>"); }
-
-  void QuitFromTheMenu() {
-    ASSERT_TRUE(program.PressKey("q", {"Control_L"})) << program.Diagnostics();
-    auto status = program.WaitForExit();
-    ASSERT_TRUE(status) << program.Diagnostics();
-    EXPECT_TRUE(status->Clean()) << Describe(*status) << "\n" << program.Diagnostics();
-  }
 
   Desktop desktop{1280, 1024};
   UserHome home;
@@ -85,7 +69,7 @@ TEST_P(VolumeLampsTest, FollowADragAndTheEighthGivesFullVolume) {
   ASSERT_EQ(OpenToTheMenu(program), "");
   if (paused) {
     ASSERT_TRUE(GamePlaying(PlayFromTheMenu(program))) << "no game\n" << program.Diagnostics();
-    ASSERT_TRUE(Paused(PauseWithEscape(program))) << "no pause box\n" << program.Diagnostics();
+    ASSERT_TRUE(PauseBoxShows(PauseWithEscape(program))) << "no pause box\n" << program.Diagnostics();
   }
   ASSERT_TRUE(program.WaitForReady(paused ? "pause box" : "main screen")) << program.Diagnostics();
   ASSERT_EQ(lamps.Lit(program.GrabContent()), 6) << "the default volume shows six lamps\n" << program.Diagnostics();
@@ -127,7 +111,7 @@ TEST_P(VolumeLampsTest, FollowADragAndTheEighthGivesFullVolume) {
   if (paused) {
     ASSERT_TRUE(QuitGameInProgress(program)) << program.Diagnostics();
   } else {
-    QuitFromTheMenu();
+    ASSERT_TRUE(EndedCleanly(QuitWithCtrlQ(program), program, "Ctrl+Q"));
   }
   const std::string prefs = ReadWholeFile(home.PreferencesFile());
   EXPECT_TRUE(std::regex_search(prefs, std::regex("Sound Volume</key>\\s*<integer>255<"))) << prefs;
@@ -148,19 +132,20 @@ TEST_F(FrontEndTest, EscapeEndsAPauseTheGameTookWhenThePlayerLeft) {
   XWindow other = desktop.OpenOtherWindow(ScreenRect{10, 10, 200, 150});
   ASSERT_TRUE(PollUntil([&] { return desktop.IsShown(other); }, {}, Program::kTimeout));
   desktop.Activate(other);
-  ASSERT_TRUE(Paused(program.WaitForContent(Paused))) << "leaving did not pause\n" << program.Diagnostics();
+  ASSERT_TRUE(PauseBoxShows(program.WaitForContent(PauseBoxShows))) << "leaving did not pause\n"
+                                                                    << program.Diagnostics();
   desktop.Activate(program.Window());
   ASSERT_TRUE(program.WaitForFocus()) << program.Diagnostics();
   // Once the program has taken its return, the pause box takes keys again.
   ASSERT_TRUE(program.WaitForReady("pause box")) << program.Diagnostics();
 
   ASSERT_TRUE(program.PressKey("Escape")) << program.Diagnostics();
-  auto playing = [](const ScreenImage& s) { return GamePlaying(s) && !Paused(s); };
+  auto playing = [](const ScreenImage& s) { return GamePlaying(s) && !PauseBoxShows(s); };
   ScreenImage resumed = program.WaitForContent(playing);
   EXPECT_TRUE(playing(resumed)) << "Escape did not end the pause\n" << program.Diagnostics();
   // Watched a while: the box does not come back.
-  ScreenImage later = program.WaitForContent(Paused, milliseconds(1500));
-  EXPECT_FALSE(Paused(later)) << "the game paused again after Escape\n" << program.Diagnostics();
+  ScreenImage later = program.WaitForContent(PauseBoxShows, milliseconds(1500));
+  EXPECT_FALSE(PauseBoxShows(later)) << "the game paused again after Escape\n" << program.Diagnostics();
   ASSERT_TRUE(QuitGameInProgress(program)) << program.Diagnostics();
 }
 
@@ -169,13 +154,13 @@ TEST_F(FrontEndTest, EscapeEndsAPauseTheGameTookWhenThePlayerLeft) {
 TEST_F(FrontEndTest, EscapeOnTheQuitQuestionLeavesThePauseBox) {
   ASSERT_EQ(OpenToTheMenu(program), "");
   ASSERT_TRUE(GamePlaying(PlayFromTheMenu(program))) << "no game\n" << program.Diagnostics();
-  ASSERT_TRUE(Paused(PauseWithEscape(program))) << "no pause box\n" << program.Diagnostics();
+  ASSERT_TRUE(PauseBoxShows(PauseWithEscape(program))) << "no pause box\n" << program.Diagnostics();
   ASSERT_TRUE(program.WaitForReady("pause box")) << program.Diagnostics();
   ASSERT_TRUE(program.PressKey("q", {"Control_L"})) << program.Diagnostics();
   ASSERT_TRUE(QuitQuestionShown(program.WaitForContent(QuitQuestionShown))) << program.Diagnostics();
   ASSERT_TRUE(program.WaitForReady("quit question")) << program.Diagnostics();
 
-  auto boxAlone = [](const ScreenImage& s) { return Paused(s) && QuitPanelMatches(s) < QuitPanelSamples() / 2; };
+  auto boxAlone = [](const ScreenImage& s) { return PauseBoxShows(s) && QuitPanelMatches(s) < QuitPanelSamples() / 2; };
   // One Escape: the question shows, so it is open and hears it. (A second
   // one, once the box alone is left, would be the box's to answer.)
   ASSERT_TRUE(program.PressKey("Escape")) << program.Diagnostics();
@@ -233,7 +218,7 @@ TEST_F(FrontEndTest, TheNameTypedShowsOnThePanelAndReplacesTheOfferedOne) {
                 [](const ScreenImage& s) { return MainDiffers(s) <= 15; }),
             "");
   if (!PanelAsks(program.GrabContent())) {
-    ASSERT_TRUE(Paused(PauseWithEscape(program))) << "no pause\n" << program.Diagnostics();
+    ASSERT_TRUE(PauseBoxShows(PauseWithEscape(program))) << "no pause\n" << program.Diagnostics();
     ASSERT_TRUE(program.WaitForReady("pause box")) << program.Diagnostics();
     ASSERT_TRUE(program.ClickGame(kBoxLeft + 40 + 60, kBoxTop + 18 + 3 * 36 + 15))  // Abort
         << program.Diagnostics();
@@ -269,7 +254,7 @@ TEST_F(FrontEndTest, TheNameTypedShowsOnThePanelAndReplacesTheOfferedOne) {
   const std::string saved = ReadWholeFile(home.ConfigHome() + "/Halvane/Halvane Scores.plist");
   EXPECT_NE(saved.find("<string>Abby</string>"), std::string::npos) << saved;
   ASSERT_TRUE(program.WaitForReady("main screen")) << program.Diagnostics();
-  QuitFromTheMenu();
+  ASSERT_TRUE(EndedCleanly(QuitWithCtrlQ(program), program, "Ctrl+Q"));
 }
 
 // ------------------------------------------------------------- the sound
@@ -286,7 +271,7 @@ TEST_F(FrontEndTest, QuittingClosesTheSoundDeviceAndFinishesAWaveOutput) {
   program.SetEnv("ALSOFT_DRIVERS", "wave");
   program.SetEnv("ALSOFT_CONF", conf);
   ASSERT_EQ(OpenToTheMenu(program), "");
-  QuitFromTheMenu();
+  ASSERT_TRUE(EndedCleanly(QuitWithCtrlQ(program), program, "Ctrl+Q"));
   EXPECT_EQ(program.Stderr().find("not closed"), std::string::npos) << program.Stderr();
   const std::string bytes = ReadWholeFile(wave);
   ASSERT_GT(bytes.size(), 44u) << "no wave output";

@@ -48,14 +48,6 @@ class HostileFilesTest : public ::testing::Test {
     ASSERT_TRUE(TitleShows(shown)) << "the title did not show\n" << program.Diagnostics();
   }
 
-  // Ctrl+Q until the program has taken one (the first screen drops the
-  // keys that came while it opened); it must end cleanly.
-  void Quit(Program& program) {
-    auto status = QuitWithCtrlQ(program);
-    ASSERT_TRUE(status) << "Ctrl+Q did not end the program\n" << program.Diagnostics();
-    EXPECT_TRUE(status->Clean()) << Describe(*status) << "\n" << program.Diagnostics();
-  }
-
   Desktop desktop;
 };
 
@@ -132,7 +124,7 @@ TEST_F(HostileFilesTest, TheProgramPlaysOnPastHostileFiles) {
     Program program(desktop, home, bundle);
     StartToTitle(program);
     if (c.check && program.Running()) c.check(home, program);
-    Quit(program);
+    EXPECT_TRUE(EndedCleanly(QuitWithCtrlQ(program), program, "Ctrl+Q"));
     std::string saved = ReadWholeFile(home.PreferencesFile());
     EXPECT_TRUE(std::regex_search(saved, std::regex("<key>Full Screen</key>\\s*<false/>"))) << saved;
   }

@@ -23,13 +23,6 @@ class InputTest : public ::testing::Test {
  protected:
   InputTest() { home.WritePreferences("<dict>\t<key>Full Screen</key>\t<false/></dict>"); }
 
-  // Ctrl+Q, pressed once and taken, ends the program cleanly.
-  void ExpectCtrlQEndsIt() {
-    auto status = QuitWithCtrlQ(program);
-    ASSERT_TRUE(status) << "Ctrl+Q did not end the program\n" << program.Diagnostics();
-    EXPECT_TRUE(status->Clean()) << Describe(*status) << "\n" << program.Diagnostics();
-  }
-
   Desktop desktop;
   UserHome home;
   Program program{desktop, home};
@@ -57,7 +50,7 @@ TEST_F(InputTest, AKeyRightAfterEachWindowSizeChangeReachesTheProgram) {
           << "the Shift key pressed after the size change did not reach the program\n"
           << program.Diagnostics();
     }
-  ExpectCtrlQEndsIt();
+  ASSERT_TRUE(EndedCleanly(QuitWithCtrlQ(program), program, "Ctrl+Q"));
 }
 
 // Away at another window long enough for the program to count it a
@@ -106,7 +99,7 @@ TEST_F(InputTest, AKeyTypedTheMomentTheWindowIsBackIsServed) {
         << "the key typed as the window came back was not served\n"
         << program.Diagnostics();
   }
-  ExpectCtrlQEndsIt();
+  ASSERT_TRUE(EndedCleanly(QuitWithCtrlQ(program), program, "Ctrl+Q"));
 }
 
 }  // namespace

@@ -1,17 +1,19 @@
-// The program installed as a Linux application: `cmake --install` into a
-// staging folder lays out the bundle, the launcher, the desktop entry and the
-// icon theme's icons, and the installed launcher starts the game, whose
-// window carries the application's icon.
+// The program installed as a Linux application: the build's install script,
+// run into a prefix of its own, lays out the bundle, the launcher, the
+// desktop entry and the icon theme's icons, and the installed launcher starts
+// the game, whose window carries the application's icon.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "support/e2e/Desktop.h"
+#include "support/e2e/GameScreens.h"
 #include "support/e2e/Program.h"
 
 // Last: X11's macros (None, Success, ...) would break the headers above.
@@ -53,13 +55,53 @@ std::vector<unsigned long> WindowIcon(Desktop& desktop, XWindow window) {
   return values;
 }
 
+// The top-level entries of a folder, with the time each last changed.
+using Entries = std::map<std::string, fs::file_time_type>;
+Entries EntriesOf(const std::string& folder) {
+  Entries entries;
+  for (const fs::directory_entry& e : fs::directory_iterator(folder))
+    entries[e.path().filename()] = e.last_write_time();
+  return entries;
+}
+
+// The names of the entries made, removed or changed between two looks.
+std::string Changed(const Entries& before, const Entries& after) {
+  std::string names;
+  for (const auto& [name, time] : after)
+    if (!before.count(name) || before.at(name) != time) names += " " + name;
+  for (const auto& [name, time] : before)
+    if (!after.count(name)) names += " " + name;
+  return names;
+}
+
+// Installs the build into `prefix` as `cmake --install <build> --prefix` does,
+// but with the list of installed files written into `staging`: cmake --install
+// writes it into the build folder, which a test leaves alone. "" when
+// installed, else why not.
+std::string InstallInto(const std::string& build, const std::string& prefix, const TempFolder& staging) {
+  std::string script = ReadWholeFile(build + "/cmake_install.cmake");
+  const std::string manifest = "file(WRITE \"" + build + "/${CMAKE_INSTALL_MANIFEST}\"";
+  const size_t at = script.find(manifest);
+  if (at == std::string::npos || script.find(manifest, at + 1) != std::string::npos)
+    return "the install script does not write its manifest as expected:\n" + script;
+  script.replace(at, manifest.size(), "file(WRITE \"" + staging.Path() + "/${CMAKE_INSTALL_MANIFEST}\"");
+  const std::string copy = staging.Write("cmake_install.cmake", script);
+  const std::string command =
+      "cmake -DCMAKE_INSTALL_PREFIX='" + prefix + "' -P '" + copy + "' >'" + staging.Path() + "/install.log' 2>&1";
+  if (std::system(command.c_str()) != 0) return ReadWholeFile(staging / "install.log");
+  return "";
+}
+
 TEST(Install, TheInstalledLauncherStartsTheGameWithItsIcon) {
   const std::string build = fs::path(DefaultBundle()).parent_path();
   TempFolder staging;
-  const std::string command = "DESTDIR='" + staging.Path() + "' cmake --install '" + build + "' --prefix /usr >'" +
-                              staging.Path() + "/install.log' 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0) << ReadWholeFile(staging / "install.log");
   const std::string usr = staging / "usr";
+  const Entries before = EntriesOf(build);
+  ASSERT_EQ(InstallInto(build, usr, staging), "");
+  // Nothing was written beside the build; the manifest lists what went in.
+  EXPECT_EQ(Changed(before, EntriesOf(build)), "") << "the install wrote into the build folder " << build;
+  EXPECT_NE(ReadWholeFile(staging / "install_manifest.txt").find(usr + "/share/applications/halvane.desktop"),
+            std::string::npos);
 
   // The launcher leads to the bundle's program; the bundle is whole.
   const std::string launcher = usr + "/bin/halvane";
@@ -106,10 +148,7 @@ TEST(Install, TheInstalledLauncherStartsTheGameWithItsIcon) {
   EXPECT_GT((middle >> 8) & 0xFF, 0x80u) << std::hex << middle;
   EXPECT_EQ(corner >> 24, 0u) << std::hex << corner;
 
-  ASSERT_TRUE(program.PressKey("q", {"Control_L"})) << program.Diagnostics();
-  auto status = program.WaitForExit();
-  ASSERT_TRUE(status) << program.Diagnostics();
-  EXPECT_TRUE(status->Clean()) << Describe(*status) << "\n" << program.Diagnostics();
+  ASSERT_TRUE(EndedCleanly(QuitWithCtrlQ(program), program, "Ctrl+Q"));
 }
 
 }  // namespace

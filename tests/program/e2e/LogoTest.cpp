@@ -68,12 +68,6 @@ class LogoTest : public ::testing::Test {
     return std::chrono::steady_clock::now() - from;
   }
 
-  void Quit(Program& program) {
-    auto status = QuitWithCtrlQ(program);
-    ASSERT_TRUE(status) << "Ctrl+Q did not end the program\n" << program.Diagnostics();
-    EXPECT_TRUE(status->Clean()) << Describe(*status) << "\n" << program.Diagnostics();
-  }
-
   Desktop desktop{1280, 1024};
   UserHome home;
 };
@@ -94,7 +88,7 @@ TEST_F(LogoTest, TheTitleFollowsTheLogoByItselfOrSoonerAtAKey) {
                                 << std::chrono::duration_cast<std::chrono::milliseconds>(lastLit - seen).count()
                                 << " ms after it was first seen, before its countdown ended\n"
                                 << alone.Diagnostics();
-  Quit(alone);
+  ASSERT_TRUE(EndedCleanly(QuitWithCtrlQ(alone), alone, "Ctrl+Q"));
 
   Program skipped(desktop, home);
   seen = StartAndSeeTheLogo(skipped);
@@ -104,7 +98,7 @@ TEST_F(LogoTest, TheTitleFollowsTheLogoByItselfOrSoonerAtAKey) {
   // Ignored, the key would leave the two about equal.
   EXPECT_LT(*atKey + std::chrono::seconds(2), *byItself) << "the key did not cut the logo short\n"
                                                          << skipped.Diagnostics();
-  Quit(skipped);
+  ASSERT_TRUE(EndedCleanly(QuitWithCtrlQ(skipped), skipped, "Ctrl+Q"));
 }
 
 // A key while the title fades in sends it straight into its quick fade-out:
@@ -130,7 +124,7 @@ TEST_F(LogoTest, AKeyDuringTheTitlesFadeInCutsTheTitleShort) {
       << "the menu came " << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
       << " ms after the key: the key did not cut the title short\n"
       << program.Diagnostics();
-  Quit(program);
+  ASSERT_TRUE(EndedCleanly(QuitWithCtrlQ(program), program, "Ctrl+Q"));
 }
 
 // The menus' quit key and the window's close button are served while the

@@ -213,12 +213,6 @@ class MusicTest : public ::testing::Test {
   std::string wave = home.Folder().Path() + "/heard.wav";
 
   double SecondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
-
-  void QuitTheGame() {
-    auto status = QuitGameInProgress(program);
-    ASSERT_TRUE(status) << program.Diagnostics();
-    EXPECT_TRUE(status->Clean()) << Describe(*status) << "\n" << program.Diagnostics();
-  }
 };
 
 // Left alone, the logo gives way to the title and the title to the menu,
@@ -256,7 +250,7 @@ TEST_F(MusicTest, TheMenuAndTheGameAreHeardAfterTheTitleRanOnByItself) {
   const long gameShown = FramesWritten(wave);
   std::this_thread::sleep_for(std::chrono::seconds(5));
   const long gameHeard = FramesWritten(wave);
-  QuitTheGame();
+  ASSERT_TRUE(EndedCleanly(QuitGameInProgress(program), program, "Ctrl+Q and Return"));
 
   const Recording heard = ReadRecording(wave);
   ASSERT_GT(heard.Frames(), gameHeard - kRate) << "the recording is short";
@@ -296,16 +290,7 @@ TEST_F(MusicTest, TwoPlayersAtFullVolumeWithTheMusicDoNotClip) {
   home.WritePreferences(Preferences(true, 255));
   RecordTo(program, home, wave);
   ASSERT_EQ(OpenToTheMenu(program), "");
-  // The menu takes clicks once its fade-in is over, a moment after it looks
-  // whole: a person reads it first.
-  std::this_thread::sleep_for(std::chrono::seconds(2));
-  const int clicks = program.TraceCount("taken MouseDown");
-  ASSERT_TRUE(program.ClickGame(kPlayX, kPlayY)) << program.Diagnostics();
-  ASSERT_TRUE(PollUntil([&] { return program.TraceCount("taken MouseDown") > clicks; }, {}, Program::kTimeout))
-      << "the click on Play was not taken\n"
-      << program.Diagnostics();
-  ScreenImage game = program.WaitForContent(GamePlaying, Program::kFadeTimeout);
-  ASSERT_TRUE(GamePlaying(game)) << "no game\n" << program.Diagnostics();
+  ASSERT_TRUE(GamePlaying(PlayFromTheMenu(program))) << "no game\n" << program.Diagnostics();
   const long gameShown = FramesWritten(wave);
   // Player 1 (space, arrows) and player 2 (keypad 0, 4 and 6) fire in bursts
   // and sway, as in a game, for about fifteen seconds.
@@ -327,10 +312,9 @@ TEST_F(MusicTest, TwoPlayersAtFullVolumeWithTheMusicDoNotClip) {
   EXPECT_GT(program.TraceCount("taken KeyDown key 82 "), 0) << "player 2 never fired\n" << program.Diagnostics();
   const long played = FramesWritten(wave);
   if (GamePlaying(program.GrabContent())) {
-    QuitTheGame();
+    ASSERT_TRUE(EndedCleanly(QuitGameInProgress(program), program, "Ctrl+Q and Return"));
   } else {
-    auto status = QuitWithCtrlQ(program);
-    ASSERT_TRUE(status) << program.Diagnostics();
+    ASSERT_TRUE(QuitWithCtrlQ(program)) << "Ctrl+Q did not end the program\n" << program.Diagnostics();
   }
   const Recording heard = ReadRecording(wave);
   ASSERT_GT(heard.Frames(), played - kRate) << "the recording is short";

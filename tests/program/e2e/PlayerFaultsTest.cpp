@@ -120,17 +120,6 @@ Contrast LabelContrast(const ScreenImage& shown) {
   return Contrast{Percentile(label, 0.9), Percentile(sky, 0.5)};
 }
 
-// Watches for `span` that `broken` stays empty; what it said first, or "".
-std::string HoldsFor(std::chrono::milliseconds span, const std::function<std::string()>& broken) {
-  const auto start = std::chrono::steady_clock::now();
-  while (std::chrono::steady_clock::now() - start < span) {
-    std::string why = broken();
-    if (!why.empty()) return why;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return "";
-}
-
 int Difference(const Rgba& a, const Rgba& b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
 
 // The nebula behind the menu turns slowly about the picture's centre: of
@@ -229,15 +218,8 @@ class PlayerFaultsTest : public ::testing::Test {
     return "";
   }
 
-  // Ends the program as the desktop's log-out does (a game in progress would
-  // ask first at Ctrl+Q).
-  void Quit() {
-    program.Signal(SIGTERM);
-    auto status = program.WaitForExit(Program::kFadeTimeout);
-    ASSERT_TRUE(status) << program.Diagnostics();
-    EXPECT_TRUE(status->Clean()) << Describe(*status) << "\n" << program.Diagnostics();
-  }
-
+  // The tests end the program with SIGTERM, as the desktop's log-out does: at
+  // Ctrl+Q a game in progress would ask first.
   Desktop desktop;
   UserHome home;
   Program program{desktop, home};
@@ -268,7 +250,7 @@ TEST_F(PlayerFaultsTest, RocksDriftBehindTheFirstMenuOfAFirstStart) {
   }
   std::printf("most pixels changed in one patch: %d\n", most);
   EXPECT_GE(most, 40) << "nothing drifts behind the menu\n" << program.Diagnostics();
-  Quit();
+  ASSERT_TRUE(EndedCleanly(EndWithSigterm(program), program, "SIGTERM"));
 }
 
 // The pointer at the top of a game in play brings no bar over it; paused,
@@ -286,7 +268,7 @@ TEST_F(PlayerFaultsTest, NoMenuBarOverAGameInPlayButInThePause) {
   ASSERT_TRUE(PauseShown(program.WaitForContent(PauseShown, Program::kFadeTimeout))) << program.Diagnostics();
   desktop.MovePointer(c.x + 322, c.y + 4);
   EXPECT_TRUE(BarShows(program.WaitForContent(BarShows))) << "no bar in the pause\n" << program.Diagnostics();
-  Quit();
+  ASSERT_TRUE(EndedCleanly(EndWithSigterm(program), program, "SIGTERM"));
 }
 
 // The wave's label, once it rests at the top, stands out from the sky by at
@@ -313,7 +295,7 @@ TEST_F(PlayerFaultsTest, TheRestingWaveLabelReadsOverTheSky) {
   const Contrast rest = seen.back();
   std::printf("wave label at rest: ink luminance %.4f, sky %.4f, contrast %.2f:1\n", rest.ink, rest.sky, rest.Ratio());
   EXPECT_GE(rest.Ratio(), 4.5) << "ink " << rest.ink << ", sky " << rest.sky;
-  Quit();
+  ASSERT_TRUE(EndedCleanly(EndWithSigterm(program), program, "SIGTERM"));
 }
 
 // A player still tapping fire as the game ends: the taps through the fade
@@ -388,7 +370,7 @@ TEST_F(PlayerFaultsTest, FireAsTheGameEndsLeavesTheNameAndAFailedSaveStillShowsI
   const ScreenImage table =
       program.WaitForContent([](const ScreenImage& s) { return !PanelAsks(s) && FirstRowNameInk(s) >= 15; });
   EXPECT_GE(FirstRowNameInk(table), 15) << "the table does not show the new row's name\n" << program.Diagnostics();
-  Quit();
+  ASSERT_TRUE(EndedCleanly(EndWithSigterm(program), program, "SIGTERM"));
 }
 
 // The game has no preferences of the shell's to show and ignores the
@@ -415,7 +397,7 @@ TEST_F(PlayerFaultsTest, PreferencesStaysDisabledOnceTheCaptureIsReleased) {
   const int preferences = DarkestInk(menu, left, kMenuTop + kItemHeight + kSeparatorHeight);
   EXPECT_LT(about, 150) << "About is not drawn enabled";
   EXPECT_GT(preferences, 300) << "Preferences is drawn enabled (darkest ink " << preferences << ")";
-  Quit();
+  ASSERT_TRUE(EndedCleanly(EndWithSigterm(program), program, "SIGTERM"));
 }
 
 }  // namespace

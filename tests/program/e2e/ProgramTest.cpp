@@ -84,15 +84,6 @@ class ProgramTest : public ::testing::Test {
     LaunchAndWaitForPicture(program);
   }
 
-  // Ends the program with Ctrl+Q and expects a clean exit.
-  void Quit(Program& p) {
-    ASSERT_TRUE(p.WaitForAnyReady()) << p.Diagnostics();
-    ASSERT_TRUE(p.PressKey("q", {"Control_L"})) << "no focus for Ctrl+Q\n" << p.Diagnostics();
-    auto status = p.WaitForExit();
-    ASSERT_TRUE(status) << "Ctrl+Q did not end the program\n" << p.Diagnostics();
-    EXPECT_TRUE(status->Clean()) << Describe(*status) << "\n" << p.Diagnostics();
-  }
-
   // What differs between the content and the title picture drawn into it:
   // the title's steady pixels at their places, and black letterbox bars.
   static std::string TitleMismatch(const ScreenImage& shown) {
@@ -168,7 +159,7 @@ TEST_F(ProgramTest, ShowsTheTitlePictureInItsWindow) {
   ASSERT_TRUE(program.WaitForContentSize(640, 480)) << program.Diagnostics();
   EXPECT_EQ(desktop.Title(program.Window()), "Halvane");
   ExpectTitleShown(program);
-  Quit(program);
+  ASSERT_TRUE(EndedCleanly(QuitWithCtrlQ(program), program, "Ctrl+Q"));
 }
 
 TEST_F(ProgramTest, WindowMenuKeysGiveTheThreeSizes) {
@@ -193,7 +184,7 @@ TEST_F(ProgramTest, WindowMenuKeysGiveTheThreeSizes) {
   EXPECT_FALSE(desktop.IsFullScreen(program.Window()));
 
   // Quitting saves the window mode in force: not full screen.
-  Quit(program);
+  ASSERT_TRUE(EndedCleanly(QuitWithCtrlQ(program), program, "Ctrl+Q"));
   EXPECT_EQ(SavedFullScreen(home), std::optional<bool>(false));
 }
 
@@ -221,9 +212,7 @@ TEST_F(ProgramTest, TitleLeadsToTheMainScreenAndPlayStartsAGame) {
   EXPECT_NE(MainMismatch(game), "") << "still the main screen\n" << program.Diagnostics();
   // Once the game is in play (until then Ctrl+Q quits at once), quitting asks.
   ASSERT_TRUE(GamePlaying(program.WaitForContent(GamePlaying))) << program.Diagnostics();
-  auto status = QuitGameInProgress(program);
-  ASSERT_TRUE(status) << "Ctrl+Q and Return did not end the game\n" << program.Diagnostics();
-  EXPECT_TRUE(status->Clean()) << Describe(*status) << "\n" << program.Diagnostics();
+  ASSERT_TRUE(EndedCleanly(QuitGameInProgress(program), program, "Ctrl+Q and Return"));
 }
 
 // Where SDL draws through EGL (a Wayland session does; here X11 is made to)
@@ -238,10 +227,11 @@ TEST_F(ProgramTest, TheMenuShowsAndStaysWhereSDLDrawsThroughEGL) {
   ScreenImage main =
       program.WaitForContent([](const ScreenImage& s) { return MainMismatch(s).empty(); }, Program::kFadeTimeout);
   ASSERT_EQ(MainMismatch(main), "") << "the main screen did not show\n" << program.Diagnostics();
-  std::this_thread::sleep_for(std::chrono::seconds(2));
-  ASSERT_TRUE(program.Running()) << program.Diagnostics();
-  EXPECT_EQ(MainMismatch(program.GrabContent()), "") << program.Diagnostics();
-  Quit(program);
+  EXPECT_EQ(HoldsFor(std::chrono::seconds(2),
+                     [&] { return program.Running() ? MainMismatch(program.GrabContent()) : "the program ended"; }),
+            "")
+      << program.Diagnostics();
+  ASSERT_TRUE(EndedCleanly(QuitWithCtrlQ(program), program, "Ctrl+Q"));
 }
 
 // Started where no display answers, the program says so and ends, instead
@@ -295,7 +285,7 @@ TEST_F(ProgramTest, FullScreenChoiceSurvivesARestart) {
   LaunchAndWaitForPicture(program);
   ASSERT_TRUE(program.WaitForContentSize(kScreenWidth, kScreenHeight)) << "first start\n" << program.Diagnostics();
   EXPECT_TRUE(desktop.IsFullScreen(program.Window()));
-  Quit(program);
+  ASSERT_TRUE(EndedCleanly(QuitWithCtrlQ(program), program, "Ctrl+Q"));
   EXPECT_EQ(SavedFullScreen(home), std::optional<bool>(true));
 
   Program second(desktop, home);
@@ -304,14 +294,14 @@ TEST_F(ProgramTest, FullScreenChoiceSurvivesARestart) {
   EXPECT_TRUE(desktop.IsFullScreen(second.Window()));
   ASSERT_TRUE(second.PressKey("1", {"Control_L"})) << second.Diagnostics();
   ASSERT_TRUE(second.WaitForContentSize(640, 480)) << second.Diagnostics();
-  Quit(second);
+  ASSERT_TRUE(EndedCleanly(QuitWithCtrlQ(second), second, "Ctrl+Q"));
   EXPECT_EQ(SavedFullScreen(home), std::optional<bool>(false));
 
   Program third(desktop, home);
   LaunchAndWaitForPicture(third);
   ASSERT_TRUE(third.WaitForContentSize(640, 480)) << "second restart\n" << third.Diagnostics();
   EXPECT_FALSE(desktop.IsFullScreen(third.Window()));
-  Quit(third);
+  ASSERT_TRUE(EndedCleanly(QuitWithCtrlQ(third), third, "Ctrl+Q"));
 }
 
 // Switching to another application leaves full screen for the time being;
@@ -335,7 +325,7 @@ TEST_F(ProgramTest, SwitchingAwayLeavesFullScreenButKeepsThePreference) {
   desktop.Activate(program.Window());
   ASSERT_TRUE(program.WaitForFocus()) << program.Diagnostics();
   ASSERT_TRUE(program.WaitForContentSize(kScreenWidth, kScreenHeight)) << "back\n" << program.Diagnostics();
-  Quit(program);
+  ASSERT_TRUE(EndedCleanly(QuitWithCtrlQ(program), program, "Ctrl+Q"));
   EXPECT_EQ(SavedFullScreen(home), std::optional<bool>(true));
 }
 
@@ -359,10 +349,7 @@ TEST_F(ProgramTest, ABrokenTitlePictureIsNamedAndTheProgramStillQuits) {
   // The title opens just after the picture is named and drops the keys
   // queued until then: Ctrl+Q once it takes keys.
   ASSERT_TRUE(broken.WaitForReady("title")) << broken.Diagnostics();
-  ASSERT_TRUE(broken.PressKey("q", {"Control_L"})) << broken.Diagnostics();
-  std::optional<ExitStatus> status = broken.WaitForExit(Program::kFadeTimeout);
-  ASSERT_TRUE(status) << "Ctrl+Q did not end the program\n" << broken.Diagnostics();
-  EXPECT_TRUE(status->Clean()) << Describe(*status) << "\n" << broken.Diagnostics();
+  ASSERT_TRUE(EndedCleanly(QuitWithCtrlQ(broken), broken, "Ctrl+Q"));
   EXPECT_EQ(SavedFullScreen(home), std::optional<bool>(false));
 }
 

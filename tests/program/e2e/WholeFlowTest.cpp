@@ -116,12 +116,8 @@ int RowPixels(const ScreenImage& s, bool gold) {
   return n;
 }
 
-// Once the game takes keys (at full brightness; between waves it fades),
-// Escape once, and the pause box; the last grab.
-ScreenImage PauseWithEscape(Program& program) {
-  if (!program.WaitForReady("game") || !program.PressKey("Escape")) return program.GrabContent();
-  return program.WaitForContent([](const ScreenImage& s) { return BoxShows(s) >= 0.9; });
-}
+// Nearly all of the pause box shows.
+bool BoxShown(const ScreenImage& s) { return BoxShows(s) >= 0.9; }
 
 class WholeFlowTest : public ::testing::Test {
  protected:
@@ -168,9 +164,8 @@ TEST_F(WholeFlowTest, PlayPauseResumeAbandonEnterANameAndFindItAfterARestart) {
     // fades). Fire first: the first press joins the game.
     ASSERT_TRUE(program.WaitForReady("game")) << program.Diagnostics();
     ASSERT_TRUE(TapFire(program, 1)) << program.Diagnostics();
-    auto paused = [](const ScreenImage& s) { return BoxShows(s) >= 0.9; };
-    ScreenImage box = PauseWithEscape(program);
-    ASSERT_TRUE(paused(box)) << "no pause box: " << BoxShows(box) << "\n" << program.Diagnostics();
+    ScreenImage box = PauseWithEscape(program, BoxShown);
+    ASSERT_TRUE(BoxShown(box)) << "no pause box: " << BoxShows(box) << "\n" << program.Diagnostics();
 
     // Resume, pressed as a person does: held a moment, then let go. The
     // pause ends and the game goes on.
@@ -193,8 +188,8 @@ TEST_F(WholeFlowTest, PlayPauseResumeAbandonEnterANameAndFindItAfterARestart) {
     // the name of the player who made the table. (Should the enemies have
     // ended the game already, the menu is asking by now.)
     if (PanelShows(program.GrabContent()) < 0.8) {
-      box = PauseWithEscape(program);
-      ASSERT_TRUE(paused(box)) << "no second pause\n" << program.Diagnostics();
+      box = PauseWithEscape(program, BoxShown);
+      ASSERT_TRUE(BoxShown(box)) << "no second pause\n" << program.Diagnostics();
       ASSERT_TRUE(program.WaitForReady("pause box")) << program.Diagnostics();
       ASSERT_TRUE(program.ClickGame(kAbortX, kAbortY)) << program.Diagnostics();
     }
@@ -213,10 +208,7 @@ TEST_F(WholeFlowTest, PlayPauseResumeAbandonEnterANameAndFindItAfterARestart) {
     EXPECT_NE(saved.find("<string>zed</string>"), std::string::npos) << saved;
 
     ASSERT_TRUE(program.WaitForReady("main screen")) << program.Diagnostics();
-    ASSERT_TRUE(program.PressKey("q", {"Control_L"})) << program.Diagnostics();
-    auto status = program.WaitForExit();
-    ASSERT_TRUE(status) << program.Diagnostics();
-    EXPECT_TRUE(status->Clean()) << Describe(*status) << "\n" << program.Diagnostics();
+    ASSERT_TRUE(EndedCleanly(QuitWithCtrlQ(program), program, "Ctrl+Q"));
   }
 
   // A restart reads the table back: the name is in the file and its row
@@ -229,8 +221,7 @@ TEST_F(WholeFlowTest, PlayPauseResumeAbandonEnterANameAndFindItAfterARestart) {
   ASSERT_GE(MenuShows(menu), 0.9) << "no menu after the restart\n" << again.Diagnostics();
   EXPECT_GT(RowPixels(menu, false), 20) << "the saved row does not show";
   EXPECT_EQ(RowPixels(menu, true), 0);
-  ASSERT_TRUE(again.PressKey("q", {"Control_L"})) << again.Diagnostics();
-  ASSERT_TRUE(again.WaitForExit()) << again.Diagnostics();
+  ASSERT_TRUE(EndedCleanly(QuitWithCtrlQ(again), again, "Ctrl+Q"));
 }
 
 // Two players: the second joins with keypad 0 and flies with keypad 4 and 6;
@@ -268,7 +259,7 @@ TEST_F(WholeFlowTest, TwoPlayersBothEnterTheirNames) {
   ASSERT_TRUE(scored) << "the two players did not both score\n" << program.Diagnostics();
 
   if (PanelShows(program.GrabContent()) < 0.5) {
-    ScreenImage box = PauseWithEscape(program);
+    ScreenImage box = PauseWithEscape(program, BoxShown);
     ASSERT_GE(BoxShows(box), 0.9) << "no pause\n" << program.Diagnostics();
     ASSERT_TRUE(program.WaitForReady("pause box")) << program.Diagnostics();
     ASSERT_TRUE(program.ClickGame(kAbortX, kAbortY)) << program.Diagnostics();
@@ -293,10 +284,7 @@ TEST_F(WholeFlowTest, TwoPlayersBothEnterTheirNames) {
   EXPECT_NE(saved.find("<string>zed</string>"), std::string::npos) << saved;
   EXPECT_NE(saved.find("<string>yo</string>"), std::string::npos) << saved;
   ASSERT_TRUE(program.WaitForReady("main screen")) << program.Diagnostics();
-  ASSERT_TRUE(program.PressKey("q", {"Control_L"})) << program.Diagnostics();
-  auto status = program.WaitForExit();
-  ASSERT_TRUE(status) << program.Diagnostics();
-  EXPECT_TRUE(status->Clean()) << Describe(*status) << "\n" << program.Diagnostics();
+  ASSERT_TRUE(EndedCleanly(QuitWithCtrlQ(program), program, "Ctrl+Q"));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "support/e2e/GameScreens.h"
 
+#include <signal.h>
+
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -111,6 +113,29 @@ int PauseBoxMatches(const ScreenImage& shown) {
   return matches;
 }
 
+bool PauseBoxShows(const ScreenImage& shown) {
+  const int samples = int(PauseBoxSamples().size());
+  return samples >= 8 && PauseBoxMatches(shown) >= samples * 9 / 10;
+}
+
+ScreenImage PauseWithEscape(Program& program, const std::function<bool(const ScreenImage&)>& paused) {
+  if (!program.WaitForReady("game") || !program.PressKey("Escape")) return program.GrabContent();
+  return program.WaitForContent(paused);
+}
+
+std::string HoldsFor(Millis span, const std::function<std::string()>& broken, Millis every) {
+  const auto start = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() - start < span) {
+    const std::string why = broken();
+    if (!why.empty()) {
+      const auto after = std::chrono::duration_cast<Millis>(std::chrono::steady_clock::now() - start).count();
+      return why + " (" + std::to_string(after) + " ms in)";
+    }
+    std::this_thread::sleep_for(every);
+  }
+  return "";
+}
+
 std::string OpenToTheMenu(Program& program) {
   program.Start();
   if (!program.WaitForWindow()) return "no window\n" + program.Diagnostics();
@@ -196,13 +221,17 @@ bool QuitQuestionShown(const ScreenImage& shown) {
   return samples >= 8 && QuitPanelMatches(shown) >= samples * 9 / 10;
 }
 
-std::optional<ExitStatus> PressUntilItEnds(Program& program, const std::string& key,
-                                           const std::vector<std::string>& modifiers) {
+std::optional<ExitStatus> PressKeyThenWaitForExit(Program& program, const std::string& key,
+                                                  const std::vector<std::string>& modifiers) {
   if (!program.PressKey(key, modifiers)) return std::nullopt;
   return program.WaitForExit(Program::kFadeTimeout);
 }
 
-std::optional<ExitStatus> QuitWithCtrlQ(Program& program) { return PressUntilItEnds(program, "q", {"Control_L"}); }
+std::optional<ExitStatus> QuitWithCtrlQ(Program& program) {
+  // A screen opening throws away the keys queued while the program was busy.
+  if (!program.WaitForAnyReady()) return std::nullopt;
+  return PressKeyThenWaitForExit(program, "q", {"Control_L"});
+}
 
 std::optional<ExitStatus> QuitGameInProgress(Program& program) {
   if (!program.PressKey("q", {"Control_L"})) return std::nullopt;
@@ -211,7 +240,20 @@ std::optional<ExitStatus> QuitGameInProgress(Program& program) {
   // A Return that came while the panel opened would be dropped with the
   // rest of the keys queued then; once taken, the program fades out.
   if (!program.WaitForReady("quit question")) return std::nullopt;
-  return PressUntilItEnds(program, "Return");
+  return PressKeyThenWaitForExit(program, "Return");
+}
+
+std::optional<ExitStatus> EndWithSigterm(Program& program) {
+  program.Signal(SIGTERM);
+  return program.WaitForExit(Program::kFadeTimeout);
+}
+
+::testing::AssertionResult EndedCleanly(const std::optional<ExitStatus>& status, Program& program,
+                                        const std::string& how) {
+  if (!status) return ::testing::AssertionFailure() << how << " did not end the program\n" << program.Diagnostics();
+  if (!status->Clean())
+    return ::testing::AssertionFailure() << how << ": " << Describe(*status) << "\n" << program.Diagnostics();
+  return ::testing::AssertionSuccess();
 }
 
 bool BarShows(const ScreenImage& content) {

@@ -1,7 +1,11 @@
 // What the game shows while it is played, and the question the program asks
 // before ending a game in progress: a panel over the darkened game, which
-// Return answers with "quit" and Escape with "go on playing".
+// Return answers with "quit" and Escape with "go on playing". Also the steps
+// the e2e tests share: pausing, watching that something holds, and the ways
+// to end the program.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <optional>
@@ -29,6 +33,16 @@ int MainDiffers(const ScreenImage& shown);
 // show in place.
 std::vector<std::pair<int, int>> PauseBoxSamples();
 int PauseBoxMatches(const ScreenImage& shown);
+// Nearly all of the box shows.
+bool PauseBoxShows(const ScreenImage& shown);
+
+// Once the game takes keys (at full brightness; between waves it fades),
+// Escape once, then waits until `paused` accepts the content; the last grab.
+ScreenImage PauseWithEscape(Program& program, const std::function<bool(const ScreenImage&)>& paused = PauseBoxShows);
+
+// Watches for `span` that `broken` stays empty, looking every `every`: what
+// it said first, with how long after the start, or "" when it held.
+std::string HoldsFor(Millis span, const std::function<std::string()>& broken, Millis every = Millis(20));
 
 // Starts the program and brings it, in its 640 x 480 window, past the logo
 // and the title (Return) to the menu, each screen taking input before the
@@ -90,18 +104,24 @@ std::vector<std::pair<int, int>> Titles(const ScreenImage& content);
 // A pulled-down menu: its near-white fill under the title at column x.
 bool MenuDown(const ScreenImage& content, int x);
 
-// Presses the key once (the program must take it), then waits for the
-// program to end, which a loaded machine makes slow. The exit, or nothing
-// when the press was not taken or the program did not end.
-std::optional<ExitStatus> PressUntilItEnds(Program& program, const std::string& key,
-                                           const std::vector<std::string>& modifiers = {});
-// Ctrl+Q, as PressUntilItEnds presses it.
+// Ending the program. Each gives the program's exit, or nothing when a
+// press was not taken, the question did not show or the program did not end
+// within Program::kFadeTimeout (a loaded machine makes the end slow).
+//
+// Presses the key once (the program must take it), then waits for the end.
+std::optional<ExitStatus> PressKeyThenWaitForExit(Program& program, const std::string& key,
+                                                  const std::vector<std::string>& modifiers = {});
+// Once a screen or the game takes keys, Ctrl+Q once, then waits for the end
+// (from a game in play Ctrl+Q asks first: QuitGameInProgress).
 std::optional<ExitStatus> QuitWithCtrlQ(Program& program);
-
-// Ends the program from a game in progress as a person does: Ctrl+Q, then,
-// once the question shows and takes keys, Return. The exit, or nothing when
-// a press was not taken, the question did not show or the program did not
-// end.
+// From a game in progress, as a person does: Ctrl+Q, then, once the
+// question shows and takes keys, Return.
 std::optional<ExitStatus> QuitGameInProgress(Program& program);
+// SIGTERM, as the desktop's log-out ends the program.
+std::optional<ExitStatus> EndWithSigterm(Program& program);
+// The program ended, and cleanly; else a failure saying how it was asked to
+// end (`how`) and the program's diagnostics.
+::testing::AssertionResult EndedCleanly(const std::optional<ExitStatus>& status, Program& program,
+                                        const std::string& how);
 
 }  // namespace e2e

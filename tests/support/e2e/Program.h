@@ -13,15 +13,18 @@
 //   ASSERT_TRUE(program.PressKey("q", {"Control_L"})) << program.Diagnostics();
 //   auto status = program.WaitForExit();   // ExitStatus, or nothing on time-out
 //
-// Every wait polls with a deadline; nothing sleeps a fixed time. Each key
-// and click is given once and must be taken: the program's input trace
-// (HALVANE_TRACE_INPUT) says when it took the press from its queue, or
-// threw it away, and which of its screens takes input now ("ready pause
-// box"), so a test waits for that instead of pressing until a picture
-// changes. The one press given again is one the X server never gave the
-// window (see PressKey); each such re-press is counted and logged. A press,
-// click or close that is not taken fails the running test there and then,
-// whatever the caller does with the answer.
+// Every wait for the program polls a condition with a deadline. A test sleeps
+// a fixed time only for a span a person spends, never to let the program
+// catch up: a key or button held down (TapFire), a pointer dragged at a
+// hand's pace, music listened to, a look that something holds (HoldsFor,
+// GameScreens.h). Each key and click is given once and must be taken: the
+// program's input trace (HALVANE_TRACE_INPUT) says when it took the press
+// from its queue, or threw it away, and which of its screens takes input now
+// ("ready pause box"), so a test waits for that instead of pressing until a
+// picture changes. The one press given again is one the X server never gave
+// the window (see PressKey); each such re-press is counted and logged. A
+// press, click or close that is not taken fails the running test there and
+// then, whatever the caller does with the answer.
 #pragma once
 
 #include <functional>
