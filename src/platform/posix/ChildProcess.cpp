@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <initializer_list>
 
+#include "platform/posix/ChildSetup.h"
+
 struct ChildLink {
   int fd;
   pid_t pid;  // 0 in the child
@@ -18,6 +20,7 @@ struct ChildLink {
 ChildLink* StartChild(void (*serve)(ChildLink* link, void* data), void* data) {
   int ends[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return nullptr;
+  const pid_t parent = getpid();
   pid_t child = fork();
   if (child < 0) {
     close(ends[0]);
@@ -26,10 +29,7 @@ ChildLink* StartChild(void (*serve)(ChildLink* link, void* data), void* data) {
   }
   if (child == 0) {
     close(ends[0]);
-    // The default actions, so that a fault ends the child at once; and the
-    // child goes when the program goes, however it ends.
-    for (int s : {SIGFPE, SIGSEGV, SIGBUS, SIGILL, SIGABRT, SIGTERM, SIGINT, SIGHUP, SIGPIPE}) signal(s, SIG_DFL);
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    PrepareChild(parent);
     ChildLink link{ends[1], 0};
     serve(&link, data);
     // An ordinary exit would run the program's own exit handlers and checks

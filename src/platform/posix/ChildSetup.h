@@ -1,0 +1,13 @@
+// What every child process the program forks does first.
+#pragma once
+
+#include <sys/types.h>
+
+// In a child just forked from `parent`: the default actions for faults, quit
+// signals and a broken pipe (a fault ends the child at once), no signal
+// blocked, and the child killed when the program goes, however it ends. A
+// parent that went before the child could ask for that ends the child here.
+void PrepareChild(pid_t parent);
+// In a child: it is killed once `seconds` have passed, whatever it is doing
+// and whether or not anyone still waits for it.
+void LimitChild(double seconds);
