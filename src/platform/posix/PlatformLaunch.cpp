@@ -116,11 +116,25 @@ int RunAndWait(const std::vector<std::string>& args, std::string* output, int ti
     if (output && output->size() < 65536) output->append(buffer, size_t(n));
   }
   close(out[0]);
+  // The limit bounds the whole run: a helper that closed its output may
+  // still run on.
+  int status = 0;
+  bool ended = false;
+  while (!timedOut && !ended) {
+    const pid_t r = waitpid(child, &status, WNOHANG);
+    ended = r == child || (r < 0 && errno != EINTR);
+    if (ended) break;
+    if (NowMs() >= until) {
+      timedOut = true;
+    } else {
+      const timespec pause{0, 5 * 1000 * 1000};
+      nanosleep(&pause, nullptr);
+    }
+  }
   // The helper's own children go with it: one that still holds the output
   // (or hangs on) would outlive the helper and keep running unseen.
   if (timedOut && kill(-child, SIGKILL) != 0) kill(child, SIGKILL);
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  while (!ended && waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
   if (timedOut || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
