@@ -3,12 +3,16 @@
 // the serving, a child that does not end is killed, and a child gone makes
 // sends and receives fail instead of ending the program.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/ChildProcess.h"
+#include "platform/PlatformSystem.h"
 #include "support/SpinForever.h"
 
 namespace {
@@ -89,6 +93,30 @@ TEST(ChildProcess, AChildThatStaysIsKilledAndOneGoneFailsTheChannel) {
   EXPECT_FALSE(SendToLink(nullptr, "x", 1));
   EXPECT_FALSE(ReceiveFromLink(nullptr, &n, 1));
   EndChild(nullptr);
+}
+
+// A child that stops answering (stopped, as by SIGSTOP) cannot hold the
+// program once a quit signal comes: the receive gives up, and the child is
+// ended at once instead of after its second of grace.
+TEST(ChildProcess, AQuitSignalEndsAWaitOnAStoppedChild) {
+  WatchTerminationSignals();
+  ChildLink* stopped = StartChild([](ChildLink*, void*) { raise(SIGSTOP); }, nullptr);
+  ASSERT_NE(stopped, nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  std::thread signaller([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    kill(getpid(), SIGTERM);
+  });
+  int n = 0;
+  EXPECT_FALSE(ReceiveFromLink(stopped, &n, sizeof n));
+  signaller.join();
+  EXPECT_TRUE(TerminationSignalled());
+  std::vector<char> big(1u << 20);
+  EXPECT_FALSE(SendToLink(stopped, big.data(), big.size()) && SendToLink(stopped, big.data(), big.size()))
+      << "a send the stopped child never takes";
+  EndChild(stopped);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << "the quit signal was not honoured";
+  UnwatchTerminationSignals();
 }
 
 }  // namespace

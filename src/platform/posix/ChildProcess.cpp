@@ -1,7 +1,7 @@
 #include "platform/ChildProcess.h"
 
+#include <poll.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <initializer_list>
 
+#include "platform/PlatformSystem.h"
 #include "platform/posix/ChildSetup.h"
 
 struct ChildLink {
@@ -41,12 +42,39 @@ ChildLink* StartChild(void (*serve)(ChildLink* link, void* data), void* data) {
   return new ChildLink{ends[0], child};
 }
 
+namespace {
+
+// How long the program waits for a child that sends or takes nothing.
+const int kSilenceMs = 10000;
+// How often a wait looks at the quit flag: a signal handled on another
+// thread does not wake it.
+const int kQuitCheckMs = 50;
+
+// Waits until the link is ready for `events`. In the child: as long as it
+// takes. In the program: false once the child has been silent for
+// kSilenceMs or a termination signal has come, so that a child that hangs
+// (or was stopped) cannot hold the program.
+bool WaitForLink(ChildLink* link, short events) {
+  for (int silent = 0;;) {
+    if (link->pid > 0 && TerminationSignalled()) return false;
+    pollfd ready{link->fd, events, 0};
+    const int slice = link->pid > 0 ? kQuitCheckMs : -1;
+    const int n = poll(&ready, 1, slice);
+    if (n > 0) return true;
+    if (n < 0 && errno != EINTR) return false;
+    if (n == 0 && (silent += slice) >= kSilenceMs) return false;
+  }
+}
+
+}  // namespace
+
 bool SendToLink(ChildLink* link, const void* bytes, size_t count) {
   if (!link) return false;
   const char* p = static_cast<const char*>(bytes);
   while (count > 0) {
-    ssize_t n = send(link->fd, p, count, MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
+    if (!WaitForLink(link, POLLOUT)) return false;
+    ssize_t n = send(link->fd, p, count, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n <= 0) return false;
     p += n;
     count -= size_t(n);
@@ -58,8 +86,9 @@ bool ReceiveFromLink(ChildLink* link, void* bytes, size_t count) {
   if (!link) return false;
   char* p = static_cast<char*>(bytes);
   while (count > 0) {
-    ssize_t n = recv(link->fd, p, count, 0);
-    if (n < 0 && errno == EINTR) continue;
+    if (!WaitForLink(link, POLLIN)) return false;
+    ssize_t n = recv(link->fd, p, count, MSG_DONTWAIT);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n <= 0) return false;
     p += n;
     count -= size_t(n);
@@ -71,8 +100,10 @@ void EndChild(ChildLink* link) {
   if (!link) return;
   close(link->fd);
   if (link->pid > 0) {
+    // A child is given a second to end by itself, unless the program is
+    // asked to end now.
     bool ended = false;
-    for (int i = 0; i < 1000 && !ended; ++i) {
+    for (int i = 0; i < 1000 && !ended && !TerminationSignalled(); ++i) {
       pid_t r = waitpid(link->pid, nullptr, WNOHANG);
       ended = r == link->pid || (r < 0 && errno != EINTR);
       if (!ended) {
