@@ -24,3 +24,11 @@ bool ReceiveFromLink(ChildLink* link, void* bytes, size_t count);
 // child is waited for (killed if it does not end within a second, or at
 // once after a termination signal).
 void EndChild(ChildLink* link);
+
+// Runs work(data) in a child process that leads a process group of its own,
+// for work that blocks where no signal reaches it (a message box in a
+// toolkit's own loop), while the program waits and looks at the quit flag.
+// True with the work's answer; false when the child ended without one, or
+// when a termination signal came first: the child's group is then killed at
+// once. The group also goes when the program goes, however it ends.
+bool RunInChildGroup(int (*work)(void* data), void* data, int* answer);

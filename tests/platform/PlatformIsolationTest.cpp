@@ -12,7 +12,7 @@
 #include "platform/ChildProcess.h"
 #include "platform/PlatformSystem.h"
 #include "support/Poll.h"
-#include "support/TempFolder.h"
+#include "support/Processes.h"
 
 namespace {
 
@@ -150,14 +150,6 @@ TEST(PlatformIsolation, AWaitForAVerdictGivesUpOnAQuitSignal) {
   UnwatchTerminationSignals();
 }
 
-// Whether the process runs: false once it has ended (a zombie no one reaps
-// yet has ended too).
-bool Running(pid_t pid) {
-  std::string stat = ReadWholeFile("/proc/" + std::to_string(pid) + "/stat");
-  const size_t close = stat.rfind(')');
-  return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z' && stat[close + 2] != 'X';
-}
-
 // A check no one asks about again (the caller went on, or forgot it) ends
 // at its own limit.
 TEST(PlatformIsolation, ACheckEndsAtItsLimitUnasked) {
@@ -175,7 +167,7 @@ TEST(PlatformIsolation, ACheckEndsAtItsLimitUnasked) {
   ASSERT_EQ(read(pids[0], &child, sizeof child), ssize_t(sizeof child));
   EXPECT_TRUE(PollUntil([&] { return PlatformIsolatedEnded(run); }, {}, std::chrono::milliseconds(1500)))
       << "the check ran past its limit";
-  EXPECT_FALSE(Running(child));
+  EXPECT_FALSE(ProcessRuns(child));
   EXPECT_FALSE(PlatformFinishIsolated(run, 0.5));
   close(pids[0]);
   close(pids[1]);
@@ -210,12 +202,12 @@ TEST(PlatformIsolation, ChildrenDoNotOutliveAKilledProgram) {
   pid_t children[2] = {0, 0};
   for (pid_t& child : children) ASSERT_EQ(read(pids[0], &child, sizeof child), ssize_t(sizeof child));
   close(pids[0]);
-  for (pid_t child : children) EXPECT_TRUE(Running(child)) << child;
+  for (pid_t child : children) EXPECT_TRUE(ProcessRuns(child)) << child;
   kill(program, SIGKILL);
   while (waitpid(program, nullptr, 0) < 0 && errno == EINTR) {
   }
   for (pid_t child : children)
-    EXPECT_TRUE(PollUntil([&] { return !Running(child); }, {}, std::chrono::milliseconds(500)))
+    EXPECT_TRUE(PollUntil([&] { return !ProcessRuns(child); }, {}, std::chrono::milliseconds(500)))
         << "child " << child << " still runs";
 }
 

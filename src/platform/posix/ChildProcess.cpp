@@ -1,7 +1,9 @@
 #include "platform/ChildProcess.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -118,4 +120,62 @@ void EndChild(ChildLink* link) {
     }
   }
   delete link;
+}
+
+namespace {
+
+// In a child that leads a group: whatever its work started goes with it. A
+// child that could not lead one ends alone, never taking the program's
+// group with it.
+void EndTheGroup(int) {
+  if (getpgrp() == getpid())
+    kill(0, SIGKILL);
+  else
+    raise(SIGKILL);
+}
+
+}  // namespace
+
+bool RunInChildGroup(int (*work)(void* data), void* data, int* answer) {
+  int channel[2];
+  if (pipe2(channel, O_CLOEXEC) != 0) return false;
+  const pid_t parent = getpid();
+  const pid_t child = fork();
+  if (child < 0) {
+    close(channel[0]);
+    close(channel[1]);
+    return false;
+  }
+  if (child == 0) {
+    close(channel[0]);
+    setpgid(0, 0);
+    PrepareChild(parent);
+    // The program's end ends the group, not only this child: the work may
+    // have started children of its own.
+    signal(SIGTERM, EndTheGroup);
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) EndTheGroup(0);
+    const int result = work(data);
+    if (write(channel[1], &result, sizeof result) != sizeof result) _exit(1);
+    // Not an ordinary exit: the program's exit handlers are not the child's.
+    EndTheGroup(0);
+    _exit(0);
+  }
+  close(channel[1]);
+  // Set from both sides, so that the group exists before either goes on.
+  setpgid(child, child);
+  bool answered = false;
+  while (!TerminationSignalled()) {
+    pollfd ready{channel[0], POLLIN, 0};
+    const int n = poll(&ready, 1, kQuitCheckMs);
+    if (n < 0 && errno != EINTR) break;
+    if (n <= 0) continue;
+    answered = read(channel[0], answer, sizeof *answer) == sizeof *answer;
+    break;
+  }
+  close(channel[0]);
+  if (kill(-child, SIGKILL) != 0) kill(child, SIGKILL);
+  while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  return answered;
 }
