@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/PlatformLaunch.h"
+#include "platform/PlatformSystem.h"
 #include "support/Poll.h"
 #include "support/TempFolder.h"
 
@@ -77,6 +78,21 @@ TEST(RunProgram, AHelperThatClosesItsOutputAndRunsOnIsEndedAtTheLimit) {
   const pid_t grandchild = pid_t(std::stol(ReadWholeFile(pidFile)));
   ASSERT_GT(grandchild, 0);
   EXPECT_TRUE(Gone(grandchild)) << "process " << grandchild << " outlived the helper";
+}
+
+// A quit signal while a helper runs: the wait ends within a second, as at
+// the limit, and the helper with it.
+TEST(RunProgram, AQuitSignalEndsTheWaitForAHelper) {
+  WatchTerminationSignals();
+  std::thread signaller([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    kill(getpid(), SIGTERM);
+  });
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(RunProgram({"sleep", "30"}, nullptr, 5000), -1);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << "the quit signal was not honoured";
+  signaller.join();
+  UnwatchTerminationSignals();
 }
 
 }  // namespace
