@@ -21,7 +21,6 @@ namespace {
 
 int touched = 0;
 
-
 // Answers each number with its double, and a block with its byte sum, until
 // the channel closes.
 void Doubler(ChildLink* link, void*) {

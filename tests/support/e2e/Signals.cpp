@@ -57,8 +57,7 @@ DisplayWithoutGL::~DisplayWithoutGL() {
   server_.Stop();
 }
 
-void DisplayWithoutGL::StartProgram(ChildProcess& program, const UserHome& home,
-                                    const std::string& stderrFile) const {
+void DisplayWithoutGL::StartProgram(ChildProcess& program, const UserHome& home, const std::string& stderrFile) const {
   auto env = BaseEnvironment();
   env["DISPLAY"] = name_;
   env["HOME"] = home.Home();
