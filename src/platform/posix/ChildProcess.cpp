@@ -48,9 +48,6 @@ namespace {
 
 // How long the program waits for a child that sends or takes nothing.
 const int kSilenceMs = 10000;
-// How often a wait looks at the quit flag: a signal handled on another
-// thread does not wake it.
-const int kQuitCheckMs = 50;
 
 // Waits until the link is ready for `events`. In the child: as long as it
 // takes. In the program: false once the child has been silent for

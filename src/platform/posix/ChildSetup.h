@@ -1,7 +1,12 @@
-// What every child process the program forks does first.
+// What every child process the program forks does first, and how the
+// program waits on them.
 #pragma once
 
 #include <sys/types.h>
+
+// How often the program's waits on a child look at the quit flag: a quit
+// signal handled on another thread wakes no wait of the main thread.
+constexpr int kQuitCheckMs = 50;
 
 // In a child just forked from `parent`: the default actions for faults, quit
 // signals and a broken pipe (a fault ends the child at once), no signal

@@ -64,8 +64,6 @@ OSErr SpawnDetached(const std::vector<std::string>& args) {
 LaunchProc current = nullptr;
 RunProc currentRun = nullptr;
 
-const long kQuitCheckMs = 50;
-
 long NowMs() {
   timespec t{};
   clock_gettime(CLOCK_MONOTONIC, &t);
@@ -106,8 +104,7 @@ int RunAndWait(const std::vector<std::string>& args, std::string* output, int ti
   const long until = NowMs() + timeoutMs;
   bool timedOut = false;
   char buffer[4096];
-  // A quit signal ends the run as the limit does; the flag is looked at in
-  // slices, as a signal handled on another thread wakes no wait here.
+  // A quit signal ends the run as the limit does.
   for (;;) {
     long left = until - NowMs();
     if (left <= 0 || TerminationSignalled()) {
@@ -115,7 +112,7 @@ int RunAndWait(const std::vector<std::string>& args, std::string* output, int ti
       break;
     }
     pollfd p{out[0], POLLIN, 0};
-    int ready = poll(&p, 1, int(std::min(left, kQuitCheckMs)));
+    int ready = poll(&p, 1, int(std::min(left, long(kQuitCheckMs))));
     if (ready < 0 && errno == EINTR) continue;
     if (ready == 0) continue;
     if (ready < 0) break;

@@ -223,8 +223,6 @@ IsolatedRun* PlatformStartIsolated(bool (*work)(void* data), void* data, double 
 
 namespace {
 
-const double kQuitCheckMs = 50;
-
 // The verdict byte the child wrote, without waiting; 0 when there is none
 // (yet, or ever).
 char VerdictWritten(int fd, bool* ended) {
@@ -268,9 +266,7 @@ bool PlatformFinishIsolated(IsolatedRun* run, double seconds) {
     struct pollfd wait {
       run->verdict, POLLIN, 0
     };
-    // In slices: a quit signal handled on another thread does not wake
-    // this wait.
-    int ready = poll(&wait, 1, int(std::min(left * 1000.0, kQuitCheckMs)) + 1);
+    int ready = poll(&wait, 1, int(std::min(left * 1000.0, double(kQuitCheckMs))) + 1);
     if (ready < 0 && errno == EINTR) continue;
     if (ready != 0) {
       if (ready > 0 && read(run->verdict, &verdict, 1) != 1) verdict = 0;
