@@ -190,10 +190,13 @@ int RunDemo(const DemoOptions& demo) {
   MinBright_GL();
   StartGame();
   scriptedInputProc = DemoInput;
-  for (long s = 0; s < demo.steps && !applQUIT; ++s) {
+  // A quit signal ends the demo as it ends the game; the screenshot of a
+  // demo cut short is not taken.
+  for (long s = 0; s < demo.steps && !applQUIT && !TerminationSignalled(); ++s) {
     MainStep();
     if (s % 4 == 3) DrawEverything();
   }
+  if (TerminationSignalled()) return 0;
   if (!demo.screenshot.empty() && !SaveScreenshot(demo.screenshot)) {
     std::fprintf(stderr, "halvane: could not write \"%s\"\n", demo.screenshot.c_str());
     return 1;

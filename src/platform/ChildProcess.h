@@ -14,9 +14,21 @@ struct ChildLink;
 // closed its end).
 ChildLink* StartChild(void (*serve)(ChildLink* link, void* data), void* data);
 // Whole messages only: false when the other side has gone, also when it
-// goes half-way through.
+// goes half-way through. The program's side also gives up (false) on a
+// child that sends or takes nothing for 10 s, and at once on a termination
+// signal (PlatformSystem.h); the child waits for the program as long as it
+// takes.
 bool SendToLink(ChildLink* link, const void* bytes, size_t count);
 bool ReceiveFromLink(ChildLink* link, void* bytes, size_t count);
 // The program's end: the channel is closed, which ends the serving, and the
-// child is waited for (killed if it does not end within a second).
+// child is waited for (killed if it does not end within a second, or at
+// once after a termination signal).
 void EndChild(ChildLink* link);
+
+// Runs work(data) in a child process that leads a process group of its own,
+// for work that blocks where no signal reaches it (a message box in a
+// toolkit's own loop), while the program waits and looks at the quit flag.
+// True with the work's answer; false when the child ended without one, or
+// when a termination signal came first: the child's group is then killed at
+// once. The group also goes when the program goes, however it ends.
+bool RunInChildGroup(int (*work)(void* data), void* data, int* answer);

@@ -11,10 +11,16 @@ namespace {
 
 DialogPresenter* installed = nullptr;
 
+void WriteTexts(const DialogView& view) {
+  for (const std::string& t : view.texts)
+    if (!t.empty()) fprintf(stderr, "%s\n", t.c_str());
+}
+
 // Once a quit signal has come no one is left to answer: each dialog says on
-// standard error what it held and takes its default button; a dialog that
-// asks again (its default answer did not end it) is abandoned. What the
-// installed presenter still shows is closed through it.
+// standard error what it held and is ended as Escape ends it (EscapeButton),
+// so that nothing is confirmed on no one's behalf; a dialog with no such
+// button, or that asks again (the answer did not end it), is abandoned. What
+// the installed presenter still shows is closed through it.
 struct SignalledPresenter : DialogPresenter {
   std::set<WindowRef> answered;
   DialogAction Present(const DialogView& view) override {
@@ -22,7 +28,10 @@ struct SignalledPresenter : DialogPresenter {
       return DialogAction{DialogAction::Abandon, -1, 0, 0, nullptr, 0};
     fprintf(stderr, "halvane: ending on a signal; dismissed the dialog%s%s\n", view.title.empty() ? "" : " ",
             view.title.c_str());
-    return StderrPresenter().Present(view);
+    WriteTexts(view);
+    const int button = EscapeButton(view);
+    if (button < 0) return DialogAction{DialogAction::Abandon, -1, 0, 0, nullptr, 0};
+    return DialogAction{DialogAction::Click, button, 0, 0, nullptr, 0};
   }
   void Dismiss(WindowRef window) override {
     answered.erase(window);
@@ -97,9 +106,19 @@ int DefaultButton(const DialogView& view) {
   return -1;
 }
 
+int EscapeButton(const DialogView& view) {
+  int only = -1, enabled = 0;
+  for (size_t i = 0; i < view.buttons.size(); ++i) {
+    if (!view.buttons[i].enabled) continue;
+    if (view.buttons[i].isCancel) return int(i);
+    only = int(i);
+    ++enabled;
+  }
+  return enabled == 1 ? only : -1;
+}
+
 DialogAction StderrDialogPresenter::Present(const DialogView& view) {
-  for (const std::string& t : view.texts)
-    if (!t.empty()) fprintf(stderr, "%s\n", t.c_str());
+  WriteTexts(view);
   int button = DefaultButton(view);
   if (button < 0) return DialogAction{DialogAction::Abandon, -1, 0, 0, nullptr, 0};
   return DialogAction{DialogAction::Click, button, 0, 0, nullptr, 0};

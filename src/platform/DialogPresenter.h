@@ -65,8 +65,8 @@ struct DialogPresenter {
 // installs UserPresenter() at start-up; tests install the scripted one or
 // keep standard error, so that no test can wait on a real dialog. Once a
 // termination signal is recorded (PlatformSystem.h) every dialog is told on
-// standard error and answered with its default button, once; asked again,
-// it is abandoned.
+// standard error and answered with its EscapeButton, once; without one, or
+// asked again, it is abandoned.
 DialogPresenter& Presenter();
 // Installs a presenter (null: back to the default); answers the previous one.
 DialogPresenter* SetDialogPresenter(DialogPresenter* presenter);
@@ -105,3 +105,7 @@ MessageBoxPlan PlanMessageBox(const DialogView& view);
 // The button a presenter without a user takes: the enabled default button,
 // else the enabled cancel button, else the first enabled one; -1 for none.
 int DefaultButton(const DialogView& view);
+// The button Escape answers where no one can choose: the enabled cancel
+// button, else the one enabled button (an alert's OK); -1 for none (a
+// dialog whose every button says yes to something).
+int EscapeButton(const DialogView& view);

@@ -130,7 +130,7 @@ void CheckSoundFilesAhead(const std::vector<std::string>& paths) {
     if (!SizeOf(path.c_str(), &size) || PendingChecks().count(path)) continue;
     auto found = CheckedFiles().find(path);
     if (found != CheckedFiles().end() && found->second.size == size) continue;
-    if (IsolatedRun* run = PlatformStartIsolated(DecodeInChild, const_cast<char*>(path.c_str())))
+    if (IsolatedRun* run = PlatformStartIsolated(DecodeInChild, const_cast<char*>(path.c_str()), kDecodeCheckSeconds))
       PendingChecks()[path] = {size, run};
   }
 }

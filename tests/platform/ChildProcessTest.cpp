@@ -3,12 +3,18 @@
 // the serving, a child that does not end is killed, and a child gone makes
 // sends and receives fail instead of ending the program.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/ChildProcess.h"
+#include "platform/PlatformSystem.h"
+#include "support/Poll.h"
+#include "support/Processes.h"
 #include "support/SpinForever.h"
 
 namespace {
@@ -89,6 +95,84 @@ TEST(ChildProcess, AChildThatStaysIsKilledAndOneGoneFailsTheChannel) {
   EXPECT_FALSE(SendToLink(nullptr, "x", 1));
   EXPECT_FALSE(ReceiveFromLink(nullptr, &n, 1));
   EndChild(nullptr);
+}
+
+// A child that stops answering (stopped, as by SIGSTOP) cannot hold the
+// program once a quit signal comes: the receive gives up, and the child is
+// ended at once instead of after its second of grace.
+TEST(ChildProcess, AQuitSignalEndsAWaitOnAStoppedChild) {
+  WatchTerminationSignals();
+  ChildLink* stopped = StartChild([](ChildLink*, void*) { raise(SIGSTOP); }, nullptr);
+  ASSERT_NE(stopped, nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  std::thread signaller([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    kill(getpid(), SIGTERM);
+  });
+  int n = 0;
+  EXPECT_FALSE(ReceiveFromLink(stopped, &n, sizeof n));
+  signaller.join();
+  EXPECT_TRUE(TerminationSignalled());
+  std::vector<char> big(1u << 20);
+  EXPECT_FALSE(SendToLink(stopped, big.data(), big.size()) && SendToLink(stopped, big.data(), big.size()))
+      << "a send the stopped child never takes";
+  EndChild(stopped);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << "the quit signal was not honoured";
+  UnwatchTerminationSignals();
+}
+
+// Work in a child group that answers: its answer comes back.
+TEST(ChildProcess, AChildGroupsAnswerComesBack) {
+  int answer = 0;
+  int given = 21;
+  EXPECT_TRUE(RunInChildGroup([](void* data) { return *static_cast<int*>(data) * 2; }, &given, &answer));
+  EXPECT_EQ(answer, 42);
+  EXPECT_FALSE(RunInChildGroup(
+      [](void*) {
+        raise(SIGSEGV);
+        return 1;
+      },
+      nullptr, &answer))
+      << "a child that faults has no answer";
+}
+
+// Work in a child group that never answers, and started a child of its own
+// (as a toolkit's message box does): a quit signal ends the wait within a
+// second, and the whole group with it.
+TEST(ChildProcess, AQuitSignalEndsAChildGroupThatNeverAnswers) {
+  WatchTerminationSignals();
+  int pids[2];
+  ASSERT_EQ(pipe(pids), 0);
+  const auto start = std::chrono::steady_clock::now();
+  std::thread signaller([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    kill(getpid(), SIGTERM);
+  });
+  int answer = 0;
+  const bool answered = RunInChildGroup(
+      [](void* data) {
+        const int fd = *static_cast<int*>(data);
+        if (fork() == 0) {
+          const pid_t self = getpid();
+          if (write(fd, &self, sizeof self) == sizeof self) SpinForever();
+          _exit(0);
+        }
+        SpinForever();
+        return 1;
+      },
+      &pids[1], &answer);
+  const auto took = std::chrono::steady_clock::now() - start;
+  signaller.join();
+  EXPECT_FALSE(answered);
+  EXPECT_LT(took, std::chrono::seconds(1)) << "the quit signal was not honoured";
+  pid_t grandchild = 0;
+  ASSERT_EQ(read(pids[0], &grandchild, sizeof grandchild), ssize_t(sizeof grandchild));
+  EXPECT_TRUE(PollUntil([&] { return !ProcessRuns(grandchild); }, {}, std::chrono::milliseconds(500)))
+      << "the work's own child " << grandchild << " outlived the group";
+  kill(grandchild, SIGKILL);
+  close(pids[0]);
+  close(pids[1]);
+  UnwatchTerminationSignals();
 }
 
 }  // namespace

@@ -78,18 +78,18 @@ TEST(StderrPresenter, WritesTheTextsAndTakesTheDefaultButton) {
 }
 
 // A quit signal that comes while a dialog is up: no one is left to answer,
-// so the dialog is told on standard error and gets its default button (not
-// what the presenter answered as the signal closed it), and a dialog that
-// asks again is abandoned; the window the presenter shows is still closed
-// through it.
-TEST(Presenter, AQuitSignalAnswersEachDialogWithItsDefaultButtonOnce) {
+// so the dialog is told on standard error and ends as Escape ends it (not
+// with what the presenter answered as the signal closed it), and a dialog
+// that asks again is abandoned; the window the presenter shows is still
+// closed through it.
+TEST(Presenter, AQuitSignalAnswersEachDialogAsEscapeDoesOnce) {
   struct Shown : DialogPresenter {
     bool signalInside = false;
     int presented = 0, dismissed = 0;
     DialogAction Present(const DialogView&) override {
       ++presented;
       if (signalInside) raise(SIGTERM);
-      return DialogAction{DialogAction::Click, 1, 0, 0, nullptr, 0};  // Cancel
+      return DialogAction{DialogAction::Click, signalInside ? 0 : 1, 0, 0, nullptr, 0};  // OK after the signal
     }
     void Dismiss(WindowRef) override { ++dismissed; }
   } shown;
@@ -109,7 +109,7 @@ TEST(Presenter, AQuitSignalAnswersEachDialogWithItsDefaultButtonOnce) {
   std::string told = testing::internal::GetCapturedStderr();
   EXPECT_TRUE(TerminationSignalled());
   EXPECT_EQ(first.kind, DialogAction::Click);
-  EXPECT_EQ(first.button, 0);
+  EXPECT_EQ(first.button, 1) << "Cancel, not the OK the presenter answered";
   EXPECT_EQ(again.kind, DialogAction::Abandon);
   EXPECT_EQ(shown.presented, 2) << "asked again after the signal";
   EXPECT_NE(told.find("Failed to load the scores file."), std::string::npos) << told;
@@ -117,7 +117,7 @@ TEST(Presenter, AQuitSignalAnswersEachDialogWithItsDefaultButtonOnce) {
   EXPECT_EQ(shown.dismissed, 1);
   // Dismissed, the same window may be answered again.
   testing::internal::CaptureStderr();
-  EXPECT_EQ(Presenter().Present(view).button, 0);
+  EXPECT_EQ(Presenter().Present(view).button, 1);
   testing::internal::GetCapturedStderr();
   // The answered window is forgotten, as the program's own windows are when
   // they close; a later test's window may lie at the same address.
@@ -126,6 +126,30 @@ TEST(Presenter, AQuitSignalAnswersEachDialogWithItsDefaultButtonOnce) {
   SetDialogPresenter(before);
   UnwatchTerminationSignals();
   EXPECT_FALSE(TerminationSignalled());
+}
+
+// What a signalled dialog is answered with: never a yes that someone could
+// have refused.
+TEST(Presenter, EscapeButtonIsCancelOrTheOnlyButton) {
+  const UInt32 kDont = FOUR_CHAR('d', 'o', 'n', 't');
+  struct Case {
+    const char* what;
+    std::vector<DialogView::Button> buttons;
+    int want;
+  } cases[] = {
+      {"OK only", {Button("OK", kOK)}, 0},
+      {"OK and Cancel", {Button("OK", kOK), Button("Cancel", kCancel)}, 1},
+      {"Save, Cancel, Don't Save", {Button("Save", kOK), Button("Cancel", kCancel), Button("Don't", kDont)}, 1},
+      {"OK and No: no cancel", {Button("OK", kOK), Button("No", kDont)}, -1},
+      {"Cancel disabled, OK left", {Button("OK", kOK), Button("Cancel", kCancel, false)}, 0},
+      {"Cancel disabled, two left", {Button("OK", kOK), Button("Cancel", kCancel, false), Button("No", kDont)}, -1},
+      {"no buttons", {}, -1},
+  };
+  for (const Case& c : cases) {
+    DialogView view{};
+    view.buttons = c.buttons;
+    EXPECT_EQ(EscapeButton(view), c.want) << c.what;
+  }
 }
 
 // The program's presenter follows what it can reach, never who runs it.

@@ -2,13 +2,17 @@
 // nor a loop nor what it changes reaches the caller.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <thread>
 
+#include "platform/ChildProcess.h"
 #include "platform/PlatformSystem.h"
+#include "support/Poll.h"
+#include "support/Processes.h"
 
 namespace {
 
@@ -84,13 +88,13 @@ bool Refuses(void*) { return false; }
 // check: a verdict written in time is read however late it is asked for.
 TEST(PlatformIsolation, AVerdictWrittenInTimeIsReadWhenAskedForAfterTheLimit) {
   for (bool verdict : {true, false}) {
-    IsolatedRun* run = PlatformStartIsolated(verdict ? Quick : Refuses, nullptr);
+    IsolatedRun* run = PlatformStartIsolated(verdict ? Quick : Refuses, nullptr, 10);
     ASSERT_NE(run, nullptr);
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     EXPECT_EQ(PlatformFinishIsolated(run, 0.5), verdict) << verdict;
   }
   // Work still running when the limit has passed fails at once.
-  IsolatedRun* looping = PlatformStartIsolated(NeverEnds, nullptr);
+  IsolatedRun* looping = PlatformStartIsolated(NeverEnds, nullptr, 10);
   ASSERT_NE(looping, nullptr);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   auto asked = std::chrono::steady_clock::now();
@@ -102,7 +106,7 @@ TEST(PlatformIsolation, AVerdictWrittenInTimeIsReadWhenAskedForAfterTheLimit) {
 // zombie while its verdict waits to be asked for; the verdict is kept.
 TEST(PlatformIsolation, AnEndedRunLeavesNoZombieAndKeepsItsVerdict) {
   for (bool verdict : {true, false}) {
-    IsolatedRun* run = PlatformStartIsolated(verdict ? Quick : Refuses, nullptr);
+    IsolatedRun* run = PlatformStartIsolated(verdict ? Quick : Refuses, nullptr, 10);
     ASSERT_NE(run, nullptr);
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     bool ended = false;
@@ -114,11 +118,97 @@ TEST(PlatformIsolation, AnEndedRunLeavesNoZombieAndKeepsItsVerdict) {
     EXPECT_EQ(PlatformFinishIsolated(run, 0.1), verdict) << verdict;
   }
   // A child at work has not ended.
-  IsolatedRun* looping = PlatformStartIsolated(NeverEnds, nullptr);
+  IsolatedRun* looping = PlatformStartIsolated(NeverEnds, nullptr, 10);
   ASSERT_NE(looping, nullptr);
   EXPECT_FALSE(PlatformIsolatedEnded(looping));
   EXPECT_FALSE(PlatformFinishIsolated(looping, 0));
   EXPECT_TRUE(PlatformIsolatedEnded(nullptr));
+}
+
+bool SleepsTenSeconds(void*) {
+  sleep(10);
+  return true;
+}
+
+// A quit signal while the caller waits for a verdict: the wait gives up
+// (the work counts as failed) instead of holding the program to the limit.
+TEST(PlatformIsolation, AWaitForAVerdictGivesUpOnAQuitSignal) {
+  WatchTerminationSignals();
+  IsolatedRun* run = PlatformStartIsolated(SleepsTenSeconds, nullptr, 20);
+  ASSERT_NE(run, nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  std::thread signaller([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    kill(getpid(), SIGTERM);  // to the process: any of its threads may take it
+  });
+  const bool verdict = PlatformFinishIsolated(run, 20);
+  const auto waited = std::chrono::steady_clock::now() - start;
+  signaller.join();
+  EXPECT_FALSE(verdict);
+  EXPECT_TRUE(TerminationSignalled());
+  EXPECT_LT(waited, std::chrono::seconds(1)) << "the wait outlived the quit signal";
+  UnwatchTerminationSignals();
+}
+
+// A check no one asks about again (the caller went on, or forgot it) ends
+// at its own limit.
+TEST(PlatformIsolation, ACheckEndsAtItsLimitUnasked) {
+  int pids[2];
+  ASSERT_EQ(pipe(pids), 0);
+  IsolatedRun* run = PlatformStartIsolated(
+      [](void* data) {
+        const pid_t self = getpid();
+        if (write(*static_cast<int*>(data), &self, sizeof self) != sizeof self) return false;
+        return NeverEnds(nullptr);
+      },
+      &pids[1], 0.5);
+  ASSERT_NE(run, nullptr);
+  pid_t child = 0;
+  ASSERT_EQ(read(pids[0], &child, sizeof child), ssize_t(sizeof child));
+  EXPECT_TRUE(PollUntil([&] { return PlatformIsolatedEnded(run); }, {}, std::chrono::milliseconds(1500)))
+      << "the check ran past its limit";
+  EXPECT_FALSE(ProcessRuns(child));
+  EXPECT_FALSE(PlatformFinishIsolated(run, 0.5));
+  close(pids[0]);
+  close(pids[1]);
+}
+
+// The program's children go with it, however it ends: killed, its checks
+// and its movie child stop running at once.
+TEST(PlatformIsolation, ChildrenDoNotOutliveAKilledProgram) {
+  int pids[2];
+  ASSERT_EQ(pipe(pids), 0);
+  const pid_t program = fork();
+  ASSERT_GE(program, 0);
+  if (program == 0) {
+    close(pids[0]);
+    PlatformStartIsolated(
+        [](void* data) {
+          const int fd = *static_cast<int*>(data);
+          const pid_t self = getpid();
+          return write(fd, &self, sizeof self) == sizeof self && NeverEnds(nullptr);
+        },
+        &pids[1], 60);
+    StartChild(
+        [](ChildLink*, void* data) {
+          const int fd = *static_cast<int*>(data);
+          const pid_t self = getpid();
+          if (write(fd, &self, sizeof self) == sizeof self) NeverEnds(nullptr);
+        },
+        &pids[1]);
+    for (;;) pause();
+  }
+  close(pids[1]);
+  pid_t children[2] = {0, 0};
+  for (pid_t& child : children) ASSERT_EQ(read(pids[0], &child, sizeof child), ssize_t(sizeof child));
+  close(pids[0]);
+  for (pid_t child : children) EXPECT_TRUE(ProcessRuns(child)) << child;
+  kill(program, SIGKILL);
+  while (waitpid(program, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  for (pid_t child : children)
+    EXPECT_TRUE(PollUntil([&] { return !ProcessRuns(child); }, {}, std::chrono::milliseconds(500)))
+        << "child " << child << " still runs";
 }
 
 }  // namespace

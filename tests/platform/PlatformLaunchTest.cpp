@@ -2,6 +2,7 @@
 // program that cannot be started, and one that takes too long.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <chrono>
@@ -9,6 +10,11 @@
 #include <thread>
 
 #include "platform/PlatformLaunch.h"
+#include "platform/PlatformSystem.h"
+#include "support/Poll.h"
+#include "support/TempFolder.h"
+
+namespace {
 
 TEST(RunProgram, AnswersStatusAndOutputAndGivesUpOnTime) {
   struct Case {
@@ -31,6 +37,14 @@ TEST(RunProgram, AnswersStatusAndOutputAndGivesUpOnTime) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << "it was not killed";
 }
 
+// Whether the process has ended and been reaped, by the deadline; a
+// process that has not is killed, so that no test leaves it behind.
+bool Gone(pid_t pid) {
+  const bool gone = PollUntil([pid] { return kill(pid, 0) != 0 && errno == ESRCH; });
+  if (!gone) kill(pid, SIGKILL);
+  return gone;
+}
+
 // A helper that starts a child of its own and hangs: on the time-out the
 // child ends too, instead of living on after the helper.
 TEST(RunProgram, OnTheTimeOutTheHelpersOwnChildrenEndWithIt) {
@@ -39,11 +53,46 @@ TEST(RunProgram, OnTheTimeOutTheHelpersOwnChildrenEndWithIt) {
   const pid_t grandchild = pid_t(std::stol(output));
   ASSERT_GT(grandchild, 0) << output;
   // Once its parent is gone it is reaped by whoever adopts it.
-  bool gone = false;
-  for (int i = 0; i < 500 && !gone; ++i) {
-    gone = kill(grandchild, 0) != 0 && errno == ESRCH;
-    if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  if (!gone) kill(grandchild, SIGKILL);
-  EXPECT_TRUE(gone) << "process " << grandchild << " outlived the helper";
+  EXPECT_TRUE(Gone(grandchild)) << "process " << grandchild << " outlived the helper";
 }
+
+// A helper that answers, closes its output and runs on: the limit still
+// bounds the whole run, and the helper's group is ended when it passes.
+TEST(RunProgram, AHelperThatClosesItsOutputAndRunsOnIsEndedAtTheLimit) {
+  TempFolder folder;
+  const std::string helper = folder / "helper";
+  const std::string pidFile = folder / "pid";
+  folder.Write("helper",
+               "#!/bin/sh\n"
+               "echo web-browser.desktop\n"
+               "exec >&-\n"
+               "sleep 30 &\n"
+               "echo $! > \"$1\"\n"
+               "wait\n");
+  ASSERT_EQ(chmod(helper.c_str(), 0755), 0);
+  std::string output;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(RunProgram({helper, pidFile}, &output, 500), -1) << "ran past the limit";
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << "the wait outlived the limit";
+  EXPECT_EQ(output, "web-browser.desktop\n");
+  const pid_t grandchild = pid_t(std::stol(ReadWholeFile(pidFile)));
+  ASSERT_GT(grandchild, 0);
+  EXPECT_TRUE(Gone(grandchild)) << "process " << grandchild << " outlived the helper";
+}
+
+// A quit signal while a helper runs: the wait ends within a second, as at
+// the limit, and the helper with it.
+TEST(RunProgram, AQuitSignalEndsTheWaitForAHelper) {
+  WatchTerminationSignals();
+  std::thread signaller([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    kill(getpid(), SIGTERM);
+  });
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(RunProgram({"sleep", "30"}, nullptr, 5000), -1);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << "the quit signal was not honoured";
+  signaller.join();
+  UnwatchTerminationSignals();
+}
+
+}  // namespace

@@ -1,5 +1,7 @@
 #include "platform/ChildProcess.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -10,6 +12,9 @@
 #include <cerrno>
 #include <initializer_list>
 
+#include "platform/PlatformSystem.h"
+#include "platform/posix/ChildSetup.h"
+
 struct ChildLink {
   int fd;
   pid_t pid;  // 0 in the child
@@ -18,6 +23,7 @@ struct ChildLink {
 ChildLink* StartChild(void (*serve)(ChildLink* link, void* data), void* data) {
   int ends[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return nullptr;
+  const pid_t parent = getpid();
   pid_t child = fork();
   if (child < 0) {
     close(ends[0]);
@@ -26,10 +32,7 @@ ChildLink* StartChild(void (*serve)(ChildLink* link, void* data), void* data) {
   }
   if (child == 0) {
     close(ends[0]);
-    // The default actions, so that a fault ends the child at once; and the
-    // child goes when the program goes, however it ends.
-    for (int s : {SIGFPE, SIGSEGV, SIGBUS, SIGILL, SIGABRT, SIGTERM, SIGINT, SIGHUP, SIGPIPE}) signal(s, SIG_DFL);
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    PrepareChild(parent);
     ChildLink link{ends[1], 0};
     serve(&link, data);
     // An ordinary exit would run the program's own exit handlers and checks
@@ -41,12 +44,36 @@ ChildLink* StartChild(void (*serve)(ChildLink* link, void* data), void* data) {
   return new ChildLink{ends[0], child};
 }
 
+namespace {
+
+// How long the program waits for a child that sends or takes nothing.
+const int kSilenceMs = 10000;
+
+// Waits until the link is ready for `events`. In the child: as long as it
+// takes. In the program: false once the child has been silent for
+// kSilenceMs or a termination signal has come, so that a child that hangs
+// (or was stopped) cannot hold the program.
+bool WaitForLink(ChildLink* link, short events) {
+  for (int silent = 0;;) {
+    if (link->pid > 0 && TerminationSignalled()) return false;
+    pollfd ready{link->fd, events, 0};
+    const int slice = link->pid > 0 ? kQuitCheckMs : -1;
+    const int n = poll(&ready, 1, slice);
+    if (n > 0) return true;
+    if (n < 0 && errno != EINTR) return false;
+    if (n == 0 && (silent += slice) >= kSilenceMs) return false;
+  }
+}
+
+}  // namespace
+
 bool SendToLink(ChildLink* link, const void* bytes, size_t count) {
   if (!link) return false;
   const char* p = static_cast<const char*>(bytes);
   while (count > 0) {
-    ssize_t n = send(link->fd, p, count, MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
+    if (!WaitForLink(link, POLLOUT)) return false;
+    ssize_t n = send(link->fd, p, count, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n <= 0) return false;
     p += n;
     count -= size_t(n);
@@ -58,8 +85,9 @@ bool ReceiveFromLink(ChildLink* link, void* bytes, size_t count) {
   if (!link) return false;
   char* p = static_cast<char*>(bytes);
   while (count > 0) {
-    ssize_t n = recv(link->fd, p, count, 0);
-    if (n < 0 && errno == EINTR) continue;
+    if (!WaitForLink(link, POLLIN)) return false;
+    ssize_t n = recv(link->fd, p, count, MSG_DONTWAIT);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n <= 0) return false;
     p += n;
     count -= size_t(n);
@@ -71,8 +99,10 @@ void EndChild(ChildLink* link) {
   if (!link) return;
   close(link->fd);
   if (link->pid > 0) {
+    // A child is given a second to end by itself, unless the program is
+    // asked to end now.
     bool ended = false;
-    for (int i = 0; i < 1000 && !ended; ++i) {
+    for (int i = 0; i < 1000 && !ended && !TerminationSignalled(); ++i) {
       pid_t r = waitpid(link->pid, nullptr, WNOHANG);
       ended = r == link->pid || (r < 0 && errno != EINTR);
       if (!ended) {
@@ -87,4 +117,62 @@ void EndChild(ChildLink* link) {
     }
   }
   delete link;
+}
+
+namespace {
+
+// In a child that leads a group: whatever its work started goes with it. A
+// child that could not lead one ends alone, never taking the program's
+// group with it.
+void EndTheGroup(int) {
+  if (getpgrp() == getpid())
+    kill(0, SIGKILL);
+  else
+    raise(SIGKILL);
+}
+
+}  // namespace
+
+bool RunInChildGroup(int (*work)(void* data), void* data, int* answer) {
+  int channel[2];
+  if (pipe2(channel, O_CLOEXEC) != 0) return false;
+  const pid_t parent = getpid();
+  const pid_t child = fork();
+  if (child < 0) {
+    close(channel[0]);
+    close(channel[1]);
+    return false;
+  }
+  if (child == 0) {
+    close(channel[0]);
+    setpgid(0, 0);
+    PrepareChild(parent);
+    // The program's end ends the group, not only this child: the work may
+    // have started children of its own.
+    signal(SIGTERM, EndTheGroup);
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) EndTheGroup(0);
+    const int result = work(data);
+    if (write(channel[1], &result, sizeof result) != sizeof result) _exit(1);
+    // Not an ordinary exit: the program's exit handlers are not the child's.
+    EndTheGroup(0);
+    _exit(0);
+  }
+  close(channel[1]);
+  // Set from both sides, so that the group exists before either goes on.
+  setpgid(child, child);
+  bool answered = false;
+  while (!TerminationSignalled()) {
+    pollfd ready{channel[0], POLLIN, 0};
+    const int n = poll(&ready, 1, kQuitCheckMs);
+    if (n < 0 && errno != EINTR) break;
+    if (n <= 0) continue;
+    answered = read(channel[0], answer, sizeof *answer) == sizeof *answer;
+    break;
+  }
+  close(channel[0]);
+  if (kill(-child, SIGKILL) != 0) kill(child, SIGKILL);
+  while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  return answered;
 }

@@ -7,7 +7,11 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+
+#include "platform/PlatformSystem.h"
+#include "platform/posix/ChildSetup.h"
 
 namespace {
 
@@ -73,6 +77,7 @@ int RunAndWait(const std::vector<std::string>& args, std::string* output, int ti
   argv.push_back(nullptr);
   int out[2];
   if (pipe2(out, O_CLOEXEC) != 0) return 127;
+  const pid_t parent = getpid();
   pid_t child = fork();
   if (child < 0) {
     close(out[0]);
@@ -80,8 +85,10 @@ int RunAndWait(const std::vector<std::string>& args, std::string* output, int ti
     return 127;
   }
   if (child == 0) {
-    // A group of its own, so that whatever it starts ends with it.
+    // A group of its own, so that whatever it starts ends with it; the
+    // helper itself ends with the program.
     setpgid(0, 0);
+    PrepareChild(parent);
     int devnull = open("/dev/null", O_RDWR);
     if (devnull >= 0) {
       dup2(devnull, 0);
@@ -97,30 +104,43 @@ int RunAndWait(const std::vector<std::string>& args, std::string* output, int ti
   const long until = NowMs() + timeoutMs;
   bool timedOut = false;
   char buffer[4096];
+  // A quit signal ends the run as the limit does.
   for (;;) {
     long left = until - NowMs();
-    if (left <= 0) {
+    if (left <= 0 || TerminationSignalled()) {
       timedOut = true;
       break;
     }
     pollfd p{out[0], POLLIN, 0};
-    int ready = poll(&p, 1, int(left));
+    int ready = poll(&p, 1, int(std::min(left, long(kQuitCheckMs))));
     if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) {
-      timedOut = ready == 0;
-      break;
-    }
+    if (ready == 0) continue;
+    if (ready < 0) break;
     ssize_t n = read(out[0], buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     if (output && output->size() < 65536) output->append(buffer, size_t(n));
   }
   close(out[0]);
+  // The limit bounds the whole run: a helper that closed its output may
+  // still run on.
+  int status = 0;
+  bool ended = false;
+  while (!timedOut && !ended) {
+    const pid_t r = waitpid(child, &status, WNOHANG);
+    ended = r == child || (r < 0 && errno != EINTR);
+    if (ended) break;
+    if (NowMs() >= until || TerminationSignalled()) {
+      timedOut = true;
+    } else {
+      const timespec pause{0, 5 * 1000 * 1000};
+      nanosleep(&pause, nullptr);
+    }
+  }
   // The helper's own children go with it: one that still holds the output
   // (or hangs on) would outlive the helper and keep running unseen.
   if (timedOut && kill(-child, SIGKILL) != 0) kill(child, SIGKILL);
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  while (!ended && waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
   if (timedOut || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);

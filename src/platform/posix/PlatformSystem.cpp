@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/ChildSetup.h"
+
 bool PackSystemVersion(const char* release, SInt32* version) {
   int major = 0, minor = 0, patch = 0;
   if (!release || sscanf(release, "%d.%d.%d", &major, &minor, &patch) < 2 || major < 0 || major > 99) return false;
@@ -191,9 +193,10 @@ struct IsolatedRun {
   char kept;
 };
 
-IsolatedRun* PlatformStartIsolated(bool (*work)(void* data), void* data) {
+IsolatedRun* PlatformStartIsolated(bool (*work)(void* data), void* data, double seconds) {
   int channel[2];
   if (pipe2(channel, O_CLOEXEC) != 0) return nullptr;
+  const pid_t parent = getpid();
   pid_t child = fork();
   if (child < 0) {
     close(channel[0]);
@@ -202,8 +205,8 @@ IsolatedRun* PlatformStartIsolated(bool (*work)(void* data), void* data) {
   }
   if (child == 0) {
     close(channel[0]);
-    // The default actions, so that a fault ends the child at once.
-    for (int s : {SIGFPE, SIGSEGV, SIGBUS, SIGILL, SIGABRT, SIGTERM, SIGINT, SIGHUP}) signal(s, SIG_DFL);
+    PrepareChild(parent);
+    LimitChild(seconds);
     char verdict = work(data) ? 'K' : 'F';
     if (write(channel[1], &verdict, 1) != 1) _exit(1);
     // Nothing of the child's end matters once the verdict is out, and an
@@ -255,7 +258,7 @@ bool PlatformFinishIsolated(IsolatedRun* run, double seconds) {
   // limit bounds only the wait for a child still at work.
   bool answered = run->ended;
   if (!answered) verdict = VerdictWritten(run->verdict, &answered);
-  while (!answered) {
+  while (!answered && !TerminationSignalled()) {
     struct timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
     double left = seconds - (double(now.tv_sec - run->start.tv_sec) + double(now.tv_nsec - run->start.tv_nsec) / 1e9);
@@ -263,7 +266,7 @@ bool PlatformFinishIsolated(IsolatedRun* run, double seconds) {
     struct pollfd wait {
       run->verdict, POLLIN, 0
     };
-    int ready = poll(&wait, 1, int(std::min(left * 1000.0, 1000.0)) + 1);
+    int ready = poll(&wait, 1, int(std::min(left * 1000.0, double(kQuitCheckMs))) + 1);
     if (ready < 0 && errno == EINTR) continue;
     if (ready != 0) {
       if (ready > 0 && read(run->verdict, &verdict, 1) != 1) verdict = 0;
@@ -285,5 +288,5 @@ bool PlatformIsolatedEnded(IsolatedRun* run) {
 }
 
 bool PlatformRunIsolated(bool (*work)(void* data), void* data, double seconds) {
-  return PlatformFinishIsolated(PlatformStartIsolated(work, data), seconds);
+  return PlatformFinishIsolated(PlatformStartIsolated(work, data, seconds), seconds);
 }

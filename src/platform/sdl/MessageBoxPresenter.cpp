@@ -1,12 +1,17 @@
 #include <SDL2/SDL.h>
 
+#include "platform/ChildProcess.h"
 #include "platform/DialogPresenter.h"
 #include "platform/DialogSurface.h"
 #include "platform/EventPlatform.h"
 #include "platform/KeyCodes.h"
+#include "platform/PlatformSystem.h"
 #include "platform/sdl/SDLWindow.h"
 
 namespace {
+
+// The child's answer when SDL could not show the box.
+constexpr int kNotShown = -2;
 
 // A modal SDL message box, for where no OpenGL window can be made (the
 // program's dialogs are rendered otherwise). It blocks, so the event loop, its
@@ -30,8 +35,18 @@ struct MessageBoxes : DialogPresenter {
     data.message = plan.text.c_str();
     data.numbuttons = int(buttons.size());
     data.buttons = buttons.data();
+    // Shown from a child process: SDL's box runs its own loop, which no
+    // signal ends, while the program, waiting, still honours a quit signal
+    // (the dialog is then answered as a signal answers it, DialogPresenter.h).
     int chosen = -1;
-    if (SDL_ShowMessageBox(&data, &chosen) != 0) return StderrPresenter().Present(view);
+    const bool shown = RunInChildGroup(
+        [](void* box) {
+          int button = -1;
+          return SDL_ShowMessageBox(static_cast<const SDL_MessageBoxData*>(box), &button) == 0 ? button : kNotShown;
+        },
+        &data, &chosen);
+    if (TerminationSignalled()) return DialogAction{DialogAction::Abandon, -1, 0, 0, nullptr, 0};
+    if (!shown || chosen == kNotShown) return StderrPresenter().Present(view);
     TakeBackFocus(view.parent);
     if (chosen >= 0) return DialogAction{DialogAction::Click, chosen, 0, 0, nullptr, 0};
     return DialogAction{DialogAction::Key, -1, keychar::kEscape, keycode::kEscape, nullptr, 0};  // closed

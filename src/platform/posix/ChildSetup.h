@@ -1,0 +1,18 @@
+// What every child process the program forks does first, and how the
+// program waits on them.
+#pragma once
+
+#include <sys/types.h>
+
+// How often the program's waits on a child look at the quit flag: a quit
+// signal handled on another thread wakes no wait of the main thread.
+constexpr int kQuitCheckMs = 50;
+
+// In a child just forked from `parent`: the default actions for faults, quit
+// signals and a broken pipe (a fault ends the child at once), no signal
+// blocked, and the child killed when the program goes, however it ends. A
+// parent that went before the child could ask for that ends the child here.
+void PrepareChild(pid_t parent);
+// In a child: it is killed once `seconds` have passed, whatever it is doing
+// and whether or not anyone still waits for it.
+void LimitChild(double seconds);

@@ -1,0 +1,131 @@
+// A quit signal ends the program within a second wherever it waits: in the
+// demo, on a movie child that stopped answering, and in a plain message box
+// (a display without OpenGL); and none of its children outlives it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/Poll.h"
+#include "support/Processes.h"
+#include "support/e2e/Desktop.h"
+#include "support/e2e/Program.h"
+#include "support/e2e/Signals.h"
+
+using namespace e2e;
+namespace fs = std::filesystem;
+
+namespace {
+
+const Millis kQuitBound{1000};
+
+const char kPreferences[] = "<dict>\t<key>Full Screen</key>\t<false/>\t</dict>";
+
+void Report(const char* what, const SignalledEnd& end) {
+  std::printf("%s: ended %lld ms after the signal\n", what, (long long)end.took.count());
+}
+
+// Every process of the list has ended, or ends within half a second.
+void ExpectAllEnd(const std::vector<pid_t>& processes) {
+  for (pid_t p : processes)
+    EXPECT_TRUE(PollUntil([p] { return !ProcessRuns(p); }, {}, Millis(500))) << "process " << p << " outlived it";
+}
+
+TEST(QuitSignalTest, TheDemoEndsOnEachQuitSignal) {
+  const struct {
+    int signal;
+    const char* name;
+  } cases[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}};
+  Desktop desktop;
+  UserHome home;
+  home.WritePreferences(kPreferences);
+  const std::string demo = ProgramWithArguments(home.Folder(), DefaultBundle(), {"--demo", "100000"});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Program program(desktop, home);
+    program.SetExecutable(demo);
+    program.Start();
+    ASSERT_TRUE(program.WaitForWindow()) << program.Diagnostics();
+    // The demo runs once its game shows.
+    ScreenImage shown = program.WaitForPicture();
+    ASSERT_FALSE(shown.Empty() || shown.OneColour()) << "the demo showed nothing\n" << program.Diagnostics();
+    const SignalledEnd end = SignalAndWaitForEnd(program, c.signal, kQuitBound);
+    ASSERT_TRUE(end.status) << c.name << " did not end the demo\n" << program.Diagnostics();
+    EXPECT_TRUE(end.status->Clean()) << Describe(*end.status) << "\n" << program.Diagnostics();
+    Report(c.name, end);
+  }
+}
+
+// The logo movie's decoder child stopped (as a hung decoder is): the program
+// still ends on a quit signal, and takes its children with it.
+TEST(QuitSignalTest, AStoppedMovieChildDoesNotHoldTheProgram) {
+  Desktop desktop;
+  UserHome home;
+  home.WritePreferences(kPreferences);
+  Program program(desktop, home);
+  program.Start();
+  ASSERT_TRUE(program.WaitForWindow()) << program.Diagnostics();
+  ASSERT_TRUE(program.WaitForReady("logo")) << program.Diagnostics();
+  std::vector<pid_t> children;
+  ASSERT_TRUE(PollUntil([&] {
+    children = Descendants(program.Pid());
+    for (pid_t p : children)
+      if (ProcessRuns(p)) return true;
+    return false;
+  })) << "the logo plays without a movie child\n"
+      << program.Diagnostics();
+  for (pid_t p : children) kill(p, SIGSTOP);
+  const SignalledEnd end = SignalAndWaitForEnd(program, SIGTERM, kQuitBound);
+  ASSERT_TRUE(end.status) << "a stopped child held the program\n" << program.Diagnostics();
+  EXPECT_TRUE(end.status->Clean()) << Describe(*end.status) << "\n" << program.Diagnostics();
+  Report("SIGTERM with the movie child stopped", end);
+  ExpectAllEnd(children);
+}
+
+// Where no OpenGL window can be made, the program says so in a plain message
+// box, and ends. A quit signal ends it there within a second, its files
+// whole; killed there, the box goes with it.
+TEST(QuitSignalTest, TheMessageBoxOfADisplayWithoutOpenGLEndsOnAQuitSignal) {
+  const struct {
+    int signal;
+    const char* name;
+  } cases[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}, {SIGKILL, "SIGKILL"}};
+  DisplayWithoutGL display;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    UserHome home;
+    home.WritePreferences(kPreferences);
+    ChildProcess program;
+    const std::string errors = home.Folder() / "stderr.txt";
+    display.StartProgram(program, home, errors);
+    ASSERT_TRUE(PollUntil([&] { return display.ShownWindows() > 0 || !program.Running(); }, {}, Program::kTimeout));
+    ASSERT_TRUE(program.Running()) << "it ended without a box: " << ReadWholeFile(errors);
+    std::vector<pid_t> children = Descendants(program.Pid());
+    const SignalledEnd end = SignalAndWaitForEnd(program, c.signal, kQuitBound);
+    ASSERT_TRUE(end.status) << c.name << " left the box up\n" << ReadWholeFile(errors);
+    if (c.signal == SIGKILL) {
+      EXPECT_EQ(end.status->signal, SIGKILL);
+    } else {
+      // Ended by itself, as after a click on the box's OK: with the fatal
+      // error's status.
+      EXPECT_TRUE(end.status->exited) << Describe(*end.status) << "\n" << ReadWholeFile(errors);
+      EXPECT_NE(ReadWholeFile(errors).find("ending on a signal"), std::string::npos) << ReadWholeFile(errors);
+    }
+    Report(c.name, end);
+    ExpectAllEnd(children);
+    EXPECT_TRUE(PollUntil([&] { return display.ShownWindows() == 0; }, {}, Millis(500))) << "the box stayed up";
+    // The preferences are whole: as written, or saved again whole.
+    const std::string preferences = ReadWholeFile(home.PreferencesFile());
+    EXPECT_NE(preferences.find("Full Screen"), std::string::npos) << preferences;
+    EXPECT_NE(preferences.find("</dict>"), std::string::npos) << preferences;
+    for (const auto& entry : fs::directory_iterator(fs::path(home.PreferencesFile()).parent_path()))
+      EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos)
+          << "a half-written file is left: " << entry.path();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+#include "support/e2e/Signals.h"
+
+#include <X11/Xlib.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
+#include "support/Poll.h"
+#include "support/e2e/Program.h"
+
+namespace e2e {
+
+std::string ProgramWithArguments(const TempFolder& folder, const std::string& bundle,
+                                 const std::vector<std::string>& arguments) {
+  std::string script = "#!/bin/sh\nexec '" + bundle + "/Contents/bin/halvane'";
+  for (const std::string& a : arguments) script += " '" + a + "'";
+  const std::string path = folder.Write("halvane-with-arguments", script + "\n");
+  chmod(path.c_str(), 0755);
+  return path;
+}
+
+DisplayWithoutGL::DisplayWithoutGL() {
+  // Xvfb names its display on the descriptor once it takes connections.
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("pipe failed");
+  try {
+    server_.Start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-extension", "GLX", "-screen", "0", "1024x768x24",
+                   "-nolisten", "tcp", "-noreset"},
+                  BaseEnvironment(), "", folder_ / "xvfb.log", fds[1]);
+  } catch (...) {
+    close(fds[0]);
+    close(fds[1]);
+    throw;
+  }
+  close(fds[1]);
+  std::string number;
+  PollUntil(
+      [&] {
+        char c = 0;
+        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        return c == '\n' || !server_.Running();
+      },
+      {}, std::chrono::seconds(30));
+  close(fds[0]);
+  if (number.empty()) throw std::runtime_error("Xvfb did not start: " + ReadWholeFile(folder_ / "xvfb.log"));
+  name_ = ":" + number;
+  x_ = XOpenDisplay(name_.c_str());
+  if (!x_) throw std::runtime_error("cannot open the display " + name_);
+  // A window may go between being listed and being looked at.
+  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+}
+
+DisplayWithoutGL::~DisplayWithoutGL() {
+  if (x_) XCloseDisplay(x_);
+  server_.Stop();
+}
+
+void DisplayWithoutGL::StartProgram(ChildProcess& program, const UserHome& home, const std::string& stderrFile) const {
+  auto env = BaseEnvironment();
+  env["DISPLAY"] = name_;
+  env["HOME"] = home.Home();
+  env["XDG_CONFIG_HOME"] = home.ConfigHome();
+  env["XDG_DATA_HOME"] = home.DataHome();
+  env["XDG_CACHE_HOME"] = home.Home() + "/.cache";
+  env["SDL_VIDEODRIVER"] = "x11";
+  env["ALSOFT_DRIVERS"] = "null";
+  env["HALVANE_DIALOGS"] = "shown";
+  program.Start({DefaultBundle() + "/Contents/bin/halvane"}, env, "", stderrFile);
+}
+
+int DisplayWithoutGL::ShownWindows() const {
+  Window root, parent, *children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(x_, DefaultRootWindow(x_), &root, &parent, &children, &count)) return 0;
+  int shown = 0;
+  for (unsigned int i = 0; i < count; ++i) {
+    XWindowAttributes a;
+    if (XGetWindowAttributes(x_, children[i], &a) && a.map_state == IsViewable) ++shown;
+  }
+  if (children) XFree(children);
+  return shown;
+}
+
+}  // namespace e2e
