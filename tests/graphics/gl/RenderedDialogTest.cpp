@@ -536,8 +536,8 @@ TEST_F(RenderedDialogTest, TheGameWindowUncoveredBehindAnAlertIsDrawnAgain) {
     e.window.windowID = SDL_GetWindowID(reinterpret_cast<SDL_Window*>(game->platform));
     e.window.event = SDL_WINDOWEVENT_EXPOSED;
     SDL_PushEvent(&e);
+    Until([&] { return redraws > 0; }, [&] { Key(SDLK_RETURN); });
   });
-  Until([&] { return redraws > 0; }, [&] { Key(SDLK_RETURN); });
   ShowAlertDialog(PStr("Failed to save the scores file."), PStr(""), "OK");
   EXPECT_GE(redraws, 1) << "the game's picture was not drawn again";
   EXPECT_GT(draws, drawsBefore) << "the alert was not up while the game window was drawn";
