@@ -93,15 +93,8 @@ class AlertBesideOtherWindowsTest : public ::testing::Test {
     ASSERT_TRUE(program.WaitForReady("clear scores question")) << program.Diagnostics();
     if (before) *before = program.GrabContent();
     ASSERT_TRUE(program.PressKey("Return")) << program.Diagnostics();
-    ASSERT_TRUE(PollUntil(
-        [&] {
-          for (XWindow w : desktop.ManagedWindows())
-            if (w != program.Window() && desktop.IsShown(w)) alert = w;
-          return alert != 0;
-        },
-        {}, Program::kTimeout))
-        << "no alert for the failed clearing\n"
-        << program.Diagnostics();
+    alert = WaitForAnotherWindow(desktop, program.Window(), Program::kTimeout);
+    ASSERT_NE(alert, 0u) << "no alert for the failed clearing\n" << program.Diagnostics();
   }
 
   // The alert's picture once it is drawn (mostly its light grey, with more

@@ -23,6 +23,18 @@ unsigned long PixelOf(Display* x, const Rgba& c) {
 
 }  // namespace
 
+XWindow WaitForAnotherWindow(Desktop& desktop, XWindow besides, Millis timeout) {
+  XWindow found = 0;
+  PollUntil(
+      [&] {
+        for (XWindow w : desktop.ManagedWindows())
+          if (w != besides && desktop.IsShown(w)) found = w;
+        return found != 0;
+      },
+      {}, timeout);
+  return found;
+}
+
 CoveringWindow::CoveringWindow(Desktop& desktop, const ScreenRect& where, const Rgba& colour)
     : desktop_(desktop), where_(where), colour_(colour) {
   Display* x = desktop.X();

@@ -9,6 +9,11 @@
 
 namespace e2e {
 
+// Waits until the window manager shows a window other than `besides` (the
+// program's own): a dialog of the program's, say. The window, or 0 when
+// none showed in time.
+XWindow WaitForAnotherWindow(Desktop& desktop, XWindow besides, Millis timeout);
+
 // A window of one colour over a rectangle of the screen, outside the window
 // manager (it takes no focus and is not moved), until it is removed or
 // destroyed. The rectangle is the whole window: it has no border.
