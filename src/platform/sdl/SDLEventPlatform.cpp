@@ -302,7 +302,9 @@ class SDLEventPlatform : public EventPlatform {
   }
 
   void TranslateWindow(const SDL_WindowEvent& w, std::vector<PlatformEvent>* out) {
-    if (w.event == SDL_WINDOWEVENT_FOCUS_GAINED || w.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+    // Before the game window opens (an alert at start-up) the program is in
+    // front whatever the focus does.
+    if (eventWindow && (w.event == SDL_WINDOWEVENT_FOCUS_GAINED || w.event == SDL_WINDOWEVENT_FOCUS_LOST)) {
       TranslateFocus(w, out);
       return;
     }
@@ -445,6 +447,8 @@ class SDLEventPlatform : public EventPlatform {
                 : "ignored: no key-down before it";
     else if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && VirtualKeyCode(e.key.keysym.scancode) == kNoKeyCode)
       why = "ignored: no key code";
+    else if (e.type == SDL_WINDOWEVENT && !eventWindow)
+      why = "ignored: no game window yet";
     else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
       why = focused_        ? "focus passed on to another window of the program"
             : ownFocusLoss_ ? "focus lost by the program's own hide"
