@@ -346,6 +346,14 @@ void FadeIn_GL(UInt8 step) {
 
 void (*pictureRedrawProc)();
 
+void RedrawPicture() {
+  static bool redrawing = false;
+  if (inFrame || redrawing || !pictureRedrawProc || !mainWIND || !GetWRefCon(mainWIND)) return;
+  redrawing = true;
+  pictureRedrawProc();
+  redrawing = false;
+}
+
 void ShowGammaOverPicture(const float* red, const float* green, const float* blue) {
   const float* channels[3] = {red, green, blue};
   bool identity = true;
@@ -357,11 +365,7 @@ void ShowGammaOverPicture(const float* red, const float* green, const float* blu
   pictureGamma.on = !identity;
   // A fade blocks the program's frames: the picture is drawn again here
   // under each new table (not from inside a frame, whose end shows it).
-  static bool redrawing = false;
-  if (inFrame || redrawing || !pictureRedrawProc || !mainWIND || !GetWRefCon(mainWIND) || !IsFullScreen()) return;
-  redrawing = true;
-  pictureRedrawProc();
-  redrawing = false;
+  if (IsFullScreen()) RedrawPicture();
 }
 
 bool PictureGamma(float scale[3], float offset[3]) {

@@ -93,6 +93,10 @@ void FadeIn_GL(UInt8 step);
 void ShowGammaOverPicture(const float* red, const float* green, const float* blue);
 // Draws the program's whole picture, one frame (set by the program).
 extern void (*pictureRedrawProc)();
+// Draws the program's picture again through pictureRedrawProc, for when the
+// program's own frames are held (a fade, a dialog up over the game window);
+// nothing while a frame is being drawn, or without a game window to draw in.
+void RedrawPicture();
 // The fitted scale and offset of each channel in force; false when the
 // tables leave the picture as it is.
 bool PictureGamma(float scale[3], float offset[3]);

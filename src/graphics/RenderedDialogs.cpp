@@ -20,6 +20,7 @@
 #include "graphics/ImageGL.h"
 #include "graphics/InterfaceFont.h"
 #include "graphics/OpenGLContext.h"
+#include "graphics/OpenGLFrame.h"
 #include "graphics/PNGFile.h"
 #include "graphics/TextRender.h"
 #include "platform/DialogModel.h"
@@ -847,10 +848,16 @@ void RenderedDialogPresenter::Pause(UInt32 ticks) {
 void RenderedDialogPresenter::Refresh(const DialogView& view) {
   if (Surface* s = Open(view)) {
     Draw(s, view.window);
-    DialogInput ignored;
-    while (NextDialogInput(s->window, &ignored)) {
-    }
+    DialogInput input;
+    while (NextDialogInput(s->window, &input))
+      if (input.kind == DialogInput::OtherExposed) RedrawOthers(s);
   }
+}
+
+void RenderedDialogPresenter::RedrawOthers(const Surface* shown) {
+  for (auto& [dialog, surface] : surfaces_)
+    if (surface != shown) Draw(surface, dialog);
+  RedrawPicture();
 }
 
 namespace {
@@ -1032,8 +1039,11 @@ DialogAction RenderedDialogPresenter::Present(const DialogView& view) {
     if (redraw) Draw(s, dialog);
     const DialogInput input = WaitForInput(s);
     Outcome outcome = Redraw();
-    if (input.kind == DialogInput::None) {
+    if (input.kind == DialogInput::None || input.kind == DialogInput::Exposed) {
       outcome = Redraw();
+    } else if (input.kind == DialogInput::OtherExposed) {
+      RedrawOthers(s);
+      outcome = Unchanged();
     } else if (hover.popup) {
       outcome = MenuInput(hover, s->picture.Height(), input);
     } else if (input.kind == DialogInput::Key || input.kind == DialogInput::Close) {

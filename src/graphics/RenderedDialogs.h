@@ -58,6 +58,9 @@ class RenderedDialogPresenter : public DialogPresenter {
   struct DialogInput WaitForInput(Surface* surface);
   // The chosen colour cell blinks three times.
   void BlinkCell(Surface* surface, WindowRef dialog, SInt16 cell);
+  // The program's other windows drawn again: the game's picture, and the
+  // dialogs under `shown`.
+  void RedrawOthers(const Surface* shown);
 };
 
 // Draws a dialog of the model into the buffer (sized to the dialog); the

@@ -2,14 +2,20 @@
 // the pointer's moves over it, typed characters and editing keys, and its
 // close box. While a dialog is up
 // the input of every other window is dropped (the dialog is modal), except a
-// request to quit, which is kept for after it. Once a termination signal is
+// request to quit, which is kept for after it. The windows still show: a
+// window of the program that must be drawn again (uncovered, moved or
+// resized) is told as input too. The focus is followed as without a dialog,
+// and what it means for the program (a switch to another application and
+// back) is told once the dialog is gone. Once a termination signal is
 // recorded the dialog's window reads as closed.
 #pragma once
 
 #include "platform/PlatformTypes.h"
 
 struct DialogInput {
-  enum Kind { None, MouseDown, MouseUp, Key, Close, MouseMove } kind;
+  // Exposed: the dialog's window must be drawn again; OtherExposed: another
+  // window of the program must.
+  enum Kind { None, MouseDown, MouseUp, Key, Close, MouseMove, Exposed, OtherExposed } kind;
   SInt16 h, v;     // in the window's content, for the mouse
   UInt8 charCode;  // keys: the character, or 13 Return, 3 Enter, 27 Escape, 9 Tab, 8 Backspace, 28 to 31 arrows (left,
                    // right, up, down)
@@ -27,7 +33,7 @@ void EndDialogInput();
 // parent only moves it.
 void PlaceDialogWindow(WindowPtr window, const Rect& globalBounds, WindowRef parent);
 // After a dialog window has closed: the keyboard focus it took from `parent`
-// (the game window) comes back, and the focus events of the exchange are
-// dropped, so that the game does not take them for a switch to another
-// application. Nothing to do without a parent window.
+// (the game window) comes back, and the exchange is not taken for a switch
+// to another application. A player who went to another window meanwhile
+// finds the focus left there, and the program counts itself away.
 void TakeBackFocus(WindowRef parent);

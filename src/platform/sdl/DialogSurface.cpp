@@ -2,14 +2,59 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/EventPlatform.h"
 #include "platform/KeyCodes.h"
 #include "platform/PlatformSystem.h"
+#include "platform/sdl/SDLFocus.h"
 #include "platform/sdl/SDLWindow.h"
+#include "platform/sdl/XActiveWindow.h"
 
 namespace {
 
 bool quitKept = false;
+// Windows to draw again, told once the queue is empty: a window that is
+// uncovered piece by piece is drawn once.
+bool ownExposed = false, otherExposed = false;
+// The X windows of the dialogs placed since the focus was last taken back:
+// the window manager may still name one of them active after it has gone.
+std::vector<unsigned long> dialogWindows;
+
+// The window events the dialog's loop takes: the focus goes to the event
+// platform, the close box of the dialog's own window answers the dialog
+// (true), and what shows a window anew is noted.
+bool WindowInput(const SDL_Event& e, Uint32 own, DialogInput* input) {
+  switch (e.window.event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+    case SDL_WINDOWEVENT_FOCUS_LOST: FollowWindowEvent(e); return false;
+    case SDL_WINDOWEVENT_CLOSE:
+      if (e.window.windowID != own) return false;
+      input->kind = DialogInput::Close;
+      return true;
+    case SDL_WINDOWEVENT_EXPOSED: (e.window.windowID == own ? ownExposed : otherExposed) = true; return false;
+    case SDL_WINDOWEVENT_MOVED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      if (e.window.windowID == own) ownExposed = true;
+      return false;
+    default: return false;
+  }
+}
+
+enum class FocusPlace { Game, Elsewhere, Undecided };
+
+// Where the window manager has put the focus: with the game window, with a
+// window of another application, or nowhere yet that can be told (no window
+// manager that names the active window, or it still names a dialog's).
+FocusPlace WhereTheFocusIs(SDL_Window* game) {
+  if (SDL_GetKeyboardFocus() == game) return FocusPlace::Game;
+  const unsigned long active = ActiveXWindow(game);
+  if (active && active == XWindowOf(game)) return FocusPlace::Game;
+  if (!active || std::find(dialogWindows.begin(), dialogWindows.end(), active) != dialogWindows.end())
+    return FocusPlace::Undecided;
+  return FocusPlace::Elsewhere;
+}
 
 UInt8 EditingKey(SDL_Keycode key) {
   switch (key) {
@@ -31,6 +76,7 @@ UInt8 EditingKey(SDL_Keycode key) {
 bool NextDialogInput(WindowPtr window, DialogInput* input) {
   SDL_Window* own = SDLWindowOf(window);
   Uint32 id = own ? SDL_GetWindowID(own) : 0;
+  HoldFocusChanges();
   // A quit signal closes the dialog that is up: no one is there to answer it.
   if (TerminationSignalled()) {
     *input = DialogInput{DialogInput::Close, 0, 0, 0, 0};
@@ -42,10 +88,7 @@ bool NextDialogInput(WindowPtr window, DialogInput* input) {
     switch (e.type) {
       case SDL_QUIT: quitKept = true; continue;
       case SDL_WINDOWEVENT:
-        if (e.window.windowID == id && e.window.event == SDL_WINDOWEVENT_CLOSE) {
-          input->kind = DialogInput::Close;
-          return true;
-        }
+        if (WindowInput(e, id, input)) return true;
         continue;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
@@ -81,12 +124,19 @@ bool NextDialogInput(WindowPtr window, DialogInput* input) {
       default: continue;
     }
   }
+  *input = DialogInput{DialogInput::None, 0, 0, 0, 0};
+  if (otherExposed || ownExposed) {
+    input->kind = otherExposed ? DialogInput::OtherExposed : DialogInput::Exposed;
+    (otherExposed ? otherExposed : ownExposed) = false;
+    return true;
+  }
   return false;
 }
 
 void WaitDialogInput(UInt32 ms) { SDL_WaitEventTimeout(nullptr, int(ms)); }
 
 void EndDialogInput() {
+  ownExposed = otherExposed = false;
   if (!quitKept) return;
   quitKept = false;
   SDL_Event quit{};
@@ -99,21 +149,26 @@ void PlaceDialogWindow(WindowPtr window, const Rect& globalBounds, WindowRef par
   if (!own) return;
   SDL_SetWindowPosition(own, globalBounds.left, globalBounds.top);
   if (SDL_Window* over = SDLWindowOf(parent)) SDL_SetWindowModalFor(own, over);
+  if (unsigned long x = XWindowOf(own)) dialogWindows.push_back(x);
 }
 
 void TakeBackFocus(WindowRef parent) {
+  HoldFocusChanges();
   SDL_Window* game = SDLWindowOf(parent);
-  if (!game) return;
-  // The focus-out and focus-in arrive once the dialog is gone.
+  FocusPlace place = FocusPlace::Undecided;
+  // The window manager hands the focus on once the dialog is gone: back to
+  // the game window, or to the window the player went to meanwhile.
   Uint32 start = SDL_GetTicks();
-  for (;;) {
-    RemovePlatformEvents(osMask);
+  while (game) {
+    PendingPlatformEvents();  // the event platform follows the focus
     Uint32 elapsed = SDL_GetTicks() - start;
-    if ((elapsed >= 100 && Platform().IsFront()) || elapsed >= 500) break;
+    place = WhereTheFocusIs(game);
+    if (place == FocusPlace::Game || (place == FocusPlace::Elsewhere && elapsed >= 100) || elapsed >= 500) break;
     SDL_Delay(10);
   }
-  if (!Platform().IsFront()) {
-    SDL_RaiseWindow(game);
-    RemovePlatformEvents(osMask);
-  }
+  // Left nowhere, the focus comes back to the game window.
+  const bool raise = game && place == FocusPlace::Undecided;
+  if (raise) SDL_RaiseWindow(game);
+  dialogWindows.clear();
+  ReleaseFocusChanges(raise);
 }

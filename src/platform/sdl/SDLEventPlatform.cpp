@@ -13,6 +13,7 @@
 #include "platform/InputTrace.h"
 #include "platform/KeyCodes.h"
 #include "platform/PlatformSystem.h"
+#include "platform/sdl/SDLFocus.h"
 #include "platform/sdl/SDLWindow.h"
 #include "platform/sdl/XDisplayWatch.h"
 
@@ -56,9 +57,10 @@ class SDLEventPlatform : public EventPlatform {
     // goes full screen) is not.
     if (suspendPending_ && SDL_GetTicks64() - lostAt_ >= kFocusSettleMs) {
       suspendPending_ = false;
-      suspended_ = true;
-      events.push_back(Make(PlatformEvent::Suspend, GlobalMouse(), false));
-      TraceInput("focus away for %llu ms: Suspend", static_cast<unsigned long long>(SDL_GetTicks64() - lostAt_));
+      char why[48];
+      std::snprintf(why, sizeof why, "focus away for %llu ms",
+                    static_cast<unsigned long long>(SDL_GetTicks64() - lostAt_));
+      Tell(PlatformEvent::Suspend, &events, why);
     }
     // The termination signals are watched before SDL starts, so SDL leaves
     // them alone and queues no quit of its own: a recorded signal becomes one
@@ -150,7 +152,41 @@ class SDLEventPlatform : public EventPlatform {
     TraceInput("game window %u", window ? SDL_GetWindowID(window) : 0);
     eventWindow = window;
     focused_ = true;
+    focusWindow_ = 0;
     ownFocusLoss_ = suspendPending_ = false;
+  }
+
+  // While a dialog of ours takes the input, the focus is still followed
+  // across the program's windows and the others, but what it means for the
+  // program is told once the dialog is gone: a player who went away and
+  // came back meanwhile was never away, one who stayed away is.
+  void HoldFocusChanges() {
+    if (holding_) return;
+    holding_ = true;
+    suspendedAtHold_ = suspended_;
+  }
+
+  void ReleaseFocusChanges(bool takenBack) {
+    if (!holding_) return;
+    holding_ = false;
+    if (takenBack && suspended_ && !suspendedAtHold_) {
+      // The program asks for the focus back: its loss counts from now.
+      suspended_ = false;
+      suspendPending_ = true;
+      lostAt_ = SDL_GetTicks64();
+    }
+    if (suspended_ == suspendedAtHold_) return;
+    std::vector<PlatformEvent> events;
+    Tell(suspended_ ? PlatformEvent::Suspend : PlatformEvent::Resume, &events, "the dialog gone");
+    for (const PlatformEvent& p : events) PostPlatformEvent(p);
+  }
+
+  // A window event that a dialog's own loop took from SDL's queue.
+  void FollowWindowEvent(const SDL_Event& e) {
+    std::vector<PlatformEvent> events;
+    Translate(e, &events);
+    if (InputTraceOn()) TraceTranslation(e, events, 0);
+    for (const PlatformEvent& p : events) PostPlatformEvent(p);
   }
 
   // Hiding the focused window takes the focus from it until it shows again
@@ -186,11 +222,23 @@ class SDLEventPlatform : public EventPlatform {
       keys_[code >> 3] &= UInt8(~(1 << (code & 7)));
   }
 
+  // A suspend or a resume: posted, or, while a dialog holds them, only noted.
+  void Tell(PlatformEvent::Kind kind, std::vector<PlatformEvent>* out, const char* why) {
+    suspended_ = kind == PlatformEvent::Suspend;
+    const char* what = suspended_ ? "Suspend" : "Resume";
+    if (holding_) {
+      TraceInput("%s: %s held while a dialog is up", why, what);
+      return;
+    }
+    out->push_back(Make(kind, GlobalMouse(), false));
+    TraceInput("%s: %s", why, what);
+  }
+
   void TranslateKey(const SDL_KeyboardEvent& k, std::vector<PlatformEvent>* out) {
     UInt8 code = VirtualKeyCode(k.keysym.scancode);
     if (code == kNoKeyCode) return;
     bool down = k.type == SDL_KEYDOWN;
-    if (down && !focused_) FocusShownByKey(out);
+    if (down && !focused_) FocusShownByKey(k.windowID, out);
     SetKey(code, down);
     PlatformEvent p = Make(PlatformEvent::Modifiers, GlobalMouse(), true);
     if (!IsModifierKeyCode(code)) {
@@ -204,15 +252,14 @@ class SDLEventPlatform : public EventPlatform {
   // Keys reach only the window that holds the focus, so a key typed at the
   // window shows the focus back even when its focus event is still to come:
   // the program is in front again before it takes the key.
-  void FocusShownByKey(std::vector<PlatformEvent>* out) {
+  void FocusShownByKey(Uint32 window, std::vector<PlatformEvent>* out) {
     focused_ = true;
+    focusWindow_ = window;
     ownFocusLoss_ = false;
     if (suspendPending_) {
       suspendPending_ = false;
     } else if (suspended_) {
-      suspended_ = false;
-      out->push_back(Make(PlatformEvent::Resume, GlobalMouse(), false));
-      TraceInput("a key typed at the window: Resume");
+      Tell(PlatformEvent::Resume, out, "a key typed at the window");
     }
   }
 
@@ -224,29 +271,47 @@ class SDLEventPlatform : public EventPlatform {
     if (UInt8(text[0]) >= 32 && UInt8(text[0]) < 127 && text[1] == 0) out->back().charCode = UInt8(text[0]);
   }
 
+  // The focus counts for every window of the program (the game window and
+  // the windows of its dialogs): passed from one to another it never left.
+  bool FocusPassedOn(const SDL_WindowEvent& w) const {
+    if (w.event == SDL_WINDOWEVENT_FOCUS_GAINED) return focused_ && focusWindow_ && focusWindow_ != w.windowID;
+    return focusWindow_ && focusWindow_ != w.windowID;  // a late loss of the window that passed it on
+  }
+
+  void TranslateFocus(const SDL_WindowEvent& w, std::vector<PlatformEvent>* out) {
+    const bool passedOn = FocusPassedOn(w);
+    if (w.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+      focused_ = true;
+      focusWindow_ = w.windowID;
+      if (passedOn) return;
+      if (ownFocusLoss_)
+        ownFocusLoss_ = false;
+      else if (suspendPending_)
+        suspendPending_ = false;
+      else
+        Tell(PlatformEvent::Resume, out, "focus gained");
+      return;
+    }
+    if (passedOn) return;
+    focused_ = false;
+    focusWindow_ = 0;
+    if (!ownFocusLoss_ && !suspendPending_) {
+      suspendPending_ = true;
+      lostAt_ = SDL_GetTicks64();
+    }
+  }
+
   void TranslateWindow(const SDL_WindowEvent& w, std::vector<PlatformEvent>* out) {
+    // Before the game window opens (an alert at start-up) the program is in
+    // front whatever the focus does.
+    if (eventWindow && (w.event == SDL_WINDOWEVENT_FOCUS_GAINED || w.event == SDL_WINDOWEVENT_FOCUS_LOST)) {
+      TranslateFocus(w, out);
+      return;
+    }
     if (!OurWindow(w.windowID)) return;
     Rect content{};
     WindowContent(&content);
     switch (w.event) {
-      case SDL_WINDOWEVENT_FOCUS_GAINED:
-        focused_ = true;
-        if (ownFocusLoss_)
-          ownFocusLoss_ = false;
-        else if (suspendPending_)
-          suspendPending_ = false;
-        else {
-          suspended_ = false;
-          out->push_back(Make(PlatformEvent::Resume, GlobalMouse(), false));
-        }
-        break;
-      case SDL_WINDOWEVENT_FOCUS_LOST:
-        focused_ = false;
-        if (!ownFocusLoss_ && !suspendPending_) {
-          suspendPending_ = true;
-          lostAt_ = SDL_GetTicks64();
-        }
-        break;
       case SDL_WINDOWEVENT_CLOSE:
         out->push_back(Make(PlatformEvent::CloseBox, Point{SInt16(content.top - 1), content.left}, false));
         break;
@@ -382,12 +447,16 @@ class SDLEventPlatform : public EventPlatform {
                 : "ignored: no key-down before it";
     else if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && VirtualKeyCode(e.key.keysym.scancode) == kNoKeyCode)
       why = "ignored: no key code";
-    else if (e.type == SDL_WINDOWEVENT && !OurWindow(e.window.windowID))
-      why = "ignored: not the game window";
+    else if (e.type == SDL_WINDOWEVENT && !eventWindow)
+      why = "ignored: no game window yet";
     else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
-      why = ownFocusLoss_ ? "focus lost by the program's own hide" : "focus lost: a suspend once it lasts";
+      why = focused_        ? "focus passed on to another window of the program"
+            : ownFocusLoss_ ? "focus lost by the program's own hide"
+                            : "focus lost: a suspend once it lasts";
     else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
       why = "focus back: no resume needed";
+    else if (e.type == SDL_WINDOWEVENT && !OurWindow(e.window.windowID))
+      why = "ignored: not the game window";
     TraceInput("sdl %s: %s (focused %d, own loss %d, suspend pending %d)", sdl, why, focused_, ownFocusLoss_,
                suspendPending_);
   }
@@ -403,8 +472,13 @@ class SDLEventPlatform : public EventPlatform {
   bool suspendPending_ = false;
   bool signalTold_ = false;  // the recorded signal was posted as a quit
   Uint64 lostAt_ = 0;
-  // A Suspend was posted and no Resume since.
+  // A Suspend was told and no Resume since.
   bool suspended_ = false;
+  // The window of the program that holds the focus, when one is known to.
+  Uint32 focusWindow_ = 0;
+  // A dialog is up: suspend and resume wait for its end (HoldFocusChanges).
+  bool holding_ = false;
+  bool suspendedAtHold_ = false;
   UInt8 keys_[16] = {};
   SDL_Cursor* arrow_ = nullptr;
   SDL_Cursor* hand_ = nullptr;
@@ -422,6 +496,12 @@ EventPlatform& SDLPlatform() { return TheSDLPlatform(); }
 void SetSDLEventWindow(PlatformWindow* window) { TheSDLPlatform().SetWindow(SDLWindowOf(window)); }
 
 PlatformWindow* PlatformWindowOfSDL(SDL_Window* window) { return PlatformWindowOf(window); }
+
+void HoldFocusChanges() { TheSDLPlatform().HoldFocusChanges(); }
+
+void ReleaseFocusChanges(bool takenBack) { TheSDLPlatform().ReleaseFocusChanges(takenBack); }
+
+void FollowWindowEvent(const SDL_Event& e) { TheSDLPlatform().FollowWindowEvent(e); }
 
 void NoteWindowHiddenByProgram(PlatformWindow* window) {
   SDL_Window* sdl = SDLWindowOf(window);

@@ -12,7 +12,9 @@
 #include "foundation/StringFunctions.h"
 #include "foundation/StringLibrary.h"
 #include "foundation/Timer.h"
+#include "graphics/GameWindow.h"
 #include "graphics/OpenGLContext.h"
+#include "graphics/OpenGLFrame.h"
 #include "graphics/PNGFile.h"
 #include "graphics/RenderedDialogs.h"
 #include "graphics/TextRender.h"
@@ -507,6 +509,39 @@ TEST_F(RenderedDialogTest, TheGameWindowsContextIsCurrentAgainOnceAnAlertGoes) {
   ShowAlertDialog(PStr("Failed to save the scores file."), PStr(""), "OK");
   EXPECT_GT(draws, 0) << "the alert was not shown";
   EXPECT_EQ(SDL_GL_GetCurrentContext(), context);
+  dlogPARAMS.Reset();
+  QK_DisposeGLForWindow(game);
+  DisposeGLWindow(game);
+}
+
+// The game window behind an alert, uncovered while the alert is up, shows
+// its picture again: the program's picture is drawn anew, the alert staying.
+TEST_F(RenderedDialogTest, TheGameWindowUncoveredBehindAnAlertIsDrawnAgain) {
+  if (skip) return;
+  WindowRef game = NewGLWindow("game", 64, 64, false);
+  ASSERT_NE(game, nullptr);
+  ASSERT_TRUE(QK_BuildGLForWindow(game));
+  const WindowRef gameBefore = mainWIND;
+  void (*redrawBefore)() = pictureRedrawProc;
+  static int redraws;
+  redraws = 0;
+  mainWIND = game;
+  pictureRedrawProc = [] { ++redraws; };
+  dlogPARAMS.parentWindow = game;
+  // Once the alert shows, its game window is exposed; Return answers the
+  // alert only after the game's picture was drawn again.
+  steps.push_back([&] {
+    SDL_Event e{};
+    e.window.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(reinterpret_cast<SDL_Window*>(game->platform));
+    e.window.event = SDL_WINDOWEVENT_EXPOSED;
+    SDL_PushEvent(&e);
+    Until([&] { return redraws > 0; }, [&] { Key(SDLK_RETURN); });
+  });
+  ShowAlertDialog(PStr("Failed to save the scores file."), PStr(""), "OK");
+  EXPECT_GE(redraws, 1) << "the game's picture was not drawn again";
+  mainWIND = gameBefore;
+  pictureRedrawProc = redrawBefore;
   dlogPARAMS.Reset();
   QK_DisposeGLForWindow(game);
   DisposeGLWindow(game);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "platform/SDLEventPlatform.h"
 #include "shell/ApplInfo.h"
@@ -65,10 +66,10 @@ class SDLEventPump : public ::testing::Test {
     Push(e);
   }
 
-  void PushWindowEvent(Uint8 event) {
+  void PushWindowEvent(Uint8 event, Uint32 window = 0) {
     SDL_Event e{};
     e.window.type = SDL_WINDOWEVENT;
-    e.window.windowID = id_;
+    e.window.windowID = window ? window : id_;
     e.window.event = event;
     Push(e);
   }
@@ -224,6 +225,48 @@ TEST_F(SDLEventPump, PassingFocusLossesAreNoSuspend) {
   PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
   ASSERT_TRUE(Expect(osEvt));
   EXPECT_EQ(theEVENT.message, 0x01000001u);
+}
+
+// The focus passing between the game window and a dialog's window of the
+// program, in either order of the two events, is no switch to another
+// application; leaving every window of the program is.
+TEST_F(SDLEventPump, TheFocusCountsForEveryWindowOfTheProgram) {
+  SDL_Window* dialog = SDL_CreateWindow("Halvane dialog", 0, 0, 100, 60, SDL_WINDOW_HIDDEN);
+  ASSERT_NE(dialog, nullptr) << SDL_GetError();
+  const Uint32 game = id_, other = SDL_GetWindowID(dialog);
+  struct Step {
+    Uint8 event;
+    Uint32 window;
+  };
+  const struct {
+    const char* what;
+    std::vector<Step> steps;
+    bool suspends;
+  } cases[] = {
+      {"to the dialog", {{SDL_WINDOWEVENT_FOCUS_LOST, game}, {SDL_WINDOWEVENT_FOCUS_GAINED, other}}, false},
+      {"to the dialog, the game's loss late",
+       {{SDL_WINDOWEVENT_FOCUS_GAINED, other}, {SDL_WINDOWEVENT_FOCUS_LOST, game}},
+       false},
+      {"to the dialog and back to the game as the dialog goes",
+       {{SDL_WINDOWEVENT_FOCUS_LOST, game},
+        {SDL_WINDOWEVENT_FOCUS_GAINED, other},
+        {SDL_WINDOWEVENT_FOCUS_LOST, other},
+        {SDL_WINDOWEVENT_FOCUS_GAINED, game}},
+       false},
+      {"away from the dialog",
+       {{SDL_WINDOWEVENT_FOCUS_LOST, game}, {SDL_WINDOWEVENT_FOCUS_GAINED, other}, {SDL_WINDOWEVENT_FOCUS_LOST, other}},
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetSDLEventWindow(PlatformWindowOfSDL(window_));
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    ASSERT_TRUE(Expect(osEvt));
+    for (const Step& step : c.steps) PushWindowEvent(step.event, step.window);
+    EXPECT_EQ(SuspendOrResumeWithin(600), c.suspends);
+    EXPECT_EQ(IsFrontProcess(), !c.suspends);
+  }
+  SDL_DestroyWindow(dialog);
 }
 
 // A key reaches only the focused window: typed at the window while the

@@ -1,0 +1,18 @@
+// Inside the SDL implementation: the event platform's following of the
+// focus while a dialog of the program's own takes the input from SDL's
+// queue itself.
+#pragma once
+
+#include <SDL.h>
+
+// From now until ReleaseFocusChanges the focus is followed but the suspend
+// or resume it means is held (calling it again changes nothing).
+void HoldFocusChanges();
+// Tells the program the one suspend or resume that the focus changes held
+// since HoldFocusChanges came to, if any. `takenBack`: the program has just
+// asked for the focus back, so a loss counts as a suspend only if it lasts
+// from now on.
+void ReleaseFocusChanges(bool takenBack);
+// A window event the dialog's loop took from the queue, for the platform to
+// follow as its own pump does.
+void FollowWindowEvent(const SDL_Event& e);

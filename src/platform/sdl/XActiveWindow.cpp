@@ -1,0 +1,42 @@
+#include "platform/sdl/XActiveWindow.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace {
+
+Display* XDisplayOf(SDL_Window* window, Window* x) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+  *x = info.info.x11.window;
+  return info.info.x11.display;
+}
+
+}  // namespace
+
+unsigned long XWindowOf(SDL_Window* window) {
+  Window x = None;
+  return XDisplayOf(window, &x) ? x : 0;
+}
+
+unsigned long ActiveXWindow(SDL_Window* ours) {
+  Window x = None;
+  Display* display = XDisplayOf(ours, &x);
+  if (!display) return 0;
+  const Atom property = XInternAtom(display, "_NET_ACTIVE_WINDOW", True);
+  if (property == None) return 0;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  unsigned long active = 0;
+  if (XGetWindowProperty(display, DefaultRootWindow(display), property, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                         &after, &data) == Success &&
+      data && format == 32 && count == 1)
+    active = *reinterpret_cast<unsigned long*>(data);  // Xlib hands 32-bit items back as longs
+  if (data) XFree(data);
+  return active;
+}

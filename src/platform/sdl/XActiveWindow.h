@@ -1,0 +1,11 @@
+// Inside the SDL implementation: what the X window manager says of the
+// focus. Under another video driver there is nothing to say (0).
+#pragma once
+
+struct SDL_Window;
+
+// The X window of an SDL window; 0 when it has none.
+unsigned long XWindowOf(SDL_Window* window);
+// The window the window manager names active (its _NET_ACTIVE_WINDOW), asked
+// on the connection of `ours`; 0 when it names none.
+unsigned long ActiveXWindow(SDL_Window* ours);

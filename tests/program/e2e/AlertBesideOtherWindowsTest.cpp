@@ -1,0 +1,252 @@
+// An alert of the program's own among the other windows of the desktop:
+// what passes over it and over the game window behind it leaves both
+// showing their pictures, and a player who goes to another window while the
+// alert is up finds the program gone to the background afterwards, as
+// without the alert.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <csignal>
+#include <functional>
+#include <string>
+
+#include "support/Poll.h"
+#include "support/e2e/Desktop.h"
+#include "support/e2e/GameScreens.h"
+#include "support/e2e/OtherWindows.h"
+#include "support/e2e/Program.h"
+
+using namespace e2e;
+
+namespace {
+
+const char kWindowed[] = "<dict>\t<key>Full Screen</key>\t<false/></dict>";
+
+// The menu's button that clears the high scores: the table's title, its
+// centre 140 pixels in from the right and 122 down.
+constexpr int kClearScoresX = 640 - 140, kClearScoresY = 122;
+
+// A colour nothing of the program's shows.
+constexpr Rgba kCover{255, 0, 255};
+
+bool NearBlack(const Rgba& c) { return c.r + c.g + c.b < 24; }
+
+// An alert's light grey background covers most of it, and something is
+// drawn on it.
+bool ShowsAnAlert(const ScreenImage& shown) {
+  if (shown.Empty() || shown.OneColour()) return false;
+  int grey = 0;
+  for (int y = 0; y < shown.Height(); ++y)
+    for (int x = 0; x < shown.Width(); ++x) grey += ColourDistance(shown.At(x, y), Rgba{235, 235, 235}) <= 4;
+  return grey * 2 >= shown.Width() * shown.Height();
+}
+
+// The rectangle in a window's content coordinates.
+ScreenRect Within(const ScreenRect& r, const ScreenRect& content) {
+  return ScreenRect{r.x - content.x, r.y - content.y, r.width, r.height};
+}
+
+bool Inside(const ScreenRect& r, int x, int y) {
+  return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+}
+
+// How many pixels of `now` differ from `then` by more than a shade, in the
+// part of `area` that lies outside `leaveOut` (content coordinates).
+int Changed(const ScreenImage& now, const ScreenImage& then, const ScreenRect& area, const ScreenRect& leaveOut) {
+  if (now.Width() != then.Width() || now.Height() != then.Height()) return -1;
+  int changed = 0;
+  for (int y = std::max(area.y, 0); y < std::min(area.y + area.height, now.Height()); ++y)
+    for (int x = std::max(area.x, 0); x < std::min(area.x + area.width, now.Width()); ++x)
+      if (!Inside(leaveOut, x, y) && ColourDistance(now.At(x, y), then.At(x, y)) > 8) ++changed;
+  return changed;
+}
+
+// Rows of the game window, above and below the alert and as wide as it,
+// that are black across where the picture before the alert was not.
+int BlackBands(const ScreenImage& now, const ScreenImage& before, const ScreenRect& alert) {
+  if (now.Width() != before.Width() || now.Height() != before.Height()) return -1;
+  int bands = 0;
+  const int left = std::max(alert.x, 0), right = std::min(alert.x + alert.width, now.Width());
+  for (int y = 0; y < now.Height() && right > left; ++y) {
+    if (y >= alert.y && y < alert.y + alert.height) continue;
+    int black = 0;
+    for (int x = left; x < right; ++x)
+      if (NearBlack(now.At(x, y)) && !NearBlack(before.At(x, y))) ++black;
+    if (black * 10 >= (right - left) * 9) ++bands;
+  }
+  return bands;
+}
+
+class AlertBesideOtherWindowsTest : public ::testing::Test {
+ protected:
+  // The alerts as the player sees them, in windows of their own.
+  void SetUp() override { program.SetEnv("HALVANE_DIALOGS", "rendered"); }
+
+  // From the menu: a scores file that nobody may write is kept as it is, so
+  // clearing the table fails, which the program tells in an alert (the one
+  // alert: the table is read back from the file). The alert's window once
+  // it shows; the game's picture just before.
+  void RaiseTheScoresAlert(ScreenImage* before) {
+    const std::string scores = home.ConfigHome() + "/Halvane/Halvane Scores.plist";
+    ASSERT_EQ(chmod(scores.c_str(), 0444), 0);
+    ASSERT_TRUE(program.ClickGame(kClearScoresX, kClearScoresY)) << program.Diagnostics();
+    ASSERT_TRUE(program.WaitForReady("clear scores question")) << program.Diagnostics();
+    if (before) *before = program.GrabContent();
+    ASSERT_TRUE(program.PressKey("Return")) << program.Diagnostics();
+    alert = WaitForAnotherWindow(desktop, program.Window(), Program::kTimeout);
+    ASSERT_NE(alert, 0u) << "no alert for the failed clearing\n" << program.Diagnostics();
+  }
+
+  // The alert's picture once it is drawn (mostly its light grey, with more
+  // than that) and two looks in a row agree.
+  ScreenImage SteadyAlert() {
+    ScreenImage last;
+    ScreenImage steady;
+    PollUntil(
+        [&] {
+          ScreenImage now = desktop.GrabShownContent(alert);
+          const bool same = ShowsAnAlert(now) && now.Width() == last.Width() && now.Height() == last.Height() &&
+                            Changed(now, last, {0, 0, now.Width(), now.Height()}, {}) == 0;
+          last = now;
+          if (same) steady = now;
+          return same;
+        },
+        {}, Program::kTimeout);
+    return steady;
+  }
+
+  void GoAwayThenAnswer(const std::function<void(XWindow other)>& answer);
+
+  void EndWithSigterm() {
+    program.Signal(SIGTERM);
+    auto status = program.WaitForExit();
+    ASSERT_TRUE(status) << "SIGTERM did not end the program\n" << program.Diagnostics();
+    EXPECT_TRUE(status->Clean()) << Describe(*status) << "\n" << program.Diagnostics();
+  }
+
+  Desktop desktop;
+  UserHome home;
+  Program program{desktop, home};
+  XWindow alert = 0;
+};
+
+// A window passes over the left half of the alert and the game window
+// around it, then goes: the alert shows its message again as it did, and the
+// game window its picture, with no black where the window was nor where the
+// alert first appeared.
+TEST_F(AlertBesideOtherWindowsTest, WhatAWindowPassingOverCoveredIsDrawnAgain) {
+  home.WritePreferences(kWindowed);
+  ASSERT_EQ(OpenToTheMenu(program), "");
+  ScreenImage question;
+  RaiseTheScoresAlert(&question);
+  if (HasFatalFailure()) return;
+  const ScreenImage alertBefore = SteadyAlert();
+  ASSERT_FALSE(alertBefore.Empty()) << "the alert did not come to rest\n" << program.Diagnostics();
+
+  const ScreenRect content = program.Content();
+  const ScreenRect alertOnScreen = desktop.ContentRect(alert);
+  const ScreenRect alertInGame = Within(alertOnScreen, content);
+  ScreenImage game;
+  const bool noBand = PollUntil([&] {
+    game = program.GrabContent();
+    return BlackBands(game, question, alertInGame) == 0;
+  });
+  EXPECT_TRUE(noBand) << BlackBands(game, question, alertInGame)
+                      << " black rows across the game window by the alert at " << Describe(alertInGame) << "\n"
+                      << program.Diagnostics();
+
+  const ScreenRect cover{alertOnScreen.x - 40, alertOnScreen.y - 40, alertOnScreen.width / 2 + 40,
+                         alertOnScreen.height + 80};
+  {
+    CoveringWindow passing(desktop, cover, kCover);
+    ASSERT_TRUE(passing.WaitUntilShown()) << "the covering window did not show";
+  }
+
+  ScreenImage alertAfter;
+  const bool alertBack = PollUntil([&] {
+    alertAfter = desktop.GrabShownContent(alert);
+    return Changed(alertAfter, alertBefore, {0, 0, alertBefore.Width(), alertBefore.Height()}, {}) == 0;
+  });
+  EXPECT_TRUE(alertBack) << Changed(alertAfter, alertBefore, {0, 0, alertBefore.Width(), alertBefore.Height()}, {})
+                         << " pixels of the alert differ from its picture before the window passed\n"
+                         << program.Diagnostics();
+
+  ScreenImage gameAfter;
+  const ScreenRect coverInGame = Within(cover, content);
+  const bool gameBack = PollUntil([&] {
+    gameAfter = program.GrabContent();
+    return Changed(gameAfter, game, coverInGame, alertInGame) == 0;
+  });
+  EXPECT_TRUE(gameBack) << Changed(gameAfter, game, coverInGame, alertInGame)
+                        << " pixels of the game window where the window passed differ from its picture before\n"
+                        << program.Diagnostics();
+  if (!alertBack || !gameBack || !noBand) {
+    const std::string folder = ::testing::TempDir();
+    question.SavePng(folder + "/alert-question.png");
+    game.SavePng(folder + "/alert-game.png");
+    gameAfter.SavePng(folder + "/alert-game-after.png");
+    alertBefore.SavePng(folder + "/alert-before.png");
+    alertAfter.SavePng(folder + "/alert-after.png");
+  }
+  EndWithSigterm();
+}
+
+// In full screen, with the alert up, the player goes to another window;
+// `answer` answers the alert. Then the program has left full screen and the
+// other window holds the focus, as when the player switches away with no
+// alert.
+void AlertBesideOtherWindowsTest::GoAwayThenAnswer(const std::function<void(XWindow other)>& answer) {
+  program.Start();
+  ASSERT_TRUE(program.WaitForWindow()) << program.Diagnostics();
+  ASSERT_TRUE(program.WaitForFocus()) << program.Diagnostics();
+  const ScreenImage title = program.SkipLogo([](const ScreenImage& s) { return TitleDiffers(s) == 0; });
+  ASSERT_EQ(TitleDiffers(title), 0) << "no title\n" << program.Diagnostics();
+  ASSERT_TRUE(program.WaitForReady("title")) << program.Diagnostics();
+  ASSERT_TRUE(program.PressKey("Return")) << program.Diagnostics();
+  ASSERT_TRUE(program.WaitForReady("main screen")) << program.Diagnostics();
+  ASSERT_TRUE(desktop.IsFullScreen(program.Window())) << program.Diagnostics();
+  RaiseTheScoresAlert(nullptr);
+  if (HasFatalFailure()) return;
+  ASSERT_FALSE(SteadyAlert().Empty()) << "the alert did not come to rest\n" << program.Diagnostics();
+
+  const XWindow other = desktop.OpenOtherWindow(ScreenRect{10, 10, 200, 150});
+  ASSERT_TRUE(PollUntil([&] { return desktop.IsShown(other); }, {}, Program::kTimeout));
+  desktop.Activate(other);
+  ASSERT_TRUE(PollUntil([&] { return desktop.FocusedWindow() == other; }, {}, Program::kTimeout))
+      << "the other window did not get the focus\n"
+      << program.Diagnostics();
+  answer(other);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(PollUntil([&] { return !desktop.IsShown(alert); }, {}, Program::kTimeout)) << "the alert stayed\n"
+                                                                                         << program.Diagnostics();
+
+  EXPECT_TRUE(PollUntil([&] { return !desktop.IsFullScreen(program.Window()); }, {}, Program::kTimeout))
+      << "still full screen behind the window the player went to\n"
+      << program.Diagnostics();
+  EXPECT_EQ(desktop.FocusedWindow(), other) << program.Diagnostics();
+  EndWithSigterm();
+}
+
+// The player comes back to the alert and answers it with Return; the
+// window manager gives the focus to the window the player was at before.
+TEST_F(AlertBesideOtherWindowsTest, AnAlertAnsweredAfterGoingToAnotherWindowLeavesTheProgramAway) {
+  GoAwayThenAnswer([&](XWindow) {
+    desktop.Activate(alert);
+    ASSERT_TRUE(PollUntil([&] { return desktop.FocusedWindow() == alert; }, {}, Program::kTimeout))
+        << "the alert did not get the focus back\n"
+        << program.Diagnostics();
+    desktop.PressKey("Return");
+  });
+}
+
+// The player closes the alert from the window manager (the task bar's
+// menu, say) without leaving the other window.
+TEST_F(AlertBesideOtherWindowsTest, AnAlertClosedFromAnotherWindowLeavesTheProgramAway) {
+  GoAwayThenAnswer([&](XWindow other) {
+    desktop.RequestClose(alert);
+    ASSERT_EQ(desktop.FocusedWindow(), other);
+  });
+}
+
+}  // namespace
