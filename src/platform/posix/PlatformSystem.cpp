@@ -141,6 +141,8 @@ const int kTerminationSignals[] = {SIGTERM, SIGINT, SIGHUP};
 struct sigaction previousActions[3];
 bool watched[3];
 
+struct sigaction WatchingAction();
+
 void OnTerminationSignal(int signal, siginfo_t* info, void* context) {
   terminationSignalled = 1;
   for (size_t i = 0; i < 3; ++i) {
@@ -151,7 +153,19 @@ void OnTerminationSignal(int signal, siginfo_t* info, void* context) {
     } else if (before.sa_handler != SIG_DFL && before.sa_handler != SIG_IGN && before.sa_handler) {
       before.sa_handler(signal);
     }
+    // A handler of the old kind (SDL's among them) puts itself back with
+    // signal() when it runs: the watch stays ours, for the next signal too.
+    const struct sigaction ours = WatchingAction();
+    sigaction(signal, &ours, nullptr);
   }
+}
+
+struct sigaction WatchingAction() {
+  struct sigaction action {};
+  action.sa_sigaction = OnTerminationSignal;
+  action.sa_flags = SA_SIGINFO | SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  return action;
 }
 
 }  // namespace
@@ -163,10 +177,7 @@ void WatchTerminationSignals() {
     if (sigaction(kTerminationSignals[i], nullptr, &previousActions[i]) == 0 &&
         !(previousActions[i].sa_flags & SA_SIGINFO) && previousActions[i].sa_handler == SIG_IGN)
       continue;
-    struct sigaction action {};
-    action.sa_sigaction = OnTerminationSignal;
-    action.sa_flags = SA_SIGINFO | SA_RESTART;
-    sigemptyset(&action.sa_mask);
+    const struct sigaction action = WatchingAction();
     watched[i] = sigaction(kTerminationSignals[i], &action, &previousActions[i]) == 0;
   }
 }
