@@ -275,4 +275,5 @@ void ResetFrontEndState() {
   renderScoresProc = nullptr;
   mainSCORES.document.DeleteChildren();
   mainSCORES.ClearUpdates();
+  ResetMainLoopState();
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/PlatformTypes.h"
+#include "platform/RecordEquality.h"
 
 typedef struct OpaqueControlRef* ControlRef;
 
@@ -71,6 +72,7 @@ enum : UInt8 { kControlActive = 0, kControlInactive = 255 };
 struct ControlFontStyleRec {
   SInt16 flags, font, size, style, mode, just;
   RGBColor foreColor, backColor;
+  bool operator==(const ControlFontStyleRec&) const = default;
 };
 
 struct OpaqueControlRef {

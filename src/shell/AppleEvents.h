@@ -8,7 +8,15 @@
 
 struct EventRecord;
 
-extern bool quitEVENT, prefsEVENT;
+// The quit and preferences requests seen; ResetAppleEventsState puts a
+// fresh record back. The handlers found before ours stay with ours.
+struct AppleEventsState {
+  bool quitEVENT = false, prefsEVENT = false;
+  bool operator==(const AppleEventsState&) const = default;
+};
+extern AppleEventsState gAppleEventsState;
+extern bool &quitEVENT, &prefsEVENT;
+void ResetAppleEventsState();
 extern AEEventHandlerProcPtr oldAEOpenHandler, oldAEPrintHandler, oldAEQuitHandler, oldAEShowPreferences, oldAEGetURL,
     oldAESimpleHandler;
 extern SInt32 oldAEOpenRefCon, oldAEPrintRefCon, oldAEQuitRefCon, oldAEPrefsRefCon, oldAEGetURLRefCon,

@@ -17,7 +17,15 @@ struct PasswordVars {
   Str255 clearMessage = {0};
 };
 
-extern SInt16 confirmDelay, confirmButton, confirmTimeoutButton;
+// The next confirmation's delay and timeout answer; ResetDialogLibraryState
+// puts a fresh record back.
+struct DialogLibraryState {
+  SInt16 confirmDelay = 0, confirmButton = 0, confirmTimeoutButton = 0;
+  bool operator==(const DialogLibraryState&) const = default;
+};
+extern DialogLibraryState gDialogLibraryState;
+extern SInt16 &confirmDelay, &confirmButton, &confirmTimeoutButton;
+void ResetDialogLibraryState();
 
 enum : UInt32 {
   kCommandInput = FOUR_CHAR('i', 'n', 'p', 'u'),

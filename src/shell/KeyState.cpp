@@ -5,7 +5,10 @@
 #include "platform/KeyCodes.h"
 #include "shell/Events.h"
 
-UInt8 keyDowns[256], keyUps[256], keyTrigs[256];
+KeyCounts gKeyCounts;
+UInt8 (&keyDowns)[256] = gKeyCounts.keyDowns;
+UInt8 (&keyUps)[256] = gKeyCounts.keyUps;
+UInt8 (&keyTrigs)[256] = gKeyCounts.keyTrigs;
 UInt8 keyToCode[256], codeToKey[256];
 UInt8 keyToChar[128], charToKey[256];
 
@@ -79,11 +82,7 @@ bool KeyState(UInt8 key) {
   return true;
 }
 
-void FlushKeyState() {
-  memset(keyDowns, 0, sizeof keyDowns);
-  memset(keyUps, 0, sizeof keyUps);
-  memset(keyTrigs, 0, sizeof keyTrigs);
-}
+void FlushKeyState() { gKeyCounts = {}; }
 
 bool GetMouseState() { return KeyState(kKeyMouseButton); }
 

@@ -32,9 +32,17 @@ class MainPrefs {
   int Save(PlistTag* dict);
   // The file's path: the Preferences folder, the name and ".plist".
   std::string Path() const;
+  bool operator==(const MainPrefs&) const = default;
 };
 
-extern MainPrefs mainPREFS;
+// The preferences as loaded; ResetMainPrefsState puts a fresh record back.
+struct MainPrefsState {
+  MainPrefs mainPREFS;
+  bool operator==(const MainPrefsState&) const = default;
+};
+extern MainPrefsState gMainPrefsState;
+extern MainPrefs& mainPREFS;
+void ResetMainPrefsState();
 
 // The monitor modes the display manager knows: switch without asking, ask,
 // never switch.
