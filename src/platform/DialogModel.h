@@ -2,6 +2,9 @@
 // a window holds a tree of controls under its root control and a chain of
 // event handlers. Nothing here draws; a presenter (DialogPresenter.h) shows a
 // dialog and turns the user's answer into clicks and keys on this model.
+//
+// Engine API the game does not call, kept so that the interface stays whole:
+// SetControlMaximum, SetControlMinimum.
 #pragma once
 
 #include <map>

@@ -2,6 +2,9 @@
 // preferences, get URL and the simple script event. Quit and preferences only
 // raise quitEVENT and prefsEVENT, which the application's event handler reads
 // and clears. Each handler passes the event on to the one installed before.
+//
+// Engine API the game does not call, kept so that the interface stays whole:
+// AEOpenDocHandler.
 #pragma once
 
 #include "platform/AppleEventModel.h"

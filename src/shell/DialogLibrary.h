@@ -2,6 +2,9 @@
 // buttons, one line of input, entering and setting a password, and a picker
 // for the 256 entries of the screen's colour table. They answer command
 // codes: 'ok  ' the default button, 'not!' cancel, 'dont' a third button.
+//
+// Engine API the game does not call, kept so that the interface stays whole:
+// GetPasswordText, ModalDialogHandler.
 #pragma once
 
 #include "platform/EventPlatform.h"

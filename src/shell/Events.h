@@ -2,6 +2,9 @@
 // game polls without losing a tap, the mouse button and relative motion, one
 // event record per pump for the application's handler, and the mapping
 // between window, screen and game coordinates of the letterboxed picture.
+//
+// Engine API the game does not call, kept so that the interface stays whole:
+// PostWholeEvent.
 #pragma once
 
 #include "foundation/Array.h"

@@ -1,6 +1,9 @@
 // The pointer in window, screen and game coordinates of the letterboxed
 // picture, its relative motion for games that steer with it, and the
 // questions the engine asks about it.
+//
+// Engine API the game does not call, kept so that the interface stays whole:
+// SetMouse.
 #pragma once
 
 #include "platform/PlatformTypes.h"

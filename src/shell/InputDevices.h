@@ -8,6 +8,9 @@
 // left, 1 right, 2 up, 3 down, 4 fire) of player p, byte 10 Escape, byte 11
 // Return, then per player two signed 16-bit analog values, vertical then
 // horizontal, low byte first.
+//
+// Engine API the game does not call, kept so that the interface stays whole:
+// DisposeInputSprocket, DisposeInputSprockets, SetKeyboardMouseActivation.
 #pragma once
 
 #include "platform/InputDevices.h"

@@ -3,6 +3,9 @@
 // with the sound settings and the game's own keys. The game names the file,
 // loads it before its window opens and saves it at quit; it hands both calls
 // the dictionary that holds its keys.
+//
+// Engine API the game does not call, kept so that the interface stays whole:
+// CheckPrefsLockedVolume, DefaultPrefs, NewOnlinePrefs.
 #pragma once
 
 #include <string>

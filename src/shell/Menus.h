@@ -4,6 +4,9 @@
 // the menus' part of the all-events capture. The bar lies over the top of the
 // game window (the graphics layer draws it while it is shown); its items are
 // chosen there with the pointer or by their command keys.
+//
+// Engine API the game does not call, kept so that the interface stays whole:
+// EnableMenuItemByText, FindAppleMenu.
 #pragma once
 
 #include "platform/MenuModel.h"

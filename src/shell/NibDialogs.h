@@ -3,6 +3,9 @@
 // from it, finding controls, the small handlers that fields, buttons and tab
 // controls are given, the progress window, the scale dialog and timers bound
 // to a window or control.
+//
+// Engine API the game does not call, kept so that the interface stays whole:
+// InstallControlEventLoop, InstallCustomControlHandler.
 #pragma once
 
 #include "foundation/Timer.h"

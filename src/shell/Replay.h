@@ -11,6 +11,10 @@
 // from its high bit down; written in whole chunks, the last padded with 0.
 // Checkpoint stream: per checkpoint the seed and the bit count so far, two
 // big-endian 32-bit words.
+//
+// Engine API the game does not call, kept so that the interface stays whole:
+// ReplayAuto, ReplayChar, ReplayClick, ReplayEvent, ReplayLong, ReplayModifier,
+// ReplayMouse, ReplayMouseDelta, ReplayMouseState.
 #pragma once
 
 #include <cstdio>

@@ -5,6 +5,9 @@
 // Measuring and drawing go through two seams that the graphics layer fills
 // when its pixmaps start (text into the current port); until then drawing
 // does nothing and measuring is a plain estimate.
+//
+// Engine API the game does not call, kept so that the interface stays whole:
+// NoEraseRectProc.
 #pragma once
 
 #include <string>
