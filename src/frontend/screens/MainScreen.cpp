@@ -8,6 +8,7 @@
 
 #include "foundation/PlistTag.h"
 #include "frontend/GameDrawing.h"
+#include "frontend/KeyNames.h"
 #include "frontend/MainLoop.h"
 #include "frontend/Preferences.h"
 #include "frontend/Resources.h"
