@@ -28,10 +28,16 @@ struct KeyBit {
   UInt8 bit;
 };
 
-const KeyBit flagKeys[] = {{136, 48}, {137, 63}, {138, 62}, {139, 61}, {140, 60}, {192, 120}};
-
 // Bit index as the engine counts it: from the high bit of the first byte.
-UInt8 BitIndexOfCode(UInt8 code) { return UInt8(8 * (code / 8) + 7 - code % 8); }
+constexpr UInt8 BitIndexOfCode(UInt8 code) { return UInt8(8 * (code / 8) + 7 - code % 8); }
+
+// Where the two numberings of the modifier keys (and the power key) meet:
+// each key number reads the key-map bit of the key's code.
+const KeyBit flagKeys[] = {
+    {kKeyCommand, BitIndexOfCode(keycode::kCommand)},   {kKeyShift, BitIndexOfCode(keycode::kShift)},
+    {kKeyCapsLock, BitIndexOfCode(keycode::kCapsLock)}, {kKeyOption, BitIndexOfCode(keycode::kOption)},
+    {kKeyControl, BitIndexOfCode(keycode::kControl)},   {kKeyPower, BitIndexOfCode(keycode::kPower)},
+};
 
 bool BitTst(const UInt8 map[16], int index) { return (map[index >> 3] & (0x80 >> (index & 7))) != 0; }
 
