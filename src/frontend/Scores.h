@@ -8,7 +8,7 @@
 // the wave reached).
 //
 // Engine API the game does not call, kept so that the interface stays whole:
-// CheckScores, ShowScores.
+// CheckScores, ShowScores, Scores::TestHighScore.
 #pragma once
 
 #include <cstdio>

@@ -7,7 +7,7 @@
 // one texture per frame out of the sheet.
 //
 // Engine API the game does not call, kept so that the interface stays whole:
-// ReadActionEnums.
+// ReadActionEnums, Frame::hotItems, Frame::ListArray.
 #pragma once
 
 #include "foundation/Array.h"

@@ -4,7 +4,8 @@
 // order, and fitting and aligning rectangles by the frames' align points.
 //
 // Engine API the game does not call, kept so that the interface stays whole:
-// AlignSpriteToPart, ResizeSprite_Angle.
+// AlignSpriteToPart, ResizeSprite_Angle, SpriteClass::ClassSize,
+// SpriteClass::SetClip.
 #pragma once
 
 #include "foundation/Array.h"
