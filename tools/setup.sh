@@ -1,5 +1,6 @@
 # Shared by ./play and ./run-tests: install missing Debian packages, then
-# configure and build with the preset given as $1 (default or asan).
+# configure and build with the preset given as $1 (a preset of
+# CMakePresets.json: default, asan, clang or fuzz).
 set -euo pipefail
 
 halvane_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"

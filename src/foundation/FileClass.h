@@ -1,5 +1,8 @@
 // Files and folders: the FileClass reference with its open data fork, the
 // folder walker, the list of open files and the well-known folders.
+//
+// Engine API the game does not call, kept so that the interface stays whole:
+// GetFolderName, GetFolderParentID, SetHomeApplication.
 #pragma once
 
 #include "foundation/LinkedList.h"

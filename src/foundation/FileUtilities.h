@@ -1,6 +1,9 @@
 // File utilities around FileClass: unique names, the Trash, renaming, lock
 // tests, the open and save dialogs, the application's own files, and small
 // queries and big-endian writers.
+//
+// Engine API the game does not call, kept so that the interface stays whole:
+// FindInFolderByCreator, GetFolderNameFromDirID.
 #pragma once
 
 #include <string>

@@ -7,6 +7,9 @@
 // function up; a function nobody registered is a feature that is absent.
 // "Carbon.framework", "ApplicationServices.framework" and
 // "CoreAudio.framework" always load; an unknown framework fails with -4960.
+//
+// Engine API the game does not call, kept so that the interface stays whole:
+// EmptyCallback, ImportLaunchServicesFramework.
 #pragma once
 
 #include <cstddef>

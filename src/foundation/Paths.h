@@ -4,6 +4,9 @@
 // The bundle is a folder holding Contents/Info.plist and Contents/Resources,
 // with the program at Contents/bin/<name>. The program finds it from its own
 // file (/proc/self/exe, links resolved, so a link to the program works too).
+//
+// Engine API the game does not call, kept so that the interface stays whole:
+// CheckFilePath.
 #pragma once
 
 #include <string>

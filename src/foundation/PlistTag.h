@@ -8,6 +8,9 @@
 // Ownership: children are heap nodes made by NewTag and freed by Delete or
 // DeleteChildren. The destructor frees the node's data block and its whole
 // subtree, so a root that goes out of scope leaves nothing behind.
+//
+// Engine API the game does not call, kept so that the interface stays whole:
+// PlistTag::GetTagName.
 #pragma once
 
 #include <cstdio>

@@ -2,6 +2,9 @@
 // reader and writer and the layout loader. Writes insert at the cursor; reads
 // take words, numbers and raw bytes, with a configurable set of skip
 // characters as separators. Positions are byte offsets from the start.
+//
+// Engine API the game does not call, kept so that the interface stays whole:
+// TextBuffer::SetRead.
 #pragma once
 
 #include <cstdio>

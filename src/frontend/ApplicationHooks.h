@@ -2,6 +2,9 @@
 // (events, menus, About, the video fades), what they do for the game (the
 // quit question, pausing when the program loses the focus, paste), and the
 // mouse cursor drawn over the picture in place of the system's one.
+//
+// Engine API the game does not call, kept so that the interface stays whole:
+// Menu_Preferences, ObscureCursorGL, OpenFile_AE, StartGame_Mac.
 #pragma once
 
 #include <string>

@@ -3,6 +3,9 @@
 // a textured quad in the 640 by 480 port; a sprite's frame image first gets
 // its tint, alpha, rotation and flip, which stay on the shared image until
 // changed again.
+//
+// Engine API the game does not call, kept so that the interface stays whole:
+// DrawPauseButton.
 #pragma once
 
 #include "foundation/Colors.h"

@@ -8,9 +8,11 @@
 
 namespace {
 
+using namespace keycode;
+
 const UInt8 kDefaultKeys[2 * kPlayerKeyCount] = {
-    123, 124, 126, 125, 49,  // arrows and space
-    86,  88,  91,  87,  82,  // keypad 4, 6, 8, 5 and 0
+    kLeftArrow, kRightArrow, kUpArrow, kDownArrow, kSpace,  //
+    kKeypad4,   kKeypad6,    kKeypad8, kKeypad5,   kKeypad0,
 };
 
 struct KeyName {
@@ -34,7 +36,10 @@ const KeyName kKeyNames[] = {
     {137, "sft"}, {138, "cap"}, {139, "opt"}, {140, "ctl"}, {192, "pow"},
 };
 
-const UInt8 kSpecialKeys[] = {51, 71, 48, 138, 36, 137, 140, 139, 136, 49, 53, 123, 124, 125, 126, 76};
+// Key numbers, the modifiers' by their flag bits.
+const UInt8 kSpecialKeys[] = {kDelete,     kKeypadClear, kTab,        kKeyCapsLock, kReturn, kKeyShift,
+                              kKeyControl, kKeyOption,   kKeyCommand, kSpace,       kEscape, kLeftArrow,
+                              kRightArrow, kDownArrow,   kUpArrow,    kEnter};
 
 const char* NameOf(UInt8 code) {
   for (const KeyName& k : kKeyNames)
@@ -50,12 +55,13 @@ void Append(unsigned char* out, const char* text) {
 
 }  // namespace
 
-UInt8 playerKEY[2 * kPlayerKeyCount] = {123, 124, 126, 125, 49, 86, 88, 91, 87, 82};
+UInt8 playerKEY[2 * kPlayerKeyCount] = {kLeftArrow, kRightArrow, kUpArrow, kDownArrow, kSpace,
+                                        kKeypad4,   kKeypad6,    kKeypad8, kKeypad5,   kKeypad0};
 
 bool PauseKeyCode(UInt8 code) { return code == keycode::kReturn || code == keycode::kEscape; }
 
 bool ReservedKey(UInt8 code) {
-  return PauseKeyCode(code) || code == kKeyCapsLock || code == kKeyMouseButton || code == 192;
+  return PauseKeyCode(code) || code == kKeyCapsLock || code == kKeyMouseButton || code == kKeyPower;
 }
 
 void DefaultKeys() { std::memcpy(playerKEY, kDefaultKeys, sizeof playerKEY); }

@@ -3,11 +3,13 @@
 // shows for a key.
 #pragma once
 
+#include "game/GameObjects.h"
 #include "platform/PlatformTypes.h"
 
-enum { kPlayerKeyCount = 5 };
+// One key per input action of a player, in the actions' order.
+enum { kPlayerKeyCount = kInputActions };
 
-// Entry (p, k) at 5 p + k. Starts with the default keys, so that a
+// Entry (p, k) at kPlayerKeyCount p + k. Starts with the default keys, so that a
 // preferences file without keys leaves both players able to play.
 extern UInt8 playerKEY[2 * kPlayerKeyCount];
 

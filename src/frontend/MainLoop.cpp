@@ -63,14 +63,21 @@ void PauseTrigger(bool keyPause) {
   pauseTrigger = down;
 }
 
+// The input takers last seen: when the heap was given back, and in the
+// input trace. Names are string literals, so the pointer tells a change.
+struct MainLoopState {
+  const char* heapTaker = "";
+  const char* tracedTaker = "";
+};
+MainLoopState mainLoopState;
+
 // Once a screen or the game takes input, what it loaded is in place: the
 // heap pages freed on the way (decoding, the files read, what the screen
 // before let go) go back to the system.
 void GiveHeapBackWhenTheTakerChanges() {
-  static const char* last = "";
   const char* taker = InputTaker();
-  if (taker == last) return;
-  last = taker;
+  if (taker == mainLoopState.heapTaker) return;
+  mainLoopState.heapTaker = taker;
   if (taker) GiveFreeHeapBack();
 }
 
@@ -86,11 +93,9 @@ const char* InputTaker() {
 
 void TraceInputTaker() {
   if (!InputTraceOn()) return;
-  // Names are string literals, so the pointer tells a change.
-  static const char* traced = "";
   const char* taker = InputTaker();
-  if (taker == traced) return;
-  traced = taker;
+  if (taker == mainLoopState.tracedTaker) return;
+  mainLoopState.tracedTaker = taker;
   if (taker)
     TraceInput("ready %s", taker);
   else
@@ -98,6 +103,8 @@ void TraceInputTaker() {
 }
 
 void ResetSpeedManager() { nextTime = LocalMicroseconds(); }
+
+void ResetMainLoopState() { mainLoopState = {}; }
 
 void HandleKeyboard() {
   for (int p = 1; p >= 0; --p)

@@ -29,6 +29,8 @@ extern void (*scriptedInputProc)(UInt32 step);
 extern void (*drawFrameProc)();
 
 void ResetSpeedManager();
+// Forgets the input takers the loop last saw (for the heap and the trace).
+void ResetMainLoopState();
 // Sets the players' control bytes from the held keys, and the Escape and
 // Return bytes from this step's key-down event.
 void HandleKeyboard();

@@ -278,4 +278,5 @@ void ResetFrontEndState() {
   renderScoresProc = nullptr;
   mainSCORES.document.DeleteChildren();
   mainSCORES.ClearUpdates();
+  ResetMainLoopState();
 }

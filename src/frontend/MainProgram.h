@@ -14,6 +14,7 @@ int MainProgram();
 
 // Puts the front end's run-time state back as the program starts: every
 // screen closed, no control selected or pressed, no score-drawing procedure,
-// the score table's document empty and its updates forgotten. For tests, as
+// the score table's document empty and its updates forgotten, and the input
+// takers the loop last saw forgotten. For tests, as
 // ResetGameObjects is for the game and ResetShellState for the shell.
 void ResetFrontEndState();

@@ -6,6 +6,9 @@
 // The file's root holds the array "Scores", best first, each row a
 // dictionary of "Name" (string), "Score" (integer) and "Level" (integer,
 // the wave reached).
+//
+// Engine API the game does not call, kept so that the interface stays whole:
+// CheckScores, ShowScores, Scores::TestHighScore.
 #pragma once
 
 #include <cstdio>

@@ -4,6 +4,9 @@
 // chances rolled inside Move routines) only on animation steps, every third
 // one. Objects live in fixed arrays: a Do routine takes the first free slot
 // and does nothing when there is none.
+//
+// Engine API the game does not call, kept so that the interface stays whole:
+// BossSteps.
 #pragma once
 
 #include "game/GameObjects.h"

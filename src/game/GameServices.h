@@ -75,5 +75,5 @@ void Scores_ClearUpdates();
 void Scores_SetCheck(int entry, SInt32 score, SInt8 level);
 
 // Shell.
-extern UInt8 applQUIT;
+extern UInt8& applQUIT;
 void FlushKeyState();

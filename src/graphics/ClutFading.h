@@ -6,6 +6,9 @@
 // On a direct-colour screen a fade only records its target. On an indexed
 // screen in full screen each step reaches the display through its transfer
 // (gamma) tables; in a window each step is presented through the picture.
+//
+// Engine API the game does not call, kept so that the interface stays whole:
+// GetScreenTable.
 #pragma once
 
 #include "graphics/GammaFading.h"

@@ -4,6 +4,9 @@
 // with its top bit set reads the same entry as without). Hue, saturation
 // and brightness shifts are worked out in HSV or HSL. Depths other than 8
 // and 16 make the depth-dependent operations do nothing.
+//
+// Engine API the game does not call, kept so that the interface stays whole:
+// MakeHueTable2.
 #pragma once
 
 #include <string>

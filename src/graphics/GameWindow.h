@@ -3,6 +3,9 @@
 // desktop's resolution, with the offscreen build buffer that the engine
 // presents into it. The rest of the engine reaches it through hook slots 7
 // (FlushToScreen), 8 (IsFullScreen) and 9 (FullScreenMode).
+//
+// Engine API the game does not call, kept so that the interface stays whole:
+// CheckScreenMode, CountWindows, GetWindowPortRect.
 #pragma once
 
 #include "graphics/GammaFading.h"

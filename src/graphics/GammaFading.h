@@ -3,6 +3,9 @@
 // (24) to white (48). The display is touched only while the game is in full
 // screen; in a window the tables are only recorded. Fades block, one step a
 // tick, each step timed from its own start.
+//
+// Engine API the game does not call, kept so that the interface stays whole:
+// GetGammaTable, PrepAnimation.
 #pragma once
 
 #include "platform/QuickDraw.h"

@@ -5,6 +5,9 @@
 // in its sheet image and gives its hot rectangles, hot points and align
 // points; LoadLayout fills the game's frames from it in table order and cuts
 // one texture per frame out of the sheet.
+//
+// Engine API the game does not call, kept so that the interface stays whole:
+// ReadActionEnums, Frame::hotItems, Frame::ListArray.
 #pragma once
 
 #include "foundation/Array.h"

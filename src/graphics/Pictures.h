@@ -2,6 +2,9 @@
 // a pixmap) and drawn into a registry pixmap stretched into a rectangle, at
 // a point or standing on a base line; icons are PNG files registered from
 // the bundle's Resources.
+//
+// Engine API the game does not call, kept so that the interface stays whole:
+// PlacePictFile_Base, PlacePictFile_Coord.
 #pragma once
 
 #include "platform/PlatformFiles.h"

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -30,6 +29,7 @@
 #include "platform/GLWindow.h"
 #include "platform/KeyCodes.h"
 #include "platform/MenuModel.h"
+#include "platform/PlatformFiles.h"
 #include "platform/PlatformTime.h"
 #include "platform/QuickDrawColor.h"
 #include "platform/QuickDrawPicture.h"
@@ -578,21 +578,8 @@ bool Clickable(ControlRef c) {
 // The folders that hold icon themes, as the desktop names them: the user's
 // data folder, then the system's data folders.
 std::vector<std::string> IconFolders() {
-  std::vector<std::string> folders;
-  const char* home = getenv("XDG_DATA_HOME");
-  const char* user = getenv("HOME");
-  if (home && *home)
-    folders.push_back(std::string(home) + "/icons");
-  else if (user && *user)
-    folders.push_back(std::string(user) + "/.local/share/icons");
-  const char* dirs = getenv("XDG_DATA_DIRS");
-  std::string list = dirs && *dirs ? dirs : "/usr/local/share:/usr/share";
-  for (size_t at = 0; at <= list.size();) {
-    size_t end = list.find(':', at);
-    if (end == std::string::npos) end = list.size();
-    if (end > at) folders.push_back(list.substr(at, end - at) + "/icons");
-    at = end + 1;
-  }
+  std::vector<std::string> folders = PlatformDataFolders();
+  for (std::string& folder : folders) folder += "/icons";
   return folders;
 }
 

@@ -2,6 +2,10 @@
 // frame array and frame it shows, mirroring, quarter turns, tint and four
 // parts that ride on it), the global list of every sprite in construction
 // order, and fitting and aligning rectangles by the frames' align points.
+//
+// Engine API the game does not call, kept so that the interface stays whole:
+// AlignSpriteToPart, ResizeSprite_Angle, SpriteClass::ClassSize,
+// SpriteClass::SetClip.
 #pragma once
 
 #include "foundation/Array.h"

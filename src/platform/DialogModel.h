@@ -2,6 +2,9 @@
 // a window holds a tree of controls under its root control and a chain of
 // event handlers. Nothing here draws; a presenter (DialogPresenter.h) shows a
 // dialog and turns the user's answer into clicks and keys on this model.
+//
+// Engine API the game does not call, kept so that the interface stays whole:
+// SetControlMaximum, SetControlMinimum.
 #pragma once
 
 #include <map>
@@ -9,6 +12,7 @@
 #include <vector>
 
 #include "platform/PlatformTypes.h"
+#include "platform/RecordEquality.h"
 
 typedef struct OpaqueControlRef* ControlRef;
 
@@ -71,6 +75,7 @@ enum : UInt8 { kControlActive = 0, kControlInactive = 255 };
 struct ControlFontStyleRec {
   SInt16 flags, font, size, style, mode, just;
   RGBColor foreColor, backColor;
+  bool operator==(const ControlFontStyleRec&) const = default;
 };
 
 struct OpaqueControlRef {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/PlatformTypes.h"
+#include "platform/RecordEquality.h"
 
 struct EventRecord {
   UInt16 what;
@@ -12,6 +13,7 @@ struct EventRecord {
   UInt32 when;
   Point where;
   UInt16 modifiers;
+  bool operator==(const EventRecord&) const = default;
 };
 
 // Event classes of EventRecord::what.

@@ -1,6 +1,9 @@
 // What the game window needs of the window system beyond an OpenGL window:
 // placing its content area, covering the screen, hiding and showing, and
 // hearing when the window system resizes it.
+//
+// Engine API the game does not call, kept so that the interface stays whole:
+// SetWindowTitle.
 #pragma once
 
 #include "platform/GLWindow.h"

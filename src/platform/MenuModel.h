@@ -3,6 +3,9 @@
 // (MenuKey). The bar is laid out here and tracked under the pointer (a press
 // or a drag chooses an item); the graphics layer draws it over the top of the
 // game window from this layout.
+//
+// Engine API the game does not call, kept so that the interface stays whole:
+// MenuBarMenus, SetMenuItemText.
 #pragma once
 
 #include <string>

@@ -114,6 +114,15 @@ OSErr PlatformReplaceForkContent(SInt16 fork, const FSRef& item, const void* byt
 
 // The user's home folder: $HOME, else the password entry.
 std::string HomePath();
+// The XDG base folders. An XDG variable holding a relative path is ignored,
+// as if it were unset. The user's configuration folder: $XDG_CONFIG_HOME,
+// else ~/.config (empty without a home folder).
+std::string PlatformConfigHome();
+// The folders that hold the desktop's data, in the order to search them:
+// the user's ($XDG_DATA_HOME, else ~/.local/share; left out without a home
+// folder), then the absolute entries of $XDG_DATA_DIRS (/usr/local/share and
+// /usr/share when it has none).
+std::vector<std::string> PlatformDataFolders();
 // The path of the folder; with `create`, made (with its parents) when
 // missing. -43 when it is missing and may not be made.
 OSErr PlatformFindFolder(PlatformFolder which, bool local, bool create, FSRef* folder);

@@ -1,6 +1,9 @@
 // Colour services of our drawing records: the standard colour tables and
 // their seeds, index and colour conversion on the current port or device,
 // HSV and HSL colours, palettes, and reading single pixels back.
+//
+// Engine API the game does not call, kept so that the interface stays whole:
+// SetCPixel, SetEntries.
 #pragma once
 
 #include "platform/QuickDraw.h"

@@ -8,10 +8,12 @@
 #include "shell/Events.h"
 #include "shell/Startup.h"
 
-bool allEvents = true;
-bool allEventsInited;
-Point globalMouse;
-void (*captureMenusProc)(bool capture);
+AllEventsState gAllEventsState;
+bool& allEvents = gAllEventsState.allEvents;
+bool& allEventsInited = gAllEventsState.allEventsInited;
+Point& globalMouse = gAllEventsState.globalMouse;
+void (*&captureMenusProc)(bool capture) = gAllEventsState.captureMenusProc;
+void ResetAllEventsState() { gAllEventsState = {}; }
 
 namespace {
 

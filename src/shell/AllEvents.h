@@ -4,17 +4,26 @@
 #pragma once
 
 #include "platform/PlatformTypes.h"
+#include "platform/RecordEquality.h"
 
-// 1 while events go to everybody (released), 0 while captured.
-extern bool allEvents;
-extern bool allEventsInited;
-extern Point globalMouse;
-
-// Seam to the menus, filled when the menus are built (null before): turns
-// the menu part of the capture on (true) or off (false): all menus disabled,
-// the Apple menu's commands off and its shortcut-swallowing items added, and
-// back.
-extern void (*captureMenusProc)(bool capture);
+struct AllEventsState {
+  // 1 while events go to everybody (released), 0 while captured.
+  bool allEvents = true;
+  bool allEventsInited = false;
+  Point globalMouse{};
+  // Seam to the menus, filled when the menus are built (null before): turns
+  // the menu part of the capture on (true) or off (false): all menus
+  // disabled, the Apple menu's commands off and its shortcut-swallowing items
+  // added, and back.
+  void (*captureMenusProc)(bool capture) = nullptr;
+  bool operator==(const AllEventsState&) const = default;
+};
+extern AllEventsState gAllEventsState;
+extern bool& allEvents;
+extern bool& allEventsInited;
+extern Point& globalMouse;
+extern void (*&captureMenusProc)(bool capture);
+void ResetAllEventsState();
 
 void InitAllEvents();
 void EnableAllEvents_Displays();

@@ -4,8 +4,10 @@
 
 #include "foundation/MainTimer.h"
 
-ApplInfo APPL;
-QKELProc QKEL[16];
+ApplInfoState gApplInfoState;
+ApplInfo& APPL = gApplInfoState.APPL;
+QKELProc (&QKEL)[16] = gApplInfoState.QKEL;
+void ResetApplInfoState() { gApplInfoState = {}; }
 
 WindowRef (*mainWindowProc)();
 void (*flushWindowProc)(WindowRef window);

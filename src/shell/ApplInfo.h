@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/PlatformTypes.h"
+#include "platform/RecordEquality.h"
 
 struct Frame;
 
@@ -97,9 +98,8 @@ struct ApplInfo {
   void (*processInputs)();
   void (*doInterruptInput)(SInt16* dh, SInt16* dv, UInt8* button, UInt8* second, UInt8* third);
   SInt32 (*errorTrap)();
+  bool operator==(const ApplInfo&) const = default;
 };
-
-extern ApplInfo APPL;
 
 // The hook table. Only the fillers named beside each dispatcher write it;
 // everyone else calls the dispatchers. Slots 1 to 6 (pixmaps) belong to the
@@ -107,7 +107,18 @@ extern ApplInfo APPL;
 // A slot holds its dispatcher's own signature converted to QKELProc; the
 // dispatcher converts it back before the call.
 typedef void (*QKELProc)();
-extern QKELProc QKEL[16];
+
+// The application's description and the hook table; ResetApplInfoState puts
+// a fresh record back.
+struct ApplInfoState {
+  ApplInfo APPL{};
+  QKELProc QKEL[16]{};
+  bool operator==(const ApplInfoState&) const = default;
+};
+extern ApplInfoState gApplInfoState;
+extern ApplInfo& APPL;
+extern QKELProc (&QKEL)[16];
+void ResetApplInfoState();
 
 typedef void (*FlushToScreenProc)(WindowRef window);
 typedef bool (*IsFullScreenProc)();

@@ -7,7 +7,10 @@
 #include "shell/Events.h"
 #include "shell/Startup.h"
 
-bool quitEVENT, prefsEVENT;
+AppleEventsState gAppleEventsState;
+bool& quitEVENT = gAppleEventsState.quitEVENT;
+bool& prefsEVENT = gAppleEventsState.prefsEVENT;
+void ResetAppleEventsState() { gAppleEventsState = {}; }
 AEEventHandlerProcPtr oldAEOpenHandler, oldAEPrintHandler, oldAEQuitHandler, oldAEShowPreferences, oldAEGetURL,
     oldAESimpleHandler;
 SInt32 oldAEOpenRefCon, oldAEPrintRefCon, oldAEQuitRefCon, oldAEPrefsRefCon, oldAEGetURLRefCon, oldAESimpleRefCon;

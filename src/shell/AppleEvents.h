@@ -2,13 +2,24 @@
 // preferences, get URL and the simple script event. Quit and preferences only
 // raise quitEVENT and prefsEVENT, which the application's event handler reads
 // and clears. Each handler passes the event on to the one installed before.
+//
+// Engine API the game does not call, kept so that the interface stays whole:
+// AEOpenDocHandler.
 #pragma once
 
 #include "platform/AppleEventModel.h"
 
 struct EventRecord;
 
-extern bool quitEVENT, prefsEVENT;
+// The quit and preferences requests seen; ResetAppleEventsState puts a
+// fresh record back. The handlers found before ours stay with ours.
+struct AppleEventsState {
+  bool quitEVENT = false, prefsEVENT = false;
+  bool operator==(const AppleEventsState&) const = default;
+};
+extern AppleEventsState gAppleEventsState;
+extern bool &quitEVENT, &prefsEVENT;
+void ResetAppleEventsState();
 extern AEEventHandlerProcPtr oldAEOpenHandler, oldAEPrintHandler, oldAEQuitHandler, oldAEShowPreferences, oldAEGetURL,
     oldAESimpleHandler;
 extern SInt32 oldAEOpenRefCon, oldAEPrintRefCon, oldAEQuitRefCon, oldAEPrefsRefCon, oldAEGetURLRefCon,

@@ -2,6 +2,10 @@
 // placement, fonts, values, text views, pop-ups, the icon registry, byte
 // counts as text. Settings a presenter reads are kept on the control under
 // their tag; failures are non-fatal error dialogs with the code as detail.
+//
+// Engine API the game does not call, kept so that the interface stays whole:
+// CreatePopupMenu, DisposePopupMenu, MakeTextViewOpaque, SetBevelButtonPictID,
+// SetTextViewFontJustification, SetWellDropTarget.
 #pragma once
 
 #include "platform/DialogModel.h"

@@ -11,7 +11,11 @@
 #include "shell/Events.h"
 #include "shell/Startup.h"
 
-SInt16 confirmDelay = 0, confirmButton = 0, confirmTimeoutButton = 0;
+DialogLibraryState gDialogLibraryState;
+SInt16& confirmDelay = gDialogLibraryState.confirmDelay;
+SInt16& confirmButton = gDialogLibraryState.confirmButton;
+SInt16& confirmTimeoutButton = gDialogLibraryState.confirmTimeoutButton;
+void ResetDialogLibraryState() { gDialogLibraryState = {}; }
 
 namespace {
 
@@ -500,8 +504,8 @@ Boolean TimedConfirmFilter(WindowRef dialog, EventRecord* event, SInt16* itemHit
 
 Boolean DontButtonFilter(WindowRef, EventRecord* event, SInt16* itemHit) {
   if (!event || (event->what != keyDown && event->what != autoKey)) return false;
-  char c = char(event->message & 0xFF);
-  if (c != 13 && c != 3) return false;
+  UInt8 c = UInt8(event->message & charCodeMask);
+  if (c != keychar::kReturn && c != keychar::kEnter) return false;
   *itemHit = 1;
   return true;
 }

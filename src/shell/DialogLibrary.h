@@ -2,6 +2,9 @@
 // buttons, one line of input, entering and setting a password, and a picker
 // for the 256 entries of the screen's colour table. They answer command
 // codes: 'ok  ' the default button, 'not!' cancel, 'dont' a third button.
+//
+// Engine API the game does not call, kept so that the interface stays whole:
+// GetPasswordText, ModalDialogHandler.
 #pragma once
 
 #include "platform/EventPlatform.h"
@@ -17,7 +20,15 @@ struct PasswordVars {
   Str255 clearMessage = {0};
 };
 
-extern SInt16 confirmDelay, confirmButton, confirmTimeoutButton;
+// The next confirmation's delay and timeout answer; ResetDialogLibraryState
+// puts a fresh record back.
+struct DialogLibraryState {
+  SInt16 confirmDelay = 0, confirmButton = 0, confirmTimeoutButton = 0;
+  bool operator==(const DialogLibraryState&) const = default;
+};
+extern DialogLibraryState gDialogLibraryState;
+extern SInt16 &confirmDelay, &confirmButton, &confirmTimeoutButton;
+void ResetDialogLibraryState();
 
 enum : UInt32 {
   kCommandInput = FOUR_CHAR('i', 'n', 'p', 'u'),

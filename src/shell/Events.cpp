@@ -15,32 +15,41 @@
 #include "shell/Menus.h"
 #include "shell/Startup.h"
 
-EventRecord theEVENT;
-EventRecord* gEventREC = &theEVENT;
-UInt8 menuCLICKED;
-SInt16 theMENU, theITEM;
-UInt8 suspendEVENT, resumeEVENT, fullScreenEVENT, dragWindowEVENT, closeBoxEVENT;
-WindowRef updateWIND;
-Rect updateRECT;
-bool isFrontProcess = true;
-EventRecord saveEvent;
-UInt8 saveMenu;
-UInt8 applQUIT;
+EventsState gEventsState;
+EventRecord& theEVENT = gEventsState.theEVENT;
+EventRecord& saveEvent = gEventsState.saveEvent;
+UInt8& saveMenu = gEventsState.saveMenu;
+EventRecord*& gEventREC = gEventsState.gEventREC;
+UInt8& menuCLICKED = gEventsState.menuCLICKED;
+SInt16& theMENU = gEventsState.theMENU;
+SInt16& theITEM = gEventsState.theITEM;
+UInt8& suspendEVENT = gEventsState.suspendEVENT;
+UInt8& resumeEVENT = gEventsState.resumeEVENT;
+UInt8& fullScreenEVENT = gEventsState.fullScreenEVENT;
+UInt8& dragWindowEVENT = gEventsState.dragWindowEVENT;
+UInt8& closeBoxEVENT = gEventsState.closeBoxEVENT;
+WindowRef& updateWIND = gEventsState.updateWIND;
+Rect& updateRECT = gEventsState.updateRECT;
+bool& isFrontProcess = gEventsState.isFrontProcess;
+UInt8& applQUIT = gEventsState.applQUIT;
+SInt32 (*&menuKeyProc)(const EventRecord* event) = gEventsState.menuKeyProc;
+void (*&handleMenuProc)(SInt16 menu, SInt16 item) = gEventsState.handleMenuProc;
+void (*&highLevelEventProc)(EventRecord* event) = gEventsState.highLevelEventProc;
 
 Stack<EventRecInfo> gEventRecStack(128);
 
-SInt32 (*menuKeyProc)(const EventRecord* event);
-void (*handleMenuProc)(SInt16 menu, SInt16 item);
-void (*highLevelEventProc)(EventRecord* event);
 void (*zoomWindowProc)(SInt16 part);
 bool (*menuBarAllowedProc)();
 
+void ResetEventsState() {
+  gEventsState = {};
+  gEventRecStack.top = -1;
+}
+
 namespace {
 
-bool wasDown[256];
-// The window part of the mouse-down just converted, when the window manager
-// reported it (close and maximise buttons); inDesk otherwise.
-SInt16 managerPart = inDesk;
+bool (&wasDown)[256] = gEventsState.wasDown;
+SInt16& managerPart = gEventsState.managerPart;
 
 // Key and button state, in the order the pump counts it.
 void CountEvent(const PlatformEvent& e) {
@@ -157,11 +166,6 @@ void ShowOrHideMenuBar() {
 }
 
 }  // namespace
-
-void ForgetPumpedEvents() {
-  std::fill(std::begin(wasDown), std::end(wasDown), false);
-  managerPart = inDesk;
-}
 
 bool GetEvent(UInt16, EventRecord* event) {
   if (!event) event = &theEVENT;

@@ -2,6 +2,9 @@
 // game polls without losing a tap, the mouse button and relative motion, one
 // event record per pump for the application's handler, and the mapping
 // between window, screen and game coordinates of the letterboxed picture.
+//
+// Engine API the game does not call, kept so that the interface stays whole:
+// PostWholeEvent.
 #pragma once
 
 #include "foundation/Array.h"
@@ -9,35 +12,63 @@
 #include "shell/GameMouse.h"
 #include "shell/KeyState.h"
 
-extern EventRecord theEVENT;
-// What SaveEvent keeps for RestoreEvent: the record and the menu-click flag.
-extern EventRecord saveEvent;
-extern UInt8 saveMenu;
-// The record the queries read; SetEventRecord points it elsewhere, and
-// PushEventRecord and PopEventRecord save and restore it (128 deep).
-extern EventRecord* gEventREC;
+struct EventsState;
+extern EventsState gEventsState;
+// The event record and its flags, what the pump kept of the events before,
+// and the seams the menus and Apple events fill; ResetEventsState puts a
+// fresh record back and empties gEventRecStack.
+struct EventsState {
+  EventRecord theEVENT{};
+  // What SaveEvent keeps for RestoreEvent: the record and the menu-click flag.
+  EventRecord saveEvent{};
+  UInt8 saveMenu = 0;
+  // The record the queries read; SetEventRecord points it elsewhere, and
+  // PushEventRecord and PopEventRecord save and restore it (128 deep).
+  EventRecord* gEventREC = &gEventsState.theEVENT;
+  UInt8 menuCLICKED = 0;
+  SInt16 theMENU = 0, theITEM = 0;
+  UInt8 suspendEVENT = 0, resumeEVENT = 0, fullScreenEVENT = 0, dragWindowEVENT = 0, closeBoxEVENT = 0;
+  WindowRef updateWIND = nullptr;
+  Rect updateRECT{};
+  bool isFrontProcess = true;
+  // Set when the main loop must end.
+  UInt8 applQUIT = 0;
+  // Seams filled by the menus and Apple events, empty until they start: the
+  // menu-key lookup of a key-down (answers menu << 16 | item, 0 for none)
+  // with its menu command; the high-level event dispatcher (without it, a
+  // quit request sets applQUIT).
+  SInt32 (*menuKeyProc)(const EventRecord* event) = nullptr;
+  void (*handleMenuProc)(SInt16 menu, SInt16 item) = nullptr;
+  void (*highLevelEventProc)(EventRecord* event) = nullptr;
+  // The keys the pump saw go down, and the window part of the mouse-down
+  // just converted when the window manager reported it (close and maximise
+  // buttons; inDesk otherwise).
+  bool wasDown[256]{};
+  SInt16 managerPart = inDesk;
+  bool operator==(const EventsState&) const = default;
+};
+extern EventRecord& theEVENT;
+extern EventRecord& saveEvent;
+extern UInt8& saveMenu;
+extern EventRecord*& gEventREC;
 struct EventRecInfo {
   EventRecord* record;
 };
 extern Stack<EventRecInfo> gEventRecStack;
-extern UInt8 menuCLICKED;
-extern SInt16 theMENU, theITEM;
-extern UInt8 suspendEVENT, resumeEVENT, fullScreenEVENT, dragWindowEVENT, closeBoxEVENT;
-extern WindowRef updateWIND;
-extern Rect updateRECT;
-extern bool isFrontProcess;
+extern UInt8& menuCLICKED;
+extern SInt16 &theMENU, &theITEM;
+extern UInt8 &suspendEVENT, &resumeEVENT, &fullScreenEVENT, &dragWindowEVENT, &closeBoxEVENT;
+extern WindowRef& updateWIND;
+extern Rect& updateRECT;
+extern bool& isFrontProcess;
+extern UInt8& applQUIT;
+extern SInt32 (*&menuKeyProc)(const EventRecord* event);
+extern void (*&handleMenuProc)(SInt16 menu, SInt16 item);
+extern void (*&highLevelEventProc)(EventRecord* event);
+void ResetEventsState();
 
-// Set when the main loop must end.
-extern UInt8 applQUIT;
-
-// Seams filled by the menus and Apple events and by the game window, empty
-// until their owners start: the menu-key lookup of a key-down (answers
-// menu << 16 | item, 0 for none) with its menu command; the high-level event
-// dispatcher (without it, a quit request sets applQUIT); the window's zoom
-// handler for the maximise button.
-extern SInt32 (*menuKeyProc)(const EventRecord* event);
-extern void (*handleMenuProc)(SInt16 menu, SInt16 item);
-extern void (*highLevelEventProc)(EventRecord* event);
+// Seam to the game window, empty until it starts: the window's zoom handler
+// for the maximise button.
 extern void (*zoomWindowProc)(SInt16 part);
 // Whether the menu bar may come under the pointer now; unset, it always may.
 // The game bars it while a game is in play and not paused.
@@ -45,9 +76,6 @@ extern bool (*menuBarAllowedProc)();
 
 // Pumping.
 bool GetEvent(UInt16 mask, EventRecord* event);
-// Forgets what the pump kept of the events before: the keys it saw go down
-// and the window part of the last mouse-down (with a fresh event record).
-void ForgetPumpedEvents();
 void HandleEvents();
 bool SystemIdle();
 // The system's own event calls: the next event of the classes in the mask,

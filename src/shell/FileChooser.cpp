@@ -14,9 +14,12 @@
 #include "shell/ErrorAlertDialogs.h"
 #include "shell/StandardDialog.h"
 
+FileChooserState gFileChooserState;
+void ResetFileChooserState() { gFileChooserState = {}; }
+
 namespace {
 
-std::string chooserFolder;
+std::string& chooserFolder = gFileChooserState.chooserFolder;
 
 std::string Lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });

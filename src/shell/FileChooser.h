@@ -29,6 +29,14 @@ void InstallFileChooser();
 // else the Desktop (or the current folder when there is none).
 void SetChooserFolder(const std::string& folder);
 std::string ChooserFolder();
+// The folder of the last choice; ResetFileChooserState puts a fresh record
+// back.
+struct FileChooserState {
+  std::string chooserFolder;
+  bool operator==(const FileChooserState&) const = default;
+};
+extern FileChooserState gFileChooserState;
+void ResetFileChooserState();
 
 // One item as the chooser lists it: folders first, then files, each in
 // name order without regard to case; hidden items (a leading '.') are left

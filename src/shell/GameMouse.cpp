@@ -9,9 +9,11 @@
 #include "shell/Events.h"
 #include "shell/Menus.h"
 
-Point mouseDelta;
-bool skipMouse;
-Point virtualMouse;
+GameMouseState gGameMouseState;
+Point& mouseDelta = gGameMouseState.mouseDelta;
+bool& skipMouse = gGameMouseState.skipMouse;
+Point& virtualMouse = gGameMouseState.virtualMouse;
+void ResetGameMouseState() { gGameMouseState = {}; }
 
 namespace {
 

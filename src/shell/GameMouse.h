@@ -1,9 +1,13 @@
 // The pointer in window, screen and game coordinates of the letterboxed
 // picture, its relative motion for games that steer with it, and the
 // questions the engine asks about it.
+//
+// Engine API the game does not call, kept so that the interface stays whole:
+// SetMouse.
 #pragma once
 
 #include "platform/PlatformTypes.h"
+#include "platform/RecordEquality.h"
 
 struct OpaqueRgnHandle;
 struct UserInput {
@@ -12,9 +16,19 @@ struct UserInput {
   Point where;
 };
 
-extern Point mouseDelta;
-extern bool skipMouse;
-extern Point virtualMouse;
+// The game mouse's motion and pointer; ResetGameMouseState puts a fresh
+// record back.
+struct GameMouseState {
+  Point mouseDelta{};
+  bool skipMouse = false;
+  Point virtualMouse{};
+  bool operator==(const GameMouseState&) const = default;
+};
+extern GameMouseState gGameMouseState;
+extern Point& mouseDelta;
+extern bool& skipMouse;
+extern Point& virtualMouse;
+void ResetGameMouseState();
 
 // The motion since the last call (nothing while skipMouse is set), which also
 // moves the virtual pointer, kept on the screen.

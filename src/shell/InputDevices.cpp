@@ -14,16 +14,21 @@
 #include "shell/Startup.h"
 #include "shell/TaskKeys.h"
 
-bool ispREADY, ispTRIED;
-UInt32 theElement[kInputNeeds];
-UInt8* inputBLOCK;
-UInt8* inputTRIGBLOCK;
-char axisCOUNTER[4];
-char axisDIRECTION[4];
-bool forceFEEDBACK, forceREADY;
-bool forcePLAYER[2], forceDAMAGE[2];
-char forceDEVICE[2];
-SInt16 iShock2COUNT;
+InputDevicesState gInputDevicesState;
+bool& ispREADY = gInputDevicesState.ispREADY;
+bool& ispTRIED = gInputDevicesState.ispTRIED;
+UInt32 (&theElement)[kInputNeeds] = gInputDevicesState.theElement;
+UInt8*& inputBLOCK = gInputDevicesState.inputBLOCK;
+UInt8*& inputTRIGBLOCK = gInputDevicesState.inputTRIGBLOCK;
+char (&axisCOUNTER)[4] = gInputDevicesState.axisCOUNTER;
+char (&axisDIRECTION)[4] = gInputDevicesState.axisDIRECTION;
+bool& forceFEEDBACK = gInputDevicesState.forceFEEDBACK;
+bool& forceREADY = gInputDevicesState.forceREADY;
+bool (&forcePLAYER)[2] = gInputDevicesState.forcePLAYER;
+bool (&forceDAMAGE)[2] = gInputDevicesState.forceDAMAGE;
+char (&forceDEVICE)[2] = gInputDevicesState.forceDEVICE;
+SInt16& iShock2COUNT = gInputDevicesState.iShock2COUNT;
+void ResetInputDevicesState() { gInputDevicesState = {}; }
 
 namespace {
 

@@ -8,30 +8,49 @@
 // left, 1 right, 2 up, 3 down, 4 fire) of player p, byte 10 Escape, byte 11
 // Return, then per player two signed 16-bit analog values, vertical then
 // horizontal, low byte first.
+//
+// Engine API the game does not call, kept so that the interface stays whole:
+// DisposeInputSprocket, DisposeInputSprockets, SetKeyboardMouseActivation.
 #pragma once
 
 #include "platform/InputDevices.h"
 
 enum { kInputNeeds = 16, kInputBlockBytes = 20 };
 
-extern bool ispREADY, ispTRIED;
-// Element references of the needs, in need order (also the needs array of
-// APPL).
-extern UInt32 theElement[kInputNeeds];
-// The game's control block and its copy from the previous step.
-extern UInt8* inputBLOCK;
-extern UInt8* inputTRIGBLOCK;
+// The device layer's state; ResetInputDevicesState puts a fresh record back.
+struct InputDevicesState {
+  bool ispREADY = false, ispTRIED = false;
+  // Element references of the needs, in need order (also the needs array of
+  // APPL).
+  UInt32 theElement[kInputNeeds]{};
+  // The game's control block and its copy from the previous step.
+  UInt8* inputBLOCK = nullptr;
+  UInt8* inputTRIGBLOCK = nullptr;
+  // The four analog-axis counters (player 1 horizontal and vertical, then
+  // player 2) and their directions, for UseAnalog.
+  char axisCOUNTER[4]{};
+  char axisDIRECTION[4]{};
+  // Force feedback settings.
+  bool forceFEEDBACK = false, forceREADY = false;
+  bool forcePLAYER[2]{}, forceDAMAGE[2]{};
+  char forceDEVICE[2]{};
+  SInt16 iShock2COUNT = 0;
+  bool operator==(const InputDevicesState&) const = default;
+};
+extern InputDevicesState gInputDevicesState;
+extern bool &ispREADY, &ispTRIED;
+extern UInt32 (&theElement)[kInputNeeds];
+extern UInt8*& inputBLOCK;
+extern UInt8*& inputTRIGBLOCK;
+extern char (&axisCOUNTER)[4];
+extern char (&axisDIRECTION)[4];
+extern bool &forceFEEDBACK, &forceREADY;
+extern bool (&forcePLAYER)[2];
+extern bool (&forceDAMAGE)[2];
+extern char (&forceDEVICE)[2];
+extern SInt16& iShock2COUNT;
+void ResetInputDevicesState();
 void SetInputBlocks(UInt8* input, UInt8* trig);
-// The four analog-axis counters (player 1 horizontal and vertical, then
-// player 2) and their directions, for UseAnalog.
-extern char axisCOUNTER[4];
-extern char axisDIRECTION[4];
-
-// Force feedback settings.
-extern bool forceFEEDBACK, forceREADY;
-extern bool forcePLAYER[2], forceDAMAGE[2];
-extern char forceDEVICE[2];
-extern SInt16 iShock2COUNT;
 
 // 0 started; -1 when no device can be served.
 int InitInputrix();

@@ -5,7 +5,10 @@
 #include "platform/KeyCodes.h"
 #include "shell/Events.h"
 
-UInt8 keyDowns[256], keyUps[256], keyTrigs[256];
+KeyCounts gKeyCounts;
+UInt8 (&keyDowns)[256] = gKeyCounts.keyDowns;
+UInt8 (&keyUps)[256] = gKeyCounts.keyUps;
+UInt8 (&keyTrigs)[256] = gKeyCounts.keyTrigs;
 UInt8 keyToCode[256], codeToKey[256];
 UInt8 keyToChar[128], charToKey[256];
 
@@ -25,10 +28,16 @@ struct KeyBit {
   UInt8 bit;
 };
 
-const KeyBit flagKeys[] = {{136, 48}, {137, 63}, {138, 62}, {139, 61}, {140, 60}, {192, 120}};
-
 // Bit index as the engine counts it: from the high bit of the first byte.
-UInt8 BitIndexOfCode(UInt8 code) { return UInt8(8 * (code / 8) + 7 - code % 8); }
+constexpr UInt8 BitIndexOfCode(UInt8 code) { return UInt8(8 * (code / 8) + 7 - code % 8); }
+
+// Where the two numberings of the modifier keys (and the power key) meet:
+// each key number reads the key-map bit of the key's code.
+const KeyBit flagKeys[] = {
+    {kKeyCommand, BitIndexOfCode(keycode::kCommand)},   {kKeyShift, BitIndexOfCode(keycode::kShift)},
+    {kKeyCapsLock, BitIndexOfCode(keycode::kCapsLock)}, {kKeyOption, BitIndexOfCode(keycode::kOption)},
+    {kKeyControl, BitIndexOfCode(keycode::kControl)},   {kKeyPower, BitIndexOfCode(keycode::kPower)},
+};
 
 bool BitTst(const UInt8 map[16], int index) { return (map[index >> 3] & (0x80 >> (index & 7))) != 0; }
 
@@ -79,11 +88,7 @@ bool KeyState(UInt8 key) {
   return true;
 }
 
-void FlushKeyState() {
-  memset(keyDowns, 0, sizeof keyDowns);
-  memset(keyUps, 0, sizeof keyUps);
-  memset(keyTrigs, 0, sizeof keyTrigs);
-}
+void FlushKeyState() { gKeyCounts = {}; }
 
 bool GetMouseState() { return KeyState(kKeyMouseButton); }
 

@@ -6,13 +6,30 @@
 #include "platform/EventPlatform.h"
 
 // Key numbers: 0 to 127 virtual key codes, 128 + i bit i of the modifier
-// flags (caps lock is bit 10), 161 the mouse button.
+// flags, 161 the mouse button, 192 the power key. A modifier key thus has two
+// numbers: the key code its key events carry (Caps Lock's is 57,
+// keycode::kCapsLock) and the key number of its flag bit (Caps Lock's is
+// 138, bit 10), which the counts, the key editor and the stored keys use.
 enum : UInt8 {
+  kKeyCommand = 136,
+  kKeyShift = 137,
   kKeyCapsLock = 138,
+  kKeyOption = 139,
+  kKeyControl = 140,
   kKeyMouseButton = 161,
+  kKeyPower = 192,
 };
 
-extern UInt8 keyDowns[256], keyUps[256], keyTrigs[256];
+// The counts of each key number; FlushKeyState puts a fresh record back.
+struct KeyCounts {
+  UInt8 keyDowns[256]{}, keyUps[256]{}, keyTrigs[256]{};
+  bool operator==(const KeyCounts&) const = default;
+};
+extern KeyCounts gKeyCounts;
+extern UInt8 (&keyDowns)[256];
+extern UInt8 (&keyUps)[256];
+extern UInt8 (&keyTrigs)[256];
+// The tables, made once as the program starts.
 extern UInt8 keyToCode[256], codeToKey[256];
 extern UInt8 keyToChar[128], charToKey[256];
 

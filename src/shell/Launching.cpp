@@ -79,23 +79,6 @@ bool IsScheme(const std::string& s) {
   return true;
 }
 
-// The folders the desktop keeps its entries' data in: the user's, then the
-// system's.
-std::vector<std::string> DataFolders() {
-  std::vector<std::string> folders;
-  const char* home = std::getenv("HOME");
-  const char* dataHome = std::getenv("XDG_DATA_HOME");
-  if (dataHome && *dataHome)
-    folders.push_back(dataHome);
-  else if (home)
-    folders.push_back(std::string(home) + "/.local/share");
-  const char* dataDirs = std::getenv("XDG_DATA_DIRS");
-  std::stringstream dirs(dataDirs && *dataDirs ? dataDirs : "/usr/local/share:/usr/share");
-  for (std::string d; std::getline(dirs, d, ':');)
-    if (!d.empty()) folders.push_back(d);
-  return folders;
-}
-
 // A whole small text file, read through the regular-file opener (a named
 // pipe in its place must not hold the program); false when it cannot be read.
 bool ReadText(const std::string& path, std::string* text) {
@@ -135,7 +118,7 @@ std::string EntryName(const std::string& text) {
 // when it is not found.
 std::string DesktopEntryName(const std::string& id) {
   std::string text;
-  for (const std::string& folder : DataFolders())
+  for (const std::string& folder : PlatformDataFolders())
     if (ReadText(folder + "/applications/" + id, &text)) return EntryName(text);
   return "";
 }
@@ -144,7 +127,7 @@ std::string DesktopEntryName(const std::string& id) {
 // id without ".desktop" is `name`; the user's entries first. "" for none.
 std::string DesktopEntryNamed(const std::string& name) {
   if (name.empty()) return "";
-  for (const std::string& folder : DataFolders()) {
+  for (const std::string& folder : PlatformDataFolders()) {
     std::vector<std::string> ids;
     if (PlatformListFolder(FSRef{folder + "/applications"}, &ids) != noErr) continue;
     for (const std::string& id : ids) {
@@ -157,26 +140,64 @@ std::string DesktopEntryNamed(const std::string& name) {
   return "";
 }
 
+// An id xdg-mime writes into the settings as it is: its awk expands
+// backslash escapes, ';' separates the entries of a list, '=' and a line end
+// split a line, and a leading '-' reads as an option.
+bool IsWritableEntryId(const std::string& id) {
+  if (id.empty() || id[0] == '-') return false;
+  for (unsigned char c : id)
+    if (c == '\\' || c == ';' || c == '=' || c < 0x20 || c == 0x7f) return false;
+  return true;
+}
+
+std::string Lowercase(std::string text) {
+  for (char& c : text) c = char(std::tolower(UInt8(c)));
+  return text;
+}
+
+// A key-file line as the desktop's reader takes it: leading blanks are
+// skipped; a group's name stands between '[' and the last ']'; a key ends at
+// the first '=', blanks before it dropped. Blank and comment lines have
+// neither.
+size_t KeyFileLineStart(const std::string& line) {
+  size_t start = line.find_first_not_of(" \t\v\f\r");
+  return start == std::string::npos || line[start] == '#' ? std::string::npos : start;
+}
+
+bool KeyFileGroup(const std::string& line, std::string* group) {
+  size_t start = KeyFileLineStart(line);
+  if (start == std::string::npos || line[start] != '[') return false;
+  size_t end = line.rfind(']');
+  *group = end > start ? line.substr(start + 1, end - start - 1) : line.substr(start + 1);
+  return true;
+}
+
+std::string KeyFileKey(const std::string& line) {
+  size_t start = KeyFileLineStart(line);
+  size_t equals = line.find('=');
+  if (start == std::string::npos || equals == std::string::npos || equals <= start) return "";
+  size_t end = line.find_last_not_of(" \t\v\f\r", equals - 1);
+  return line.substr(start, end - start + 1);
+}
+
+// A desktop name of XDG_CURRENT_DESKTOP names a file in the user's
+// configuration folder, never one elsewhere.
+bool IsDesktopName(const std::string& name) {
+  return !name.empty() && name.find('/') == std::string::npos && name.find("..") == std::string::npos;
+}
+
 // The user's own choices of handlers: mimeapps.list in the user's
 // configuration folder, and the desktop's own copy of it for each desktop
 // the session names.
 std::vector<std::string> UserHandlerLists() {
-  std::string folder;
-  const char* configHome = std::getenv("XDG_CONFIG_HOME");
-  const char* home = std::getenv("HOME");
-  if (configHome && *configHome)
-    folder = configHome;
-  else if (home && *home)
-    folder = std::string(home) + "/.config";
-  else
-    return {};
+  const std::string folder = PlatformConfigHome();
+  if (folder.empty()) return {};
   std::vector<std::string> lists;
   const char* desktops = std::getenv("XDG_CURRENT_DESKTOP");
   std::stringstream names(desktops ? desktops : "");
   for (std::string d; std::getline(names, d, ':');) {
-    if (d.empty()) continue;
-    for (char& c : d) c = char(std::tolower(UInt8(c)));
-    lists.push_back(folder + "/" + d + "-mimeapps.list");
+    if (!IsDesktopName(d)) continue;
+    lists.push_back(folder + "/" + Lowercase(d) + "-mimeapps.list");
   }
   lists.push_back(folder + "/mimeapps.list");
   return lists;
@@ -269,13 +290,15 @@ OSErr GetProtocolHelperApp(const unsigned char* protocol, unsigned char* name, U
 // through the desktop's "xdg-mime default"; the settings of the system and
 // of other users are never touched. Creator codes do not exist here, so an
 // entry that is the handler already is left as it is. fnfErr when no entry
-// has the name or xdg-mime cannot be started; ioErr when it fails.
+// has the name or xdg-mime cannot be started; paramErr when the entry's id
+// cannot be written as it is; ioErr when xdg-mime fails.
 OSErr SetProtocolHelperApp(const unsigned char* protocol, unsigned char* name, UInt32) {
   std::string scheme = Text(protocol);
   if (!IsScheme(scheme)) return paramErr;
   std::string helper = ConvertCStrToUnicode(Text(name ? name : APPL.name).c_str());
   std::string id = DesktopEntryNamed(helper);
   if (id.empty()) return fnfErr;
+  if (!IsWritableEntryId(id)) return paramErr;
   int status = 0;
   if (SchemeHandler(scheme, &status) == id) return noErr;
   status = RunProgram({"xdg-mime", "default", id, "x-scheme-handler/" + scheme}, nullptr, kHelperTimeoutMs);
@@ -283,14 +306,15 @@ OSErr SetProtocolHelperApp(const unsigned char* protocol, unsigned char* name, U
   return status == 0 ? OSErr(noErr) : OSErr(ioErr);
 }
 
-// Takes the scheme's handler out of the user's own settings (the lines
-// "x-scheme-handler/<scheme>=" of their default applications), so that the
-// desktop's default applies again. fnfErr when the user's settings name
-// none; the save's error when a settings file cannot be written.
+// Takes the scheme's handler out of the user's own settings (its keys in
+// the group "Default Applications" of their default applications, in every
+// form the desktop's key-file reader takes), so that the desktop's default
+// applies again. fnfErr when the user's settings name none; the save's
+// error when a settings file cannot be written.
 OSErr RemoveProtocolHelper(const unsigned char* protocol) {
   std::string scheme = Text(protocol);
   if (!IsScheme(scheme)) return paramErr;
-  const std::string key = "x-scheme-handler/" + scheme + "=";
+  const std::string key = "x-scheme-handler/" + Lowercase(scheme);
   bool removed = false;
   for (const std::string& list : UserHandlerLists()) {
     std::string text;
@@ -298,8 +322,10 @@ OSErr RemoveProtocolHelper(const unsigned char* protocol) {
     std::string kept;
     bool inDefaults = false, changed = false;
     for (const std::string& line : Lines(text)) {
-      if (!line.empty() && line[0] == '[') inDefaults = line == "[Default Applications]";
-      if (inDefaults && line.rfind(key, 0) == 0) {
+      std::string group;
+      if (KeyFileGroup(line, &group)) {
+        inDefaults = group == "Default Applications";
+      } else if (inDefaults && Lowercase(KeyFileKey(line)) == key) {
         changed = true;
         continue;
       }

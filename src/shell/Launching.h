@@ -3,6 +3,9 @@
 // counterpart for (scripts, helper applications by creator code, processes
 // by creator code, control panels, preference panes) answers the codes
 // below and does nothing.
+//
+// Engine API the game does not call, kept so that the interface stays whole:
+// DisposeAppleScript.
 #pragma once
 
 #include <string>

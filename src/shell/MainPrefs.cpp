@@ -10,7 +10,9 @@
 #include "platform/SafeSave.h"
 #include "shell/ApplInfo.h"
 
-MainPrefs mainPREFS;
+MainPrefsState gMainPrefsState;
+MainPrefs& mainPREFS = gMainPrefsState.mainPREFS;
+void ResetMainPrefsState() { gMainPrefsState = {}; }
 void (*loadAudioPrefsProc)(PlistTag* dict);
 void (*saveAudioPrefsProc)(PlistTag* dict);
 

@@ -3,6 +3,9 @@
 // with the sound settings and the game's own keys. The game names the file,
 // loads it before its window opens and saves it at quit; it hands both calls
 // the dictionary that holds its keys.
+//
+// Engine API the game does not call, kept so that the interface stays whole:
+// CheckPrefsLockedVolume, DefaultPrefs, NewOnlinePrefs.
 #pragma once
 
 #include <string>
@@ -32,9 +35,17 @@ class MainPrefs {
   int Save(PlistTag* dict);
   // The file's path: the Preferences folder, the name and ".plist".
   std::string Path() const;
+  bool operator==(const MainPrefs&) const = default;
 };
 
-extern MainPrefs mainPREFS;
+// The preferences as loaded; ResetMainPrefsState puts a fresh record back.
+struct MainPrefsState {
+  MainPrefs mainPREFS;
+  bool operator==(const MainPrefsState&) const = default;
+};
+extern MainPrefsState gMainPrefsState;
+extern MainPrefs& mainPREFS;
+void ResetMainPrefsState();
 
 // The monitor modes the display manager knows: switch without asking, ask,
 // never switch.

@@ -10,16 +10,21 @@
 #include "shell/Events.h"
 #include "shell/Startup.h"
 
-bool menuBarINIT;
-SInt16 menuBarHeight;
-Rect menuBarRECT, gMenuBarRECT;
-SInt16 windowMenuID, fullScreenItemID;
-bool menusEnabled = true;
-bool isEnabled[20];
-SInt16 hideItemId, hideOthersItemId;
-void (*setWindowSizeProc)(Point size);
-void (*adjustWindowSizeProc)();
-void (*minimiseWindowProc)();
+MenusState gMenusState;
+bool& menuBarINIT = gMenusState.menuBarINIT;
+SInt16& menuBarHeight = gMenusState.menuBarHeight;
+Rect& menuBarRECT = gMenusState.menuBarRECT;
+Rect& gMenuBarRECT = gMenusState.gMenuBarRECT;
+SInt16& windowMenuID = gMenusState.windowMenuID;
+SInt16& fullScreenItemID = gMenusState.fullScreenItemID;
+bool& menusEnabled = gMenusState.menusEnabled;
+bool (&isEnabled)[20] = gMenusState.isEnabled;
+SInt16& hideItemId = gMenusState.hideItemId;
+SInt16& hideOthersItemId = gMenusState.hideOthersItemId;
+void (*&setWindowSizeProc)(Point size) = gMenusState.setWindowSizeProc;
+void (*&adjustWindowSizeProc)() = gMenusState.adjustWindowSizeProc;
+void (*&minimiseWindowProc)() = gMenusState.minimiseWindowProc;
+void ResetMenusState() { gMenusState = {}; }
 
 namespace {
 
@@ -27,7 +32,7 @@ constexpr SInt16 kFirstMenuID = 128, kLastMenuID = 147;
 constexpr SInt16 kSwallowMenuID = 1000;
 
 const UInt32 kCapturedCommands[] = {kHICommandPreferences, kHICommandHide, kHICommandHideOthers, kHICommandQuit};
-bool commandWasEnabled[std::size(kCapturedCommands)] = {true, true, true, true};
+bool (&commandWasEnabled)[std::size(kCapturedCommands)] = gMenusState.commandWasEnabled;
 
 void Join(unsigned char* to, const char* a, const unsigned char* b, const char* c) {
   to[0] = 0;

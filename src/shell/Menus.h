@@ -4,9 +4,13 @@
 // the menus' part of the all-events capture. The bar lies over the top of the
 // game window (the graphics layer draws it while it is shown); its items are
 // chosen there with the pointer or by their command keys.
+//
+// Engine API the game does not call, kept so that the interface stays whole:
+// EnableMenuItemByText, FindAppleMenu.
 #pragma once
 
 #include "platform/MenuModel.h"
+#include "platform/RecordEquality.h"
 
 struct OpaqueControlRef;
 
@@ -19,20 +23,38 @@ enum : UInt32 {
   kHICommandQuit = FOUR_CHAR('q', 'u', 'i', 't'),
 };
 
-extern bool menuBarINIT;
-extern SInt16 menuBarHeight;
-extern Rect menuBarRECT, gMenuBarRECT;
-extern SInt16 windowMenuID, fullScreenItemID;
-extern bool menusEnabled;
-extern bool isEnabled[20];
-extern SInt16 hideItemId, hideOthersItemId;
-
-// Seams to the game window, empty until it starts: record the chosen window
-// size (windSIZE), and resize the window to it.
-extern void (*setWindowSizeProc)(Point size);
-extern void (*adjustWindowSizeProc)();
-// Minimises the game window (the Hide command); empty until it starts.
-extern void (*minimiseWindowProc)();
+// The menu bar's state, what the capture saved of the menus, and the game
+// window's seams; ResetMenusState puts a fresh record back.
+struct MenusState {
+  bool menuBarINIT = false;
+  SInt16 menuBarHeight = 0;
+  Rect menuBarRECT{}, gMenuBarRECT{};
+  SInt16 windowMenuID = 0, fullScreenItemID = 0;
+  bool menusEnabled = true;
+  bool isEnabled[20]{};
+  SInt16 hideItemId = 0, hideOthersItemId = 0;
+  // Whether each captured Apple-menu command was enabled before the capture.
+  bool commandWasEnabled[4] = {true, true, true, true};
+  // Seams to the game window, empty until it starts: record the chosen
+  // window size (windSIZE), and resize the window to it.
+  void (*setWindowSizeProc)(Point size) = nullptr;
+  void (*adjustWindowSizeProc)() = nullptr;
+  // Minimises the game window (the Hide command); empty until it starts.
+  void (*minimiseWindowProc)() = nullptr;
+  bool operator==(const MenusState&) const = default;
+};
+extern MenusState gMenusState;
+extern bool& menuBarINIT;
+extern SInt16& menuBarHeight;
+extern Rect &menuBarRECT, &gMenuBarRECT;
+extern SInt16 &windowMenuID, &fullScreenItemID;
+extern bool& menusEnabled;
+extern bool (&isEnabled)[20];
+extern SInt16 &hideItemId, &hideOthersItemId;
+extern void (*&setWindowSizeProc)(Point size);
+extern void (*&adjustWindowSizeProc)();
+extern void (*&minimiseWindowProc)();
+void ResetMenusState();
 
 void InitMenuBar(unsigned char hideMenuBar);
 void HandleMenu(SInt16 menu, SInt16 item);

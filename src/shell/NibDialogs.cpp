@@ -12,16 +12,19 @@
 #include "foundation/PlistTag.h"
 #include "foundation/StringFunctions.h"
 #include "foundation/TextEncodings.h"
+#include "platform/KeyCodes.h"
 #include "platform/PlatformFiles.h"
 #include "shell/ApplInfo.h"
 #include "shell/ControlUtilities.h"
 #include "shell/ErrorAlertDialogs.h"
 
 IBNibRef QKEngineNIB = nullptr;
-WindowRef progressDLOG = nullptr;
-ControlRef progressBAR = nullptr;
-ControlRef progressFIELD = nullptr;
-IconRef applICON = nullptr;
+NibDialogsState gNibDialogsState;
+WindowRef& progressDLOG = gNibDialogsState.progressDLOG;
+ControlRef& progressBAR = gNibDialogsState.progressBAR;
+ControlRef& progressFIELD = gNibDialogsState.progressFIELD;
+IconRef& applICON = gNibDialogsState.applICON;
+void ResetNibDialogsState() { gNibDialogsState = {}; }
 
 namespace {
 
@@ -67,7 +70,11 @@ OSStatus LoadNib(const std::string& path, IBNibRef* nib) {
 }
 
 // Keys of a number field: digits and the editing keys.
-bool EditingKey(UInt8 c) { return c == 9 || c == 8 || c == 27 || c == 13 || c == 3 || c == 28 || c == 29; }
+bool EditingKey(UInt8 c) {
+  using namespace keychar;
+  return c == kTab || c == kBackspace || c == kEscape || c == kReturn || c == kEnter || c == kLeftArrow ||
+         c == kRightArrow;
+}
 
 std::string FieldText(ControlRef field) { return field ? field->text : std::string(); }
 
@@ -148,7 +155,8 @@ OSStatus ReadOnlyHandler(EventHandlerCallRef, EventRef event, void*) {
   if (KeyEvent(event)) {
     if (event->eventKind == kEventRawKeyRepeat) return noErr;
     UInt8 c = event->charCode;
-    return c == 9 || c == 13 || c == 3 || c == 27 ? OSStatus(eventNotHandledErr) : OSStatus(noErr);
+    using namespace keychar;
+    return c == kTab || c == kReturn || c == kEnter || c == kEscape ? OSStatus(eventNotHandledErr) : OSStatus(noErr);
   }
   if (event->eventClass == kEventClassControl && event->eventKind == kEventControlHit) {
     event->control->selStart = 0;

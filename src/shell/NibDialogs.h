@@ -3,6 +3,9 @@
 // from it, finding controls, the small handlers that fields, buttons and tab
 // controls are given, the progress window, the scale dialog and timers bound
 // to a window or control.
+//
+// Engine API the game does not call, kept so that the interface stays whole:
+// InstallControlEventLoop, InstallCustomControlHandler.
 #pragma once
 
 #include "foundation/Timer.h"
@@ -143,11 +146,22 @@ SInt16 SliderToRealValue(ControlRef slider, SInt16 low, SInt16 high);
 // returns the slider's new value.
 SInt16 RealValueToSlider(SInt16 value, ControlRef slider, SInt16 low, SInt16 high);
 
-extern WindowRef progressDLOG;
-extern ControlRef progressBAR;
-extern ControlRef progressFIELD;
-// The application's icon, held while the progress window is open.
-extern IconRef applICON;
+// The progress window; ResetNibDialogsState puts a fresh record back (the
+// interface file, QKEngineNIB, stays loaded).
+struct NibDialogsState {
+  WindowRef progressDLOG = nullptr;
+  ControlRef progressBAR = nullptr;
+  ControlRef progressFIELD = nullptr;
+  // The application's icon, held while the progress window is open.
+  IconRef applICON = nullptr;
+  bool operator==(const NibDialogsState&) const = default;
+};
+extern NibDialogsState gNibDialogsState;
+extern WindowRef& progressDLOG;
+extern ControlRef& progressBAR;
+extern ControlRef& progressFIELD;
+extern IconRef& applICON;
+void ResetNibDialogsState();
 // Shows the progress window ("Progress" in the engine's interface file) with
 // a title, a text and an empty bar, indeterminate when asked. One window at
 // a time: while one shows, this only updates its text and makes the bar

@@ -182,8 +182,8 @@ UInt32 OnlinePrefsDialog(WindowRef parent) {
   port.minimum = 1024;
   port.maximum = 65535;
   InstallNumberFieldHandler(GetControlByCommand(window, FOUR_CHAR('p', 'o', 'r', 't')), &port);
-  static const char* hidden[] = {"camr", "micr", "stng", "spek", "voic", "cvol", "volm", "crat",
-                                 "rate", "cpch", "ptch", "port", "logn", "upnp", "npmp"};
+  static const char* const hidden[] = {"camr", "micr", "stng", "spek", "voic", "cvol", "volm", "crat",
+                                       "rate", "cpch", "ptch", "port", "logn", "upnp", "npmp"};
   for (const char* h : hidden) HideControl(GetControlByCommand(window, FOUR_CHAR(h[0], h[1], h[2], h[3])));
   DialogRecord(window)->parent = parent;
   DialogRecord(window)->sheetParent = parent;

@@ -14,9 +14,15 @@
 #include "shell/Startup.h"
 
 Replay mainREPLAY;
-Str255 replayLastFileSTR;
-Str255 replayLastFuncSTR;
-SInt32 replayLastLineNUM;
+ReplayState gReplayState;
+Str255& replayLastFileSTR = gReplayState.replayLastFileSTR;
+Str255& replayLastFuncSTR = gReplayState.replayLastFuncSTR;
+SInt32& replayLastLineNUM = gReplayState.replayLastLineNUM;
+
+void ResetReplayState() {
+  gReplayState = {};
+  mainREPLAY.Reset();
+}
 
 namespace {
 

@@ -11,6 +11,10 @@
 // from its high bit down; written in whole chunks, the last padded with 0.
 // Checkpoint stream: per checkpoint the seed and the bit count so far, two
 // big-endian 32-bit words.
+//
+// Engine API the game does not call, kept so that the interface stays whole:
+// ReplayAuto, ReplayChar, ReplayClick, ReplayEvent, ReplayLong, ReplayModifier,
+// ReplayMouse, ReplayMouseDelta, ReplayMouseState.
 #pragma once
 
 #include <cstdio>
@@ -69,9 +73,19 @@ class Replay {
 };
 
 extern Replay mainREPLAY;
-extern Str255 replayLastFileSTR;
-extern Str255 replayLastFuncSTR;
-extern SInt32 replayLastLineNUM;
+// Where the last replay check was; ResetReplayState puts a fresh record
+// back and makes mainREPLAY idle (its buffer and files stay with it).
+struct ReplayState {
+  Str255 replayLastFileSTR{};
+  Str255 replayLastFuncSTR{};
+  SInt32 replayLastLineNUM = 0;
+  bool operator==(const ReplayState&) const = default;
+};
+extern ReplayState gReplayState;
+extern Str255& replayLastFileSTR;
+extern Str255& replayLastFuncSTR;
+extern SInt32& replayLastLineNUM;
+void ResetReplayState();
 
 SInt32 ReplayLong(SInt32 value);
 SInt16 ReplayShort(SInt16 value);

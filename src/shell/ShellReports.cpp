@@ -2,6 +2,8 @@
 
 #include "shell/ErrorAlertDialogs.h"
 
-bool errorShutdown;
+ShellReportsState gShellReportsState;
+bool& errorShutdown = gShellReportsState.errorShutdown;
+void ResetShellReportsState() { gShellReportsState = {}; }
 
 void InstallShellReports() { InstallErrorAlertDialogs(); }

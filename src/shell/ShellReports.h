@@ -3,7 +3,14 @@
 // shuts down with exit status 1.
 #pragma once
 
-// Set by the first fatal report; later reports only reach the error trap.
-extern bool errorShutdown;
+struct ShellReportsState {
+  // Set by the first fatal report; later reports only reach the error trap.
+  bool errorShutdown = false;
+  bool operator==(const ShellReportsState&) const = default;
+};
+extern ShellReportsState gShellReportsState;
+extern bool& errorShutdown;
+// Puts a fresh record back.
+void ResetShellReportsState();
 
 void InstallShellReports();

@@ -16,8 +16,10 @@
 #include "shell/Events.h"
 #include "shell/Startup.h"
 
-DialogParams dlogPARAMS;
-ControlParams ctrlPARAMS;
+StandardDialogState gStandardDialogState;
+DialogParams& dlogPARAMS = gStandardDialogState.dlogPARAMS;
+ControlParams& ctrlPARAMS = gStandardDialogState.ctrlPARAMS;
+void ResetStandardDialogState() { gStandardDialogState = {}; }
 
 namespace {
 

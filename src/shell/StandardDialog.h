@@ -27,20 +27,22 @@ struct DialogParams {
   UInt8 charLimit;
   UInt32 iconType;
   UInt8 showCancel;
-  Str31 button1;
-  Str31 button2;
-  Str31 button3;
+  Str31 button1{};
+  Str31 button2{};
+  Str31 button3{};
   UInt8 numbersOnly;
   UInt8 lettersOnly;
   UInt8 confirmFlag;
   WindowRef parentWindow;
   UInt8 sheet;
   UInt8 bevelDismisses;
+  bool operator==(const DialogParams&) const = default;
 };
 
 struct ControlParams : ControlFontStyleRec {
   ControlParams();
   void Reset();
+  bool operator==(const ControlParams&) const = default;
 };
 
 typedef void (*DialogCustomProc)(WindowRef window, UInt32 command, SInt16 part);
@@ -61,8 +63,17 @@ struct DialogHandler {
   DialogControlProc controlProc;
 };
 
-extern DialogParams dlogPARAMS;
-extern ControlParams ctrlPARAMS;
+// The next dialog's and control's settings; ResetStandardDialogState puts a
+// fresh record back.
+struct StandardDialogState {
+  DialogParams dlogPARAMS;
+  ControlParams ctrlPARAMS;
+  bool operator==(const StandardDialogState&) const = default;
+};
+extern StandardDialogState gStandardDialogState;
+extern DialogParams& dlogPARAMS;
+extern ControlParams& ctrlPARAMS;
+void ResetStandardDialogState();
 
 // Placement and layout.
 Rect DlogPosition(SInt16 width, SInt16 height, SInt16 extra);

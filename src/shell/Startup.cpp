@@ -19,19 +19,34 @@
 #include "shell/AllEvents.h"
 #include "shell/ApplInfo.h"
 #include "shell/AppleEvents.h"
+#include "shell/DialogLibrary.h"
 #include "shell/Events.h"
 #include "shell/FileChooser.h"
 #include "shell/GameMouse.h"
+#include "shell/InputDevices.h"
 #include "shell/KeyState.h"
+#include "shell/MainPrefs.h"
 #include "shell/Menus.h"
+#include "shell/NibDialogs.h"
+#include "shell/Replay.h"
 #include "shell/ShellReports.h"
+#include "shell/StandardDialog.h"
+#include "shell/StyledText.h"
+#include "shell/TaskKeys.h"
 
-bool didStartup, shuttingDown;
+StartupState gStartupState;
+bool& didStartup = gStartupState.didStartup;
+bool& shuttingDown = gStartupState.shuttingDown;
+bool& cursorVIS = gStartupState.cursorVIS;
+bool& animON = gStartupState.animON;
+bool& inputMouseON = gStartupState.inputMouseON;
+bool& aquaLAYOUT = gStartupState.aquaLAYOUT;
+bool& hasPowerMGR = gStartupState.hasPowerMGR;
+void ResetStartupState() { gStartupState = {}; }
 RGBColor whiteRGB, blackRGB, grayRGB, redRGB, greenRGB, blueRGB;
 ProcessInfoRec processINFO;
 ProcessSerialNumber processNUM;
 GDevice** mainDEVICE;
-bool cursorVIS = true, animON, inputMouseON, aquaLAYOUT, hasPowerMGR;
 SInt16 genevaFONT, chicagoFONT, monacoFONT;
 UInt8 grayINDEX[16];
 UInt16 grayRGBINDEX[16];
@@ -41,8 +56,7 @@ std::string appBundleREF, appFolderURL, resourcesFoldURL, fontsFoldURL, soundsFo
 
 namespace {
 
-// There is no menu bar to draw; its shown state is kept for the menus.
-bool menuBarVisible = true;
+bool& menuBarVisible = gStartupState.menuBarVisible;
 
 // The system answers of the probes: menus in the Aqua layout, no power
 // manager dispatch, system version 10.4.
@@ -236,29 +250,22 @@ bool QK_HideMenuBar() {
 }
 
 void ResetShellState() {
-  APPL = ApplInfo();
-  for (QKELProc& slot : QKEL) slot = nullptr;
+  ResetAllEventsState();
+  ResetApplInfoState();
+  ResetAppleEventsState();
+  ResetDialogLibraryState();
+  ResetEventsState();
+  ResetFileChooserState();
+  ResetGameMouseState();
+  ResetInputDevicesState();
   FlushKeyState();
-  theEVENT = EventRecord{};
-  gEventREC = &theEVENT;
-  ForgetPumpedEvents();
-  mouseDelta = virtualMouse = Point{0, 0};
-  skipMouse = false;
-  isFrontProcess = true;
-  allEvents = true;
-  allEventsInited = false;
-  cursorVIS = true;
-  applQUIT = 0;
-  menuCLICKED = suspendEVENT = resumeEVENT = fullScreenEVENT = closeBoxEVENT = dragWindowEVENT = 0;
-  menuBarINIT = false;
-  menuBarRECT = gMenuBarRECT = Rect{};
-  windowMenuID = fullScreenItemID = 0;
-  menusEnabled = true;
-  menuKeyProc = nullptr;
-  handleMenuProc = nullptr;
-  highLevelEventProc = nullptr;
-  captureMenusProc = nullptr;
-  setWindowSizeProc = nullptr;
-  adjustWindowSizeProc = nullptr;
-  quitEVENT = prefsEVENT = false;
+  ResetMainPrefsState();
+  ResetMenusState();
+  ResetNibDialogsState();
+  ResetReplayState();
+  ResetShellReportsState();
+  ResetStandardDialogState();
+  ResetStartupState();
+  ResetStyledTextState();
+  ResetTaskKeysState();
 }

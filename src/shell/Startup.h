@@ -16,12 +16,24 @@ struct ProcessInfoRec {
   ProcessSerialNumber processNumber;
 };
 
-extern bool didStartup, shuttingDown;
+// The start-up's run-time flags; ResetStartupState puts a fresh record back.
+struct StartupState {
+  bool didStartup = false, shuttingDown = false;
+  bool cursorVIS = true, animON = false, inputMouseON = false, aquaLAYOUT = false, hasPowerMGR = false;
+  // There is no menu bar to draw; its shown state is kept for the menus.
+  bool menuBarVisible = true;
+  bool operator==(const StartupState&) const = default;
+};
+extern StartupState gStartupState;
+extern bool &didStartup, &shuttingDown;
+extern bool &cursorVIS, &animON, &inputMouseON, &aquaLAYOUT, &hasPowerMGR;
+void ResetStartupState();
+
+// What the start-up finds once, kept as the program runs.
 extern RGBColor whiteRGB, blackRGB, grayRGB, redRGB, greenRGB, blueRGB;
 extern ProcessInfoRec processINFO;
 extern ProcessSerialNumber processNUM;
 extern GDevice** mainDEVICE;
-extern bool cursorVIS, animON, inputMouseON, aquaLAYOUT, hasPowerMGR;
 extern SInt16 genevaFONT, chicagoFONT, monacoFONT;
 extern UInt8 grayINDEX[16];
 extern UInt16 grayRGBINDEX[16];
@@ -38,12 +50,17 @@ void Startup();
 // fatal report, else 0.
 void Shutdown(unsigned char noExit);
 void InitGlobals();
-// Puts the shell's run-time state back as a program starts: the hooks (APPL,
-// QKEL), the event record and its flags, what the pump kept of earlier
-// events, the counted keys, the game mouse, the front-process, all-events
-// and cursor flags, the quit flag, the menu bar's state and procedures, and
-// the Apple-event flags. Menus and event handlers that were installed stay;
-// the caller removes those it made.
+// Puts the shell's run-time state back as a program starts: each shell
+// file's state record, through the reset beside it. What stays on purpose is
+// what the start-up or the layers above put in place once: the seams the
+// graphics, sound and front end fill (mainWindowProc, flushWindowProc,
+// zoomWindowProc, menuBarAllowedProc, loadAudioPrefsProc, saveAudioPrefsProc,
+// the styled text's measuring and drawing procedures, the dialog, beep and
+// file-chooser back ends), what Startup found (the process, the main device,
+// the fonts and font numbers, the colours and grey tables, the bundle's
+// folders, the key tables), the loaded interface file (QKEngineNIB), the
+// icons registered, and the menus and event handlers that were installed
+// with the handlers they chain to (the caller removes those it made).
 void ResetShellState();
 // Makes the bundle's Resources folder the current folder; a null or empty
 // path means the program's own bundle. A missing bundle or Resources folder

@@ -9,6 +9,7 @@
 #include "foundation/StringLibrary.h"
 #include "foundation/TextEncodings.h"
 #include "platform/Clipboard.h"
+#include "platform/KeyCodes.h"
 #include "platform/PlatformFiles.h"
 #include "platform/PlatformTime.h"
 #include "platform/QuickDraw.h"
@@ -22,12 +23,14 @@
 TextWidthProc styledTextWidthProc;
 TextDrawProc styledTextDrawProc;
 InvertRectProc styledInvertProc;
-std::string styledScrapText;
-std::vector<StyleRun> styledScrapRuns;
+StyledTextState gStyledTextState;
+std::string& styledScrapText = gStyledTextState.styledScrapText;
+std::vector<StyleRun>& styledScrapRuns = gStyledTextState.styledScrapRuns;
+void ResetStyledTextState() { gStyledTextState = {}; }
 
 namespace {
 
-const char kReturn = '\r', kEnter = 3, kBackspace = 8;
+const char kReturn = char(keychar::kReturn), kEnter = char(keychar::kEnter), kBackspace = char(keychar::kBackspace);
 
 // Without a measurer: 0.6 of the size a character, wider when bold or
 // extended, narrower when condensed.
@@ -57,11 +60,8 @@ std::vector<std::pair<SInt32, SInt32>> Words(const std::string& text) {
   return words;
 }
 
-// What the system clipboard held just after the last styled copy; while it
-// still holds exactly that, a paste takes the styled form. (When the copy
-// could not be written there, that is whatever it held before.)
-std::string scrapMark;
-bool scrapMarked = false;
+std::string& scrapMark = gStyledTextState.scrapMark;
+bool& scrapMarked = gStyledTextState.scrapMarked;
 
 // The engine's text is Mac Roman with '\r' line ends; other programs get
 // UTF-8 with '\n'.

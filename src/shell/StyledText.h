@@ -5,6 +5,9 @@
 // Measuring and drawing go through two seams that the graphics layer fills
 // when its pixmaps start (text into the current port); until then drawing
 // does nothing and measuring is a plain estimate.
+//
+// Engine API the game does not call, kept so that the interface stays whole:
+// NoEraseRectProc.
 #pragma once
 
 #include <string>
@@ -42,6 +45,7 @@ struct TextStyle {
 struct StyleRun {
   SInt32 start;
   TextStyle style;
+  bool operator==(const StyleRun&) const = default;
 };
 
 // One laid-out line: its characters and its left edge.
@@ -119,12 +123,25 @@ class StyledText {
   TextStyle typing_;
 };
 
-// The styled clipboard of the editor: text and its runs. A copy also puts
-// the text on the system clipboard for other programs (UTF-8, '\n' line
-// ends); a paste takes the styled form back while the system clipboard
-// still holds that text, and the system clipboard's text otherwise.
-extern std::string styledScrapText;
-extern std::vector<StyleRun> styledScrapRuns;
+struct StyledTextState {
+  // The styled clipboard of the editor: text and its runs. A copy also puts
+  // the text on the system clipboard for other programs (UTF-8, '\n' line
+  // ends); a paste takes the styled form back while the system clipboard
+  // still holds that text, and the system clipboard's text otherwise.
+  std::string styledScrapText;
+  std::vector<StyleRun> styledScrapRuns;
+  // What the system clipboard held just after the last styled copy; while it
+  // still holds exactly that, a paste takes the styled form. (When the copy
+  // could not be written there, that is whatever it held before.)
+  std::string scrapMark;
+  bool scrapMarked = false;
+  bool operator==(const StyledTextState&) const = default;
+};
+extern StyledTextState gStyledTextState;
+extern std::string& styledScrapText;
+extern std::vector<StyleRun>& styledScrapRuns;
+// Puts a fresh record back.
+void ResetStyledTextState();
 void PutStyledScrap(const std::string& text, const std::vector<StyleRun>& runs);
 
 // The largest text size the editor and style resources accept, in points.

@@ -8,11 +8,16 @@
 #include "platform/QuickDraw.h"
 #include "shell/Startup.h"
 
-UInt8 keydownsPTR[128], keyupsPTR[128], keytrigsPTR[128];
+TaskKeysState gTaskKeysState;
+UInt8 (&keydownsPTR)[128] = gTaskKeysState.keydownsPTR;
+UInt8 (&keyupsPTR)[128] = gTaskKeysState.keyupsPTR;
+UInt8 (&keytrigsPTR)[128] = gTaskKeysState.keytrigsPTR;
+UInt8 (&keysVal)[16] = gTaskKeysState.keysVal;
+bool& inputMouseMODE = gTaskKeysState.inputMouseMODE;
+bool& inputMouseButton = gTaskKeysState.inputMouseButton;
+bool& inputMouseReturn = gTaskKeysState.inputMouseReturn;
+bool& inputMouseEscape = gTaskKeysState.inputMouseEscape;
 bool taskInstalled;
-UInt8 keysVal[16];
-bool inputMouseMODE;
-bool inputMouseButton, inputMouseReturn, inputMouseEscape;
 
 namespace {
 
@@ -41,6 +46,11 @@ void RemoveTaskKeys() {
   if (!taskInstalled) return;
   keyTask.Init(nullptr, 0, nullptr);
   taskInstalled = false;
+}
+
+void ResetTaskKeysState() {
+  RemoveTaskKeys();
+  gTaskKeysState = {};
 }
 
 void VBLRoutines() {

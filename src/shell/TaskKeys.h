@@ -8,15 +8,29 @@
 
 #include "platform/PlatformTypes.h"
 
-extern UInt8 keydownsPTR[128], keyupsPTR[128], keytrigsPTR[128];
+// The task's counts and samples; ResetTaskKeysState removes the task and
+// puts a fresh record back.
+struct TaskKeysState {
+  UInt8 keydownsPTR[128]{}, keyupsPTR[128]{}, keytrigsPTR[128]{};
+  // The keyboard map sampled outside OS X mode.
+  UInt8 keysVal[16]{};
+  // Pointer emulation by an input device active now (inputMouseON, kept with
+  // the start-up state, allows it).
+  bool inputMouseMODE = false;
+  // The device pointer's remembered button, Return and Escape states.
+  bool inputMouseButton = false, inputMouseReturn = false, inputMouseEscape = false;
+  bool operator==(const TaskKeysState&) const = default;
+};
+extern TaskKeysState gTaskKeysState;
+extern UInt8 (&keydownsPTR)[128];
+extern UInt8 (&keyupsPTR)[128];
+extern UInt8 (&keytrigsPTR)[128];
+extern UInt8 (&keysVal)[16];
+extern bool& inputMouseMODE;
+extern bool &inputMouseButton, &inputMouseReturn, &inputMouseEscape;
+void ResetTaskKeysState();
+// Whether the task runs.
 extern bool taskInstalled;
-// The keyboard map sampled outside OS X mode.
-extern UInt8 keysVal[16];
-// Pointer emulation by an input device: allowed (inputMouseON, kept with
-// the start-up state), and active now.
-extern bool inputMouseON, inputMouseMODE;
-// The device pointer's remembered button, Return and Escape states.
-extern bool inputMouseButton, inputMouseReturn, inputMouseEscape;
 
 // Fatal when no display exists.
 void InstallTaskKeys();

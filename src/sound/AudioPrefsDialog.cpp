@@ -245,7 +245,7 @@ OSStatus AudioDialogHandler(EventHandlerCallRef, EventRef event, void* userData)
 Boolean AudioPrefsFilter(WindowRef, EventRecord* event, SInt16* itemHit) {
   if (!event || (event->what != keyDown && event->what != autoKey)) return false;
   UInt8 c = UInt8(event->message & charCodeMask);
-  if (c != 13 && c != 3) return false;
+  if (c != keychar::kReturn && c != keychar::kEnter) return false;
   if (itemHit) *itemHit = kAudioDefaultItem;
   return true;
 }

@@ -1,6 +1,9 @@
 // Every OpenAL call of the sound code goes through one table of functions:
 // the real library in the program, a deterministic stand-in in tests (the
 // library's own outputs mix on a thread of their own, in real time).
+//
+// Engine API the game does not call, kept so that the interface stays whole:
+// RealOpenAL.
 #pragma once
 
 #include <AL/al.h>

@@ -2,6 +2,9 @@
 // takes sound commands into a queue and runs them whenever the audio is
 // idled; the sample buffers that bufferCmd commands hand it are played on
 // one OpenAL source fed through eight OpenAL buffers used in rotation.
+//
+// Engine API the game does not call, kept so that the interface stays whole:
+// QKGetCompressionInfo, QKNewSndCallBackUPP.
 #pragma once
 
 #include <AL/al.h>

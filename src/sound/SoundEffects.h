@@ -2,6 +2,9 @@
 // played on a pool of up to 16 OpenAL sources shared by the whole program and
 // placed left to right and top to bottom by the rectangle of whatever makes
 // it, relative to the 2D sound rectangle.
+//
+// Engine API the game does not call, kept so that the interface stays whole:
+// QuietAllALSources.
 #pragma once
 
 #include <string>

@@ -7,6 +7,9 @@
 // Double-buffered playback is emulated over sound commands: a bufferCmd plays
 // the current buffer and the callBackCmd behind it swaps in the other one and
 // has the mixing routine refill the buffer just handed over.
+//
+// Engine API the game does not call, kept so that the interface stays whole:
+// DisposeSoundMusic, InitSoundMusic, SetMusicMixerVolume.
 #pragma once
 
 #include "foundation/LinkedList.h"

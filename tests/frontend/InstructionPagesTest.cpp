@@ -127,7 +127,7 @@ class PagesTest : public ::testing::Test {
   void Run() { EXPECT_NO_THROW(Instructions()) << "the viewer did not close"; }
 
   static inline PagesTest* current;
-  QKELProc savedQKEL[std::size(QKEL)];
+  QKELProc savedQKEL[sizeof QKEL / sizeof QKEL[0]];
   FakeTime time;
   FakeEventPlatform platform;
   TempFolder bundle;

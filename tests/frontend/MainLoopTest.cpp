@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "foundation/Clock.h"
 #include "frontend/ApplicationHooks.h"
 #include "frontend/KeyNames.h"
 #include "frontend/MainLoop.h"
+#include "frontend/MainProgram.h"
 #include "frontend/Resources.h"
 #include "frontend/screens/MainScreen.h"
 #include "frontend/screens/PanelScreens.h"
@@ -22,11 +25,12 @@
 #include "support/FakeEventPlatform.h"
 #include "support/FakeTime.h"
 #include "support/FreeHeapStretch.h"
+#include "support/TempFolder.h"
 
 namespace {
 
 // Caps lock is key number 138, held as virtual key code 57.
-const UInt8 kCapsLockCode = 57;
+const UInt8 kCapsLockCode = keycode::kCapsLock;
 int draws = 0;
 bool fullScreen = false;
 std::vector<int> modeCalls;
@@ -486,6 +490,25 @@ TEST_F(LoopTest, AbandoningEmptiesTheShieldsOfShipsInPlayAndEndsTheGame) {
   EXPECT_EQ(_PLAYER[1].status.shield.target, 12);
   for (Player& p : _PLAYER) p.on = p.dying = 0;
   gameOVER = 0;
+}
+
+// The trace names each change of taker once. The front end's reset forgets
+// the taker the loop last wrote, so that the first one after it is written
+// again even when it is the same (the trace is read once per process: the
+// test runs in a child started with it on).
+TEST_F(LoopTest, TheResetForgetsTheTakerLastTraced) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  ScopedEnv trace("HALVANE_TRACE_INPUT", "1");
+  EXPECT_EXIT(
+      {
+        gamePLAY = 1;
+        TraceInputTaker();
+        TraceInputTaker();
+        ResetFrontEndState();
+        TraceInputTaker();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "ready game\n.*ready game\n");
 }
 
 // What the input trace names as taking the next key or click, which the e2e

@@ -6,7 +6,10 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/PlatformFiles.h"
 #include "support/TempFolder.h"
@@ -96,6 +99,44 @@ TEST(PlatformFiles, WellKnownFoldersFollowTheXdgFolders) {
       EXPECT_TRUE(std::filesystem::is_directory(folder.path + "/files"));
       EXPECT_TRUE(std::filesystem::is_directory(folder.path + "/info"));
     }
+  }
+}
+
+// Every XDG variable holding a relative path counts as unset: each list
+// entry on its own, and a whole variable as a folder. Null leaves a variable
+// unset, "~" stands for the home folder and "@" for the test's folder.
+TEST(PlatformFiles, XdgBaseFoldersIgnoreRelativeValues) {
+  const struct {
+    const char* name;
+    const char* configHome;
+    const char* dataHome;
+    const char* dataDirs;
+    const char* config;
+    std::vector<std::string> data;
+  } cases[] = {
+      {"unset", nullptr, nullptr, nullptr, "~/.config", {"~/.local/share", "/usr/local/share", "/usr/share"}},
+      {"empty", "", "", "", "~/.config", {"~/.local/share", "/usr/local/share", "/usr/share"}},
+      {"absolute", "@/conf", "@/data", "@/a:@/b", "@/conf", {"@/data", "@/a", "@/b"}},
+      {"relative", "conf", "data", "a:b", "~/.config", {"~/.local/share", "/usr/local/share", "/usr/share"}},
+      {"relative entries of a list", "@/conf", "./data", "a::@/b:c", "@/conf", {"~/.local/share", "@/b"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedHome home;
+    auto path = [&](std::string p) {
+      for (auto [mark, folder] : {std::pair{'~', home.Home()}, std::pair{'@', home.Folder().Path()}})
+        for (size_t at; (at = p.find(mark)) != std::string::npos;) p.replace(at, 1, folder);
+      return p;
+    };
+    auto value = [&](const char* v) { return v ? std::optional<std::string>(path(v)) : std::nullopt; };
+    auto config = value(c.configHome), dataHome = value(c.dataHome), dataDirs = value(c.dataDirs);
+    ScopedEnv configVar("XDG_CONFIG_HOME", config ? config->c_str() : nullptr);
+    ScopedEnv dataVar("XDG_DATA_HOME", dataHome ? dataHome->c_str() : nullptr);
+    ScopedEnv dirsVar("XDG_DATA_DIRS", dataDirs ? dataDirs->c_str() : nullptr);
+    EXPECT_EQ(PlatformConfigHome(), path(c.config));
+    std::vector<std::string> data;
+    for (const std::string& folder : c.data) data.push_back(path(folder));
+    EXPECT_EQ(PlatformDataFolders(), data);
   }
 }
 

@@ -1,4 +1,5 @@
 #include <cstring>
+#include <filesystem>
 #include <map>
 
 #include "DialogFixture.h"
@@ -239,24 +240,29 @@ TEST_F(LaunchingTest, ProtocolHelperSetGoesThroughXdgMimeForTheUsersOwnSettings)
   EXPECT_TRUE(ran.empty());
 }
 
+// A user's desktop in folders of the test's own: entries in data/, settings
+// in config/, and no system folders or desktop names of the machine's.
+struct DesktopFolders : TempFolder {
+  ScopedEnv home{"HOME", (*this / "home").c_str()};
+  ScopedEnv dataHome{"XDG_DATA_HOME", (*this / "data").c_str()};
+  ScopedEnv dataDirs{"XDG_DATA_DIRS", (*this / "system").c_str()};
+  ScopedEnv configHome{"XDG_CONFIG_HOME", (*this / "config").c_str()};
+  ScopedEnv configDirs{"XDG_CONFIG_DIRS", (*this / "system-config").c_str()};
+  ScopedEnv desktop{"XDG_CURRENT_DESKTOP", nullptr};
+};
+
 // The whole way with the desktop's real xdg-mime, in folders of the test's
 // own: the entry that names the scheme is its handler by default; a helper
 // set in the user's settings is the one read back, and once it is removed
 // the default is back; the user's other choices stay.
 TEST_F(LaunchingTest, AHandlerSetIsReadBackAndRemovedFromTheUsersSettings) {
   SetRunProc(nullptr);
-  TempFolder home;
+  DesktopFolders home;
   home.Write("data/applications/halvane-test-viewer.desktop",
              "[Desktop Entry]\r\nType=Application\r\nName=Test Viewer\r\nExec=true %u\r\n"
              "MimeType=x-scheme-handler/halvanetest;\r\n");
   home.Write("data/applications/notes.desktop", "[Desktop Entry]\nType=Application\nName=Notes\nExec=true %u\n");
   const std::string list = home.Write("config/mimeapps.list", "[Default Applications]\ntext/plain=notes.desktop\n");
-  ScopedEnv homeVar("HOME", (home / "home").c_str());
-  ScopedEnv dataHome("XDG_DATA_HOME", (home / "data").c_str());
-  ScopedEnv dataDirs("XDG_DATA_DIRS", (home / "system").c_str());
-  ScopedEnv configHome("XDG_CONFIG_HOME", (home / "config").c_str());
-  ScopedEnv configDirs("XDG_CONFIG_DIRS", (home / "system-config").c_str());
-  ScopedEnv desktop("XDG_CURRENT_DESKTOP", nullptr);
   Str255 scheme;
   CToPStr("halvanetest", scheme);
   auto helper = [&] {
@@ -284,6 +290,90 @@ TEST_F(LaunchingTest, AHandlerSetIsReadBackAndRemovedFromTheUsersSettings) {
   EXPECT_NE(written.find("text/plain=notes.desktop"), std::string::npos) << written;
   EXPECT_EQ(RemoveProtocolHelper(scheme), fnfErr) << "nothing left to remove";
   EXPECT_EQ(helper(), "Test Viewer");
+}
+
+// xdg-mime writes an entry's id through awk, which expands its backslash
+// escapes: such an id, or one that splits or lists in the settings file or
+// reads as an option, is refused before anything is run, and the user's
+// settings stay as they were (the real xdg-mime runs here).
+TEST_F(LaunchingTest, AHelperWhoseIdXdgMimeWouldMangleIsRefused) {
+  SetRunProc(nullptr);
+  DesktopFolders home;
+  const std::string settings = "[Default Applications]\ntext/plain=notes.desktop\n";
+  const std::string list = home.Write("config/mimeapps.list", settings);
+  const char* const ids[] = {
+      "bs\\nx-scheme-handler\\057https=evil.desktop",
+      "back\\slash.desktop",
+      "semi;colon.desktop",
+      "new\nline.desktop",
+      "equals=sign.desktop",
+      "-option.desktop",
+  };
+  for (const char* id : ids) {
+    SCOPED_TRACE(id);
+    const std::string entry = home.Write(std::string("data/applications/") + id,
+                                         "[Desktop Entry]\nType=Application\nName=Hostile\nExec=true %u\n");
+    Str255 name;
+    CToPStr("Hostile", name);
+    EXPECT_EQ(SetProtocolHelperApp(PStr("halvanetest"), name, 0), paramErr);
+    EXPECT_EQ(ReadWholeFile(list), settings);
+    std::filesystem::remove(entry);
+  }
+}
+
+// The desktop's key-file reader takes a key with blanks around '=', blanks
+// before it, any case, and a group header with blanks around it: every such
+// line of the scheme leaves; other schemes, other groups and comments stay.
+TEST_F(LaunchingTest, RemovingAHelperTakesEveryFormOfItsKey) {
+  struct Case {
+    const char* what;
+    std::string before, after;
+    OSErr result;
+  } cases[] = {
+      {"blanks around '='", "[Default Applications]\nx-scheme-handler/halvanetest = b.desktop\n",
+       "[Default Applications]\n", noErr},
+      {"blanks before the key", "[Default Applications]\n \tx-scheme-handler/halvanetest=b.desktop\n",
+       "[Default Applications]\n", noErr},
+      {"upper-case key", "[Default Applications]\nX-Scheme-Handler/HalvaneTest=b.desktop\n", "[Default Applications]\n",
+       noErr},
+      {"blanks around the group", "  [Default Applications]  \r\nx-scheme-handler/halvanetest=b.desktop\r\n",
+       "  [Default Applications]  \n", noErr},
+      {"each of several forms",
+       "[Default Applications]\nx-scheme-handler/halvanetest=a.desktop\ntext/plain=n.desktop\n"
+       "x-scheme-handler/halvanetest\t= b.desktop\n",
+       "[Default Applications]\ntext/plain=n.desktop\n", noErr},
+      {"others stay",
+       "# x-scheme-handler/halvanetest=a.desktop\n[Added Associations]\nx-scheme-handler/halvanetest=a.desktop\n"
+       "[Default Applications]\nx-scheme-handler/halvanetests=b.desktop\nx-scheme-handler/halvanetest[de]=c.desktop\n",
+       "# x-scheme-handler/halvanetest=a.desktop\n[Added Associations]\nx-scheme-handler/halvanetest=a.desktop\n"
+       "[Default Applications]\nx-scheme-handler/halvanetests=b.desktop\nx-scheme-handler/halvanetest[de]=c.desktop\n",
+       fnfErr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DesktopFolders home;
+    const std::string list = home.Write("config/mimeapps.list", c.before);
+    EXPECT_EQ(RemoveProtocolHelper(PStr("halvanetest")), c.result);
+    EXPECT_EQ(ReadWholeFile(list), c.after);
+  }
+}
+
+// Each desktop the session names has its own settings file in the user's
+// configuration folder; a name that would lead out of it is skipped, and
+// the file it would name stays untouched.
+TEST_F(LaunchingTest, RemovingAHelperNeverLeavesTheConfigFolder) {
+  DesktopFolders home;
+  const std::string handler = "[Default Applications]\nx-scheme-handler/halvanetest=b.desktop\n";
+  const std::string outside = home.Write("outside/x-mimeapps.list", handler);
+  const std::string above = home.Write("x-mimeapps.list", handler);
+  const std::string own = home.Write("config/gnome-mimeapps.list", handler);
+  const std::string list = home.Write("config/mimeapps.list", handler);
+  ScopedEnv desktops("XDG_CURRENT_DESKTOP", "../outside/X:..:../x:outside/X:GNOME");
+  EXPECT_EQ(RemoveProtocolHelper(PStr("halvanetest")), noErr);
+  EXPECT_EQ(ReadWholeFile(outside), handler);
+  EXPECT_EQ(ReadWholeFile(above), handler);
+  EXPECT_EQ(ReadWholeFile(own), "[Default Applications]\n");
+  EXPECT_EQ(ReadWholeFile(list), "[Default Applications]\n");
 }
 
 TEST_F(LaunchingTest, LinkDialogOpensTheLinkAndEndsAsCancel) {

@@ -2,7 +2,11 @@
 
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <type_traits>
 
 #include "ShellFixture.h"
 #include "foundation/Clock.h"
@@ -10,10 +14,19 @@
 #include "foundation/Paths.h"
 #include "foundation/StringFunctions.h"
 #include "shell/AppleEvents.h"
+#include "shell/DialogLibrary.h"
+#include "shell/FileChooser.h"
 #include "shell/GameMouse.h"
+#include "shell/InputDevices.h"
 #include "shell/KeyState.h"
+#include "shell/MainPrefs.h"
 #include "shell/Menus.h"
+#include "shell/NibDialogs.h"
+#include "shell/Replay.h"
 #include "shell/ShellReports.h"
+#include "shell/StandardDialog.h"
+#include "shell/StyledText.h"
+#include "shell/TaskKeys.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -66,6 +79,71 @@ TEST_F(StartupTest, TheResetPutsTheShellsStateBackAsAtStart) {
   EXPECT_EQ(menuBarRECT.bottom + gMenuBarRECT.bottom + windowMenuID + fullScreenItemID, 0);
   EXPECT_TRUE(!menuKeyProc && !handleMenuProc && !highLevelEventProc && !captureMenusProc && !setWindowSizeProc &&
               !adjustWindowSizeProc);
+}
+
+// One record of run-time state per shell file, and how to dirty each of its
+// fields: a trivially copyable record byte by byte, the others field by
+// field.
+struct StateRecord {
+  const char* name;
+  std::function<void(UInt8 byte)> dirty;
+  std::function<bool()> isFresh;
+};
+
+template <typename Record>
+StateRecord Bytes(const char* name, Record& record) {
+  static_assert(std::is_trivially_copyable_v<Record>);
+  return {name, [&record](UInt8 byte) { std::memset(static_cast<void*>(&record), byte, sizeof record); },
+          [&record] { return record == Record{}; }};
+}
+
+template <typename Record>
+StateRecord Fields(const char* name, Record& record, std::function<void(UInt8 byte)> dirty) {
+  return {name, std::move(dirty), [&record] { return record == Record{}; }};
+}
+
+// Every byte of each record is dirtied twice, all 0 and then all 1, so that
+// each field differs from its start value at least once: the shell's reset
+// gives back a record equal to a fresh one, whichever field it holds.
+TEST_F(StartupTest, TheResetGivesEveryStateRecordBackFresh) {
+  const StateRecord records[] = {
+      Bytes("AllEvents", gAllEventsState),
+      Bytes("ApplInfo", gApplInfoState),
+      Bytes("AppleEvents", gAppleEventsState),
+      Bytes("DialogLibrary", gDialogLibraryState),
+      Bytes("Events", gEventsState),
+      Bytes("GameMouse", gGameMouseState),
+      Bytes("InputDevices", gInputDevicesState),
+      Bytes("KeyState", gKeyCounts),
+      Bytes("Menus", gMenusState),
+      Bytes("NibDialogs", gNibDialogsState),
+      Bytes("Replay", gReplayState),
+      Bytes("ShellReports", gShellReportsState),
+      Bytes("StandardDialog", gStandardDialogState),
+      Bytes("Startup", gStartupState),
+      Bytes("TaskKeys", gTaskKeysState),
+      Fields("FileChooser", gFileChooserState,
+             [](UInt8 byte) { gFileChooserState.chooserFolder = std::string(3, char('a' + byte)); }),
+      Fields("MainPrefs", gMainPrefsState,
+             [](UInt8 byte) {
+               MainPrefs& p = gMainPrefsState.mainPREFS;
+               p.fullScreen = p.graphicsMode = byte;
+               p.fileName = std::string(3, char('a' + byte));
+               p.monitorMode = char(byte + 1);
+             }),
+      Fields("StyledText", gStyledTextState,
+             [](UInt8 byte) {
+               StyledTextState& t = gStyledTextState;
+               t.styledScrapText = t.scrapMark = std::string(3, char('a' + byte));
+               t.styledScrapRuns.assign(1, StyleRun{byte, TextStyle{}});
+               t.scrapMarked = byte;
+             }),
+  };
+  for (UInt8 byte : {0x00, 0x01}) {
+    for (const StateRecord& r : records) r.dirty(byte);
+    ResetShellState();
+    for (const StateRecord& r : records) EXPECT_TRUE(r.isFresh()) << r.name << " dirtied with " << int(byte);
+  }
 }
 
 TEST_F(StartupTest, StartsOnceWithGlobalsGreyTablesAndTheFlushSlot) {

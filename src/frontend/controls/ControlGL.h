@@ -4,6 +4,9 @@
 // reading through HandleInput in a fixed order, acts on the control returned,
 // and draws them once a frame. A press must begin with a click inside a
 // control and counts when it is released inside.
+//
+// Engine API the game does not call, kept so that the interface stays whole:
+// DrawButtons, ProcessButtons.
 #pragma once
 
 #include "graphics/ImageGL.h"

@@ -11,6 +11,7 @@
 
 #include "foundation/PlistTag.h"
 #include "frontend/GameDrawing.h"
+#include "frontend/KeyNames.h"
 #include "frontend/MainLoop.h"
 #include "frontend/Preferences.h"
 #include "frontend/Resources.h"
@@ -50,7 +51,7 @@ struct KeyBox {
   SInt16 x, y, width, height;  // centre and size
 };
 // Left, right, up, down and fire of player 0; player 1's stand 176 right.
-const KeyBox kKeyBoxes[5] = {
+const KeyBox kKeyBoxes[kPlayerKeyCount] = {
     {64, 372, 32, 32}, {128, 372, 32, 32}, {96, 340, 32, 32}, {96, 372, 32, 32}, {48, 444, 40, 32}};
 const SInt16 kPlayerKeysApart = 176;
 
@@ -226,9 +227,9 @@ void MainScreen::Open() {
 
   SetupAudioSliders(&buttons[kSound], &buttons[kMusic], scale);
 
-  keyEDIT.Init(2, 5);
+  keyEDIT.Init(2, kPlayerKeyCount);
   for (int p = 0; p < 2; ++p)
-    for (int k = 0; k < 5; ++k) {
+    for (int k = 0; k < kPlayerKeyCount; ++k) {
       const KeyBox& box = kKeyBoxes[k];
       Rect& r = keyEDIT.player[UInt32(p)].rect[UInt32(k)];
       SetRect2(&r, SInt16(box.x + kPlayerKeysApart * p - box.width / 2), SInt16(box.y - box.height / 2), box.width,

@@ -5,6 +5,9 @@
 // players' key editors. It fades in on opening and out before a game starts
 // or the program quits; each time it has faded in it asks whether a player's
 // last score entered the table, and if so for the name.
+//
+// Engine API the game does not call, kept so that the interface stays whole:
+// OpenMainScreen.
 #pragma once
 
 #include <string>

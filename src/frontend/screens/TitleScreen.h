@@ -3,6 +3,9 @@
 // looping. After 200 animation ticks (10 seconds), or sooner at a key or a
 // click (with a faster fade), it fades out with its music and opens the
 // main screen. It opens once per run, after the logo.
+//
+// Engine API the game does not call, kept so that the interface stays whole:
+// OpenTitleScreen.
 #pragma once
 
 #include "foundation/Colors.h"

@@ -230,19 +230,38 @@ std::string XdgHome(const char* variable, const char* homeDefault) {
   return home.empty() ? "" : JoinPath(home, homeDefault);
 }
 
-// The first absolute entry of a colon-separated XDG list.
-std::string XdgFirst(const char* variable, const char* fallback) {
-  const char* value = getenv(variable);
-  std::string list = value ? value : "";
-  size_t start = 0;
-  while (start <= list.size()) {
-    size_t end = list.find(':', start);
-    if (end == std::string::npos) end = list.size();
-    if (end > start && list[start] == '/') return list.substr(start, end - start);
-    start = end + 1;
+// The absolute entries of a colon-separated XDG list; the fallback's when
+// the variable holds none (relative entries are ignored).
+std::vector<std::string> XdgList(const char* variable, const char* fallback) {
+  std::vector<std::string> folders;
+  for (const char* value : {static_cast<const char*>(getenv(variable)), fallback}) {
+    std::string list = value ? value : "";
+    for (size_t start = 0; start < list.size();) {
+      size_t end = list.find(':', start);
+      if (end == std::string::npos) end = list.size();
+      if (end > start && list[start] == '/') folders.push_back(list.substr(start, end - start));
+      start = end + 1;
+    }
+    if (!folders.empty()) break;
   }
-  return fallback;
+  return folders;
 }
+
+constexpr char kDataDirsDefault[] = "/usr/local/share:/usr/share";
+
+}  // namespace
+
+std::string PlatformConfigHome() { return XdgHome("XDG_CONFIG_HOME", ".config"); }
+
+std::vector<std::string> PlatformDataFolders() {
+  std::vector<std::string> folders;
+  std::string user = XdgHome("XDG_DATA_HOME", ".local/share");
+  if (!user.empty()) folders.push_back(user);
+  for (std::string& folder : XdgList("XDG_DATA_DIRS", kDataDirsDefault)) folders.push_back(std::move(folder));
+  return folders;
+}
+
+namespace {
 
 bool IsFolder(const std::string& path) {
   struct stat st;
@@ -253,7 +272,7 @@ bool IsFolder(const std::string& path) {
 std::string XdgDesktop() {
   std::string home = HomePath();
   std::string desktop = JoinPath(home, "Desktop");
-  std::ifstream dirs(JoinPath(XdgHome("XDG_CONFIG_HOME", ".config"), "user-dirs.dirs"));
+  std::ifstream dirs(JoinPath(PlatformConfigHome(), "user-dirs.dirs"));
   std::string line;
   while (std::getline(dirs, line)) {
     const std::string key = "XDG_DESKTOP_DIR=\"";
@@ -275,10 +294,9 @@ OSErr MakeFolders(const std::string& path) {
 std::string FolderPath(PlatformFolder which, bool local) {
   switch (which) {
     case kPreferencesFolderType:
-      return JoinPath(local ? XdgFirst("XDG_CONFIG_DIRS", "/etc/xdg") : XdgHome("XDG_CONFIG_HOME", ".config"),
-                      "Halvane");
+      return JoinPath(local ? XdgList("XDG_CONFIG_DIRS", "/etc/xdg").front() : PlatformConfigHome(), "Halvane");
     case kApplicationSupportFolderType:
-      return local ? XdgFirst("XDG_DATA_DIRS", "/usr/local/share") : XdgHome("XDG_DATA_HOME", ".local/share");
+      return local ? XdgList("XDG_DATA_DIRS", kDataDirsDefault).front() : XdgHome("XDG_DATA_HOME", ".local/share");
     case kDesktopFolderType: {
       std::string desktop = XdgDesktop();
       return IsFolder(desktop) ? desktop : HomePath();

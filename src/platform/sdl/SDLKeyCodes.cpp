@@ -181,8 +181,12 @@ UInt8 VirtualKeyCode(int sdlScancode) {
 
 UInt8 SystemLayoutCharacter(UInt8 keyCode, bool shift) {
   const UInt8 us = KeyCharacterCode(keyCode, shift);
-  // The main block's printing keys, the ISO key (10) among them.
-  if (keyCode > 50 || keyCode == 36 || keyCode == 48 || keyCode == 49) return us;
+  // The main block's printing keys (key codes 0 to 50), the ISO key (10)
+  // among them.
+  constexpr UInt8 kLastMainBlockKey = 50;
+  if (keyCode > kLastMainBlockKey || keyCode == keycode::kReturn || keyCode == keycode::kTab ||
+      keyCode == keycode::kSpace)
+    return us;
   SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN;
   for (const ScancodeKey& k : scancodeKeys)
     if (k.keyCode == keyCode) {

@@ -107,5 +107,8 @@ void Scores_SetCheck(int entry, SInt32 score, SInt8 level) {
 }
 
 // Weak, so that a test program that also links the shell takes the shell's own.
-__attribute__((weak)) UInt8 applQUIT;
+namespace {
+UInt8 fakeApplQUIT;
+}
+__attribute__((weak)) UInt8& applQUIT = fakeApplQUIT;
 __attribute__((weak)) void FlushKeyState() { fakeSERVICES.calls.push_back("FlushKeyState"); }
