@@ -102,25 +102,30 @@ Window Parent(Display* x, Window w) {
 
 }  // namespace
 
-Desktop::Desktop(int width, int height) : width_(width), height_(height) {
-  XSetErrorHandler(IgnoreXError);
+std::string StartXServer(ChildProcess& server, const TempFolder& folder, const std::string& screen,
+                         const std::vector<std::string>& extra) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-  const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+  std::vector<std::string> command{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten",
+                                   "tcp",  "-noreset"};
+  command.insert(command.end(), extra.begin(), extra.end());
   try {
-    server_.Start(
-        {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp", "-noreset"},
-        BaseEnvironment(), "", folder_ / "xvfb.log", fds[1]);
+    server.Start(command, BaseEnvironment(), "", folder / "xvfb.log", fds[1]);
   } catch (...) {
     close(fds[0]);
     close(fds[1]);
     throw;
   }
   close(fds[1]);
-  std::string number = ReadDisplayNumber(fds[0], server_);
+  std::string number = ReadDisplayNumber(fds[0], server);
   close(fds[0]);
-  if (number.empty()) throw std::runtime_error("Xvfb did not start: " + ReadWholeFile(folder_ / "xvfb.log"));
-  name_ = ":" + number;
+  if (number.empty()) throw std::runtime_error("Xvfb did not start: " + ReadWholeFile(folder / "xvfb.log"));
+  return ":" + number;
+}
+
+Desktop::Desktop(int width, int height) : width_(width), height_(height) {
+  XSetErrorHandler(IgnoreXError);
+  name_ = StartXServer(server_, folder_, std::to_string(width) + "x" + std::to_string(height) + "x24");
   x_ = XOpenDisplay(name_.c_str());
   if (!x_) throw std::runtime_error("cannot open the private display " + name_);
   int event, error, major, minor;

@@ -31,6 +31,13 @@ struct ScreenRect {
 };
 std::string Describe(const ScreenRect& r);
 
+// Starts a private X server (Xvfb) with one screen of the size and the
+// further arguments, its log in the folder, and returns its display name
+// (":N") once it takes connections. Throws std::runtime_error when it does
+// not start.
+std::string StartXServer(ChildProcess& server, const TempFolder& folder, const std::string& screen,
+                         const std::vector<std::string>& extra = {});
+
 class Desktop {
  public:
   // Starts the server with one screen of the size and the window manager,

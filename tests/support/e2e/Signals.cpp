@@ -1,13 +1,12 @@
 #include "support/e2e/Signals.h"
 
 #include <X11/Xlib.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <stdexcept>
 
-#include "support/Poll.h"
+#include "support/e2e/Desktop.h"
 #include "support/e2e/Program.h"
 
 namespace e2e {
@@ -22,30 +21,7 @@ std::string ProgramWithArguments(const TempFolder& folder, const std::string& bu
 }
 
 DisplayWithoutGL::DisplayWithoutGL() {
-  // Xvfb names its display on the descriptor once it takes connections.
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("pipe failed");
-  try {
-    server_.Start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-extension", "GLX", "-screen", "0", "1024x768x24",
-                   "-nolisten", "tcp", "-noreset"},
-                  BaseEnvironment(), "", folder_ / "xvfb.log", fds[1]);
-  } catch (...) {
-    close(fds[0]);
-    close(fds[1]);
-    throw;
-  }
-  close(fds[1]);
-  std::string number;
-  PollUntil(
-      [&] {
-        char c = 0;
-        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        return c == '\n' || !server_.Running();
-      },
-      {}, std::chrono::seconds(30));
-  close(fds[0]);
-  if (number.empty()) throw std::runtime_error("Xvfb did not start: " + ReadWholeFile(folder_ / "xvfb.log"));
-  name_ = ":" + number;
+  name_ = StartXServer(server_, folder_, "1024x768x24", {"-extension", "GLX"});
   x_ = XOpenDisplay(name_.c_str());
   if (!x_) throw std::runtime_error("cannot open the display " + name_);
   // A window may go between being listed and being looked at.
