@@ -5,6 +5,7 @@
 #include "frontend/ApplicationHooks.h"
 #include "frontend/KeyNames.h"
 #include "frontend/Resources.h"
+#include "frontend/SingleCopy.h"
 #include "frontend/screens/ScreenGL.h"
 #include "game/Game.h"
 #include "graphics/GameWindow.h"
@@ -151,6 +152,7 @@ bool MainStep() {
 
 int MainPass() {
   if (KeyDown(keycode::kQuote)) Delay(3);
+  AnswerFrontRequests();
   if (LocalMicroseconds() - nextTime > kMaxBacklogMicroseconds) ResetSpeedManager();
   int steps = 0;
   while (LocalMicroseconds() >= nextTime) {
