@@ -61,8 +61,11 @@ extern Scores mainSCORES;
 // start-up) and the non-fatal "Failed to load the scores file." is shown.
 void LoadScores();
 // Writes the in-memory table through the safe save: a failed save leaves the
-// old file whole. 0, or -1 when it failed or when the file is there but was
-// not read by the last LoadScores (its scores are not overwritten unseen).
+// old file whole. Rows the file gained since the last LoadScores read it
+// (another writer's) are first placed into the table as new results would
+// be, so no one's row is wiped. 0, or -1 when it failed or when the file is
+// there but was not read by the last LoadScores (its scores are not
+// overwritten unseen).
 SInt16 SaveScores();
 // Writes a cleared table to the file (the in-memory one stays until the
 // next LoadScores) and forgets the check entries' places. 0, or -1 when the
