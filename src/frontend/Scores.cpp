@@ -289,15 +289,18 @@ void LoadScores() {
   // Only a missing file is replaced by a cleared table; one that is there
   // but cannot be read (no permission, not a regular file, a passing error)
   // is left alone, and the game plays on with the table in memory.
+  // A new table that cannot be written (a full disk, a read-only folder) is
+  // a failed save: nothing failed to load.
+  bool newTableUnsaved = false;
   if (!file && PlatformGetCatalogInfo(FSRef{s.Path()}, true, nullptr) == fnfErr) {
-    ClearScores();
+    newTableUnsaved = ClearScores() != 0;
     file = s.FindScoresFile("rb");
   }
   if (!file) {
     tableFromFile = PlatformGetCatalogInfo(FSRef{s.Path()}, true, nullptr) == fnfErr;
     rowsAsRead.clear();
     s.Normalise();
-    ErrorDialog(kLoadFailed, "", 0, 0);
+    ErrorDialog(newTableUnsaved ? kSaveFailed : kLoadFailed, "", 0, 0);
     return;
   }
   s.document.DeleteChildren();

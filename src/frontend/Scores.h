@@ -58,7 +58,9 @@ extern Scores mainSCORES;
 // Reads the file; a corrupt or short one gives a cleared table, and so does
 // a missing one, which is also written as such. A file that is there but
 // cannot be read is left alone: the table in memory stays (cleared rows at
-// start-up) and the non-fatal "Failed to load the scores file." is shown.
+// start-up) and the non-fatal "Failed to load the scores file." is shown;
+// when there was no file and the new one could not be written, the
+// non-fatal "Failed to save the scores file." instead.
 void LoadScores();
 // Writes the in-memory table through the safe save: a failed save leaves the
 // old file whole. Rows the file gained since the last LoadScores read it

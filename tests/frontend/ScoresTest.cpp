@@ -423,4 +423,38 @@ TEST_F(ScoresTest, ASecondPlayerNamedAfterAMergeNamesTheirOwnRow) {
   EXPECT_EQ(ScoreAt(2), 400);
 }
 
+// With no scores file yet, a new table that cannot be written is a failed
+// save, and is told as one.
+TEST_F(ScoresTest, ANewTableThatCannotBeWrittenIsToldAsAFailedSave) {
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    std::function<void()> undo;
+  } cases[] = {
+      {"a full disk", [] { SetSafeSaveFailure(kSafeSaveWrite, ENOSPC); },
+       [] { SetSafeSaveFailure(kSafeSaveNoFailure, 0); }},
+      {"a folder that cannot be written",
+       [&] {
+         home.Folder().MakeFolder("home/.config/Halvane");
+         chmod((home.Home() + "/.config/Halvane").c_str(), 0500);
+       },
+       [&] { chmod((home.Home() + "/.config/Halvane").c_str(), 0700); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.make();
+    RecordingDialogs dialogs;
+    LoadScores();
+    c.undo();
+    if (access(File().c_str(), F_OK) == 0) {  // the superuser writes anywhere
+      std::filesystem::remove(File());
+      continue;
+    }
+    ASSERT_EQ(dialogs.Reports().size(), 1u);
+    EXPECT_EQ(dialogs.Reports()[0].message, "Failed to save the scores file.");
+    EXPECT_FALSE(dialogs.Reports()[0].fatal);
+    EXPECT_EQ(mainSCORES.document.FindArray("Scores", 0)->NumChildren(), 15);
+  }
+}
+
 }  // namespace
