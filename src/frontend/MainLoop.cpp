@@ -10,6 +10,7 @@
 #include "game/Game.h"
 #include "graphics/GameWindow.h"
 #include "graphics/OpenGLFrame.h"
+#include "platform/GameWindowPlatform.h"
 #include "platform/InputTrace.h"
 #include "platform/KeyCodes.h"
 #include "platform/PlatformSystem.h"
@@ -160,7 +161,8 @@ int MainPass() {
     if (!MainStep()) break;
   }
   if (steps) {
-    if (drawFrameProc) drawFrameProc();
+    // A window no one can see is not drawn; the steps (and the music) go on.
+    if (drawFrameProc && !WindowIsMinimised(mainWIND)) drawFrameProc();
     // Each use of the composition buffer clears it first and has uploaded
     // its pixels before the frame ends: between frames it holds no memory.
     imageBUFF.Clear();

@@ -26,6 +26,8 @@ void SelectWindow(WindowRef window);
 // the window manager to give it the focus as a person's request would: for
 // a start of the program that hands over to the copy already running.
 void BringWindowToFront(WindowRef window);
+// The window is minimised or hidden: nothing it shows can be seen.
+Boolean WindowIsMinimised(WindowRef window);
 void SetWindowTitle(WindowRef window, const char* title);
 // `proc` is called with the window whenever the window system changes its
 // size; a null window or proc stops the watch.

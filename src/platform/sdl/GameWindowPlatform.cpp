@@ -134,6 +134,10 @@ void BringWindowToFront(WindowRef window) {
   XFlush(display);
 }
 
+Boolean WindowIsMinimised(WindowRef window) {
+  return Usable(window) && (SDL_GetWindowFlags(SDLWindowOf(window)) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+}
+
 void SetWindowTitle(WindowRef window, const char* title) {
   if (Usable(window)) SDL_SetWindowTitle(SDLWindowOf(window), title);
 }
