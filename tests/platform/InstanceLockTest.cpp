@@ -56,15 +56,6 @@ TEST_F(InstanceLockTest, ASecondStartAsksTheHolderToComeToTheFront) {
   EXPECT_FALSE(AskInAnotherProcess(folder.Path())) << "no copy listens";
 }
 
-// Requests made while no copy ran are not answered by the next one to start.
-TEST_F(InstanceLockTest, ANewHolderForgetsOldRequests) {
-  ASSERT_EQ(ClaimInstanceFolder(folder.Path()), InstanceClaim::kFirst);
-  ASSERT_TRUE(AskInAnotherProcess(folder.Path()));
-  ReleaseInstanceClaim();
-  ASSERT_EQ(ClaimInstanceFolder(folder.Path()), InstanceClaim::kFirst);
-  EXPECT_FALSE(InstanceFrontRequested());
-}
-
 // A program the game starts (a link opened in a browser) outlives it at
 // times; it must not keep the folder taken.
 TEST_F(InstanceLockTest, NoChildProgramInheritsTheLock) {

@@ -49,8 +49,6 @@ InstanceClaim ClaimInstanceFolder(const std::string& folder) {
   }
   lockFd = fd;
   pipeFd = OpenRequestPipe(folder);
-  // Requests left in the pipe by starts that came while no copy ran are old.
-  InstanceFrontRequested();
   return InstanceClaim::kFirst;
 }
 
