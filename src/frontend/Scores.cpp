@@ -120,6 +120,9 @@ void MergeRowsGainedSinceRead(Scores& s) {
       if (at >= n || at >= s.numScores) at = -1;
     }
   }
+  // The table now holds what the file holds: a save that fails and is made
+  // again does not place the same rows twice.
+  NoteRowsAsRead(rows);
   onDisk.DeleteChildren();
 }
 

@@ -423,6 +423,25 @@ TEST_F(ScoresTest, ASecondPlayerNamedAfterAMergeNamesTheirOwnRow) {
   EXPECT_EQ(ScoreAt(2), 400);
 }
 
+// A save that failed after placing another writer's row, made again,
+// places that row once.
+TEST_F(ScoresTest, AGainedRowIsPlacedOnceThoughTheFirstSaveFailed) {
+  LoadScores();
+  home.Folder().Write(Relative(File()), ScoresFileWith({{"Other", 450}}));
+  Result(0, 500, 2);
+  ASSERT_EQ(mainSCORES.Check("Score"), 1);
+  RecordingDialogs dialogs;
+  SetSafeSaveFailure(kSafeSaveWrite, ENOSPC);
+  SetNewScoreName(0, "Ann");
+  SetSafeSaveFailure(kSafeSaveNoFailure, 0);
+  ASSERT_EQ(SaveScores(), 0);
+  mainSCORES.document.DeleteChildren();
+  LoadScores();
+  EXPECT_EQ(NameAt(0), "Ann");
+  EXPECT_EQ(NameAt(1), "Other");
+  EXPECT_EQ(NameAt(2), "-");
+}
+
 // With no scores file yet, a new table that cannot be written is a failed
 // save, and is told as one.
 TEST_F(ScoresTest, ANewTableThatCannotBeWrittenIsToldAsAFailedSave) {
