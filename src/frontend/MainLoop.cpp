@@ -5,10 +5,12 @@
 #include "frontend/ApplicationHooks.h"
 #include "frontend/KeyNames.h"
 #include "frontend/Resources.h"
+#include "frontend/SingleCopy.h"
 #include "frontend/screens/ScreenGL.h"
 #include "game/Game.h"
 #include "graphics/GameWindow.h"
 #include "graphics/OpenGLFrame.h"
+#include "platform/GameWindowPlatform.h"
 #include "platform/InputTrace.h"
 #include "platform/KeyCodes.h"
 #include "platform/PlatformSystem.h"
@@ -158,6 +160,7 @@ bool MainStep() {
 
 int MainPass() {
   if (KeyDown(keycode::kQuote)) Delay(3);
+  AnswerFrontRequests();
   if (LocalMicroseconds() - nextTime > kMaxBacklogMicroseconds) ResetSpeedManager();
   int steps = 0;
   while (LocalMicroseconds() >= nextTime) {
@@ -165,7 +168,8 @@ int MainPass() {
     if (!MainStep()) break;
   }
   if (steps) {
-    if (drawFrameProc) drawFrameProc();
+    // A window no one can see is not drawn; the steps (and the music) go on.
+    if (drawFrameProc && !WindowIsMinimised(mainWIND)) drawFrameProc();
     // Each use of the composition buffer clears it first and has uploaded
     // its pixels before the frame ends: between frames it holds no memory.
     imageBUFF.Clear();

@@ -22,6 +22,7 @@
 #include "frontend/Preferences.h"
 #include "frontend/Resources.h"
 #include "frontend/Scores.h"
+#include "frontend/SingleCopy.h"
 #include "frontend/controls/ControlGL.h"
 #include "frontend/screens/AboutScreen.h"
 #include "frontend/screens/HelpScreen.h"
@@ -215,6 +216,8 @@ int HalvaneMain(int argc, char** argv) {
   WatchTerminationSignals();
   DemoOptions demo;
   if (!ParseArguments(argc, argv, &demo)) return 2;
+  // The demo touches no file, so it runs beside a copy of the game.
+  if (!demo.on && !ClaimPreferencesFolder()) return 0;
   StartUp(demo.on);
   int status = 0;
   if (demo.on) {

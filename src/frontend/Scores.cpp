@@ -1,6 +1,9 @@
 #include "frontend/Scores.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "foundation/ErrorDialog.h"
 #include "foundation/Paths.h"
@@ -50,6 +53,77 @@ void CopyValues(PlistTag* src, PlistTag* dst) {
   src->CopyTo(dst);
   memcpy(dst->type, type, sizeof type);
   memcpy(dst->key, key, sizeof key);
+}
+
+// What tells one row from another: a row of the file that matches none the
+// last load read was written there by another writer since.
+struct RowValues {
+  std::string name;
+  SInt32 score = 0;
+  SInt32 level = 0;
+  bool operator==(const RowValues&) const = default;
+};
+
+RowValues ValuesOf(PlistTag* row) {
+  RowValues v;
+  row->GetString("Name", &v.name, 0);
+  v.score = ValueOf(row, "Score");
+  v.level = ValueOf(row, "Level");
+  return v;
+}
+
+bool IsDictionary(PlistTag* tag) { return tag->type[0] == 4 && memcmp(tag->type + 1, "dict", 4) == 0; }
+
+// The rows of the file as the last LoadScores read them; none when it read
+// no file.
+std::vector<RowValues> rowsAsRead;
+
+void NoteRowsAsRead(PlistTag* scores) {
+  rowsAsRead.clear();
+  if (!scores) return;
+  for (UInt16 r = 0; r < scores->NumChildren(); ++r) rowsAsRead.push_back(ValuesOf(scores->GetChild(r)));
+}
+
+// Each row the file gained since it was read (another copy of the game, or
+// any other writer, saved a score meanwhile) goes into the table in memory
+// as a new result would: below the rows of a greater or equal score, the
+// rows after it moving down one and the last dropping out, and the check
+// entries' rows moving with them.
+void MergeRowsGainedSinceRead(Scores& s) {
+  PlistTag* table = s.document.FindArray("Scores", 0);
+  FILE* file = table ? OpenRegularFileForReading(s.Path()) : nullptr;
+  if (!file) return;
+  PlistTag onDisk;
+  onDisk.LoadFile(file);
+  fclose(file);
+  PlistTag* rows = onDisk.FindArray("Scores", 0);
+  std::vector<RowValues> unmatched = rowsAsRead;
+  for (UInt16 i = 0; rows && i < rows->NumChildren(); ++i) {
+    PlistTag* gained = rows->GetChild(i);
+    if (!IsDictionary(gained)) continue;
+    const RowValues v = ValuesOf(gained);
+    auto known = std::find(unmatched.begin(), unmatched.end(), v);
+    if (known != unmatched.end()) {
+      unmatched.erase(known);
+      continue;
+    }
+    const SInt32 n = table->NumChildren();
+    SInt32 p = 0;
+    while (p < n && ValueOf(table->GetChild(UInt16(p)), "Score") >= v.score) ++p;
+    if (p >= n) continue;
+    for (SInt32 r = n - 1; r > p; --r) CopyValues(table->GetChild(UInt16(r - 1)), table->GetChild(UInt16(r)));
+    CopyValues(gained, table->GetChild(UInt16(p)));
+    for (UInt32 j = 0; j < s.checkEntry.Size(); ++j) {
+      SInt16& at = s.checkEntry[j].position;
+      if (at < p) continue;
+      at = SInt16(at + 1);
+      if (at >= n || at >= s.numScores) at = -1;
+    }
+  }
+  // The table now holds what the file holds: a save that fails and is made
+  // again does not place the same rows twice.
+  NoteRowsAsRead(rows);
+  onDisk.DeleteChildren();
 }
 
 bool WriteTree(PlistTag* tree, const std::string& path) {
@@ -111,7 +185,7 @@ PlistTag* Scores::Normalise() {
   // A row that is no dictionary could not take a name: it becomes a cleared one.
   for (UInt16 r = 0; r < scores->NumChildren(); ++r) {
     PlistTag* row = scores->GetChild(r);
-    if (row->type[0] == 4 && memcmp(row->type + 1, "dict", 4) == 0) continue;
+    if (IsDictionary(row)) continue;
     row->DeleteChildren();
     row->type[0] = 4;
     memcpy(row->type + 1, "dict", 4);
@@ -218,14 +292,18 @@ void LoadScores() {
   // Only a missing file is replaced by a cleared table; one that is there
   // but cannot be read (no permission, not a regular file, a passing error)
   // is left alone, and the game plays on with the table in memory.
+  // A new table that cannot be written (a full disk, a read-only folder) is
+  // a failed save: nothing failed to load.
+  bool newTableUnsaved = false;
   if (!file && PlatformGetCatalogInfo(FSRef{s.Path()}, true, nullptr) == fnfErr) {
-    ClearScores();
+    newTableUnsaved = ClearScores() != 0;
     file = s.FindScoresFile("rb");
   }
   if (!file) {
     tableFromFile = PlatformGetCatalogInfo(FSRef{s.Path()}, true, nullptr) == fnfErr;
+    rowsAsRead.clear();
     s.Normalise();
-    ErrorDialog(kLoadFailed, "", 0, 0);
+    ErrorDialog(newTableUnsaved ? kSaveFailed : kLoadFailed, "", 0, 0);
     return;
   }
   s.document.DeleteChildren();
@@ -234,14 +312,16 @@ void LoadScores() {
   fclose(file);
   s.file = nullptr;
   tableFromFile = true;
-  s.Normalise();
+  NoteRowsAsRead(s.Normalise());
 }
 
 SInt16 SaveScores() {
   Scores& s = mainSCORES;
   if (s.fileName.empty()) ErrorDialog("Must call Scores::SetFileName() before Scores:FindScoresFile()", "", 0, 1);
   if (!tableFromFile && PlatformGetCatalogInfo(FSRef{s.Path()}, true, nullptr) == fnfErr) tableFromFile = true;
-  if (!tableFromFile || !WriteTree(&s.document, s.Path())) return -1;
+  if (!tableFromFile) return -1;
+  MergeRowsGainedSinceRead(s);
+  if (!WriteTree(&s.document, s.Path())) return -1;
   return 0;
 }
 

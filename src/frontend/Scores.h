@@ -61,11 +61,16 @@ extern Scores mainSCORES;
 // Reads the file; a corrupt or short one gives a cleared table, and so does
 // a missing one, which is also written as such. A file that is there but
 // cannot be read is left alone: the table in memory stays (cleared rows at
-// start-up) and the non-fatal "Failed to load the scores file." is shown.
+// start-up) and the non-fatal "Failed to load the scores file." is shown;
+// when there was no file and the new one could not be written, the
+// non-fatal "Failed to save the scores file." instead.
 void LoadScores();
 // Writes the in-memory table through the safe save: a failed save leaves the
-// old file whole. 0, or -1 when it failed or when the file is there but was
-// not read by the last LoadScores (its scores are not overwritten unseen).
+// old file whole. Rows the file gained since the last LoadScores read it
+// (another writer's) are first placed into the table as new results would
+// be, so no one's row is wiped. 0, or -1 when it failed or when the file is
+// there but was not read by the last LoadScores (its scores are not
+// overwritten unseen).
 SInt16 SaveScores();
 // Writes a cleared table to the file (the in-memory one stays until the
 // next LoadScores) and forgets the check entries' places. 0, or -1 when the

@@ -25,6 +25,12 @@ void MinimiseWindow(WindowRef window);
 void SetWindowResizable(WindowRef window, Boolean resizable);
 // Shows the window and brings it in front of the others.
 void SelectWindow(WindowRef window);
+// Shows the window (restoring it when minimised), brings it in front and asks
+// the window manager to give it the focus as a person's request would: for
+// a start of the program that hands over to the copy already running.
+void BringWindowToFront(WindowRef window);
+// The window is minimised or hidden: nothing it shows can be seen.
+Boolean WindowIsMinimised(WindowRef window);
 void SetWindowTitle(WindowRef window, const char* title);
 // `proc` is called with the window whenever the window system changes its
 // size; a null window or proc stops the watch.

@@ -2,9 +2,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frontend/Preferences.h"
@@ -341,6 +343,137 @@ TEST_F(ScoresTest, InitKeepsCountsForNonPositiveValues) {
   EXPECT_EQ(mainSCORES.Load(0), -1);
   EXPECT_EQ(mainSCORES.NumScores(), 10);
   mainSCORES.Init(15, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A scores file of 15 rows: the given ones in score order (those of an equal
+// score in the order given), then cleared ones.
+std::string ScoresFileWith(std::vector<std::pair<std::string, SInt32>> rows) {
+  std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+  rows.resize(15, {"-", 0});
+  std::string text = "<dict><key>Scores</key><array>";
+  for (const auto& [name, score] : rows)
+    text += "<dict><key>Name</key><string>" + name + "</string><key>Score</key><integer>" + std::to_string(score) +
+            "</integer><key>Level</key><integer>3</integer></dict>";
+  return text + "</array></dict>";
+}
+
+// Another writer (a second copy of the game) saved a row after this copy
+// read the file, and this copy then saves its own: both rows stay, in score
+// order, the table keeps its 15 rows, and this copy's entry moves with the
+// rows.
+TEST_F(ScoresTest, ASaveKeepsTheRowsAnotherWriterAdded) {
+  struct Case {
+    SInt32 theirs;
+    int theirRow;  // -1: beats no row
+    int ourRow;
+  } cases[] = {
+      {14550, 1, 3},  // above ours
+      {6900, 3, 2},   // equal to ours: below it, as a new result goes
+      {9000, 2, 3},   // equal to a row read before: below that row
+      {5000, 3, 2},   // below ours
+      {0, -1, 2},     // beats no row
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.theirs);
+    home.Folder().Write(Relative(File()), ScoresFileWith({{"Top", 30000}, {"Mid", 9000}}));
+    LoadScores();
+    home.Folder().Write(Relative(File()), ScoresFileWith({{"Top", 30000}, {"Mid", 9000}, {"CopyA", c.theirs}}));
+    Result(0, 6900, 2);
+    ASSERT_EQ(mainSCORES.Check("Score"), 1);
+    ASSERT_EQ(Position(0), 2);
+    SetNewScoreName(0, "CopyB");
+    // What the file holds now, read back as a restart would.
+    mainSCORES.document.DeleteChildren();
+    LoadScores();
+    ASSERT_EQ(mainSCORES.document.FindArray("Scores", 0)->NumChildren(), 15);
+    EXPECT_EQ(NameAt(0), "Top");
+    EXPECT_EQ(NameAt(c.ourRow), "CopyB");
+    EXPECT_EQ(ScoreAt(c.ourRow), 6900);
+    if (c.theirRow >= 0) {
+      EXPECT_EQ(NameAt(c.theirRow), "CopyA");
+      EXPECT_EQ(ScoreAt(c.theirRow), c.theirs);
+    }
+    int copyA = 0;
+    for (int r = 0; r < 15; ++r) copyA += NameAt(r) == "CopyA";
+    EXPECT_EQ(copyA, c.theirRow >= 0 ? 1 : 0);
+    for (int r = 1; r < 15; ++r) EXPECT_LE(ScoreAt(r), ScoreAt(r - 1)) << r;
+    mainSCORES.ClearUpdates();
+  }
+}
+
+// Two players named in turn while another writer's row came in: the second
+// player's row moved down with it, and the name goes to that row.
+TEST_F(ScoresTest, ASecondPlayerNamedAfterAMergeNamesTheirOwnRow) {
+  LoadScores();
+  Result(0, 500, 2);
+  Result(1, 400, 2);
+  ASSERT_EQ(mainSCORES.Check("Score"), 1);
+  ASSERT_EQ(Position(0), 0);
+  ASSERT_EQ(Position(1), 1);
+  home.Folder().Write(Relative(File()), ScoresFileWith({{"Other", 450}}));
+  SetNewScoreName(1, "Bob");
+  SetNewScoreName(0, "Ann");
+  EXPECT_EQ(NameAt(0), "Ann");
+  EXPECT_EQ(NameAt(1), "Other");
+  EXPECT_EQ(NameAt(2), "Bob");
+  EXPECT_EQ(ScoreAt(2), 400);
+}
+
+// A save that failed after placing another writer's row, made again,
+// places that row once.
+TEST_F(ScoresTest, AGainedRowIsPlacedOnceThoughTheFirstSaveFailed) {
+  LoadScores();
+  home.Folder().Write(Relative(File()), ScoresFileWith({{"Other", 450}}));
+  Result(0, 500, 2);
+  ASSERT_EQ(mainSCORES.Check("Score"), 1);
+  RecordingDialogs dialogs;
+  SetSafeSaveFailure(kSafeSaveWrite, ENOSPC);
+  SetNewScoreName(0, "Ann");
+  SetSafeSaveFailure(kSafeSaveNoFailure, 0);
+  ASSERT_EQ(SaveScores(), 0);
+  mainSCORES.document.DeleteChildren();
+  LoadScores();
+  EXPECT_EQ(NameAt(0), "Ann");
+  EXPECT_EQ(NameAt(1), "Other");
+  EXPECT_EQ(NameAt(2), "-");
+}
+
+// With no scores file yet, a new table that cannot be written is a failed
+// save, and is told as one.
+TEST_F(ScoresTest, ANewTableThatCannotBeWrittenIsToldAsAFailedSave) {
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    std::function<void()> undo;
+  } cases[] = {
+      {"a full disk", [] { SetSafeSaveFailure(kSafeSaveWrite, ENOSPC); },
+       [] { SetSafeSaveFailure(kSafeSaveNoFailure, 0); }},
+      {"a folder that cannot be written",
+       [&] {
+         home.Folder().MakeFolder("home/.config/Halvane");
+         chmod((home.Home() + "/.config/Halvane").c_str(), 0500);
+       },
+       [&] { chmod((home.Home() + "/.config/Halvane").c_str(), 0700); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.make();
+    RecordingDialogs dialogs;
+    LoadScores();
+    c.undo();
+    if (access(File().c_str(), F_OK) == 0) {  // the superuser writes anywhere
+      std::filesystem::remove(File());
+      continue;
+    }
+    ASSERT_EQ(dialogs.Reports().size(), 1u);
+    EXPECT_EQ(dialogs.Reports()[0].message, "Failed to save the scores file.");
+    EXPECT_FALSE(dialogs.Reports()[0].fatal);
+    EXPECT_EQ(mainSCORES.document.FindArray("Scores", 0)->NumChildren(), 15);
+  }
 }
 
 }  // namespace

@@ -380,11 +380,49 @@ TEST_F(ScreenPanelsTest, GameKeysAtTheEndOfAGameDoNotTypeIntoTheName) {
     if (c.fireHeld) {
       UpdateKeyState(keycode::kSpace, 0);
       for (int i = 0; i < 200; ++i) Idle(s);
+      Key(s, keycode::kRightArrow, keychar::kRightArrow);
       Key(s, keycode::kSpace, ' ');
-      EXPECT_EQ(s.nameField.text, " ") << "a released key types again once pressed";
+      EXPECT_EQ(s.nameField.text, "Ann ") << "a released key types again once pressed";
     }
     s.Close();
     FlushKeyState();
+    mainSCORES.ClearUpdates();
+  }
+}
+
+// A blank where it would be trimmed anyway, over the selected offered name
+// or at the field's start, leaves the name as it is; within or after the
+// name it types.
+TEST_F(ScreenPanelsTest, ABlankWhereItWouldBeTrimmedLeavesTheName) {
+  struct Key_ {
+    UInt8 code;
+    char c;
+  };
+  struct Case {
+    const char* name;
+    const char* offered;
+    std::vector<Key_> keys;
+    const char* shown;
+    bool stillSelected;
+  };
+  const Key_ blank{keycode::kSpace, ' '};
+  const Key_ left{keycode::kLeftArrow, keychar::kLeftArrow}, right{keycode::kRightArrow, keychar::kRightArrow};
+  const Case cases[] = {
+      {"over the offered name", "Ann", {blank, blank, blank}, "Ann", true},
+      {"at the start", "Ann", {left, blank, blank}, "Ann", false},
+      {"into an empty field", "", {blank}, "", false},
+      {"within the name", "Ann", {left, right, blank}, "A nn", false},
+      {"after the name", "Ann", {right, blank, {0, 'x'}}, "Ann x", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Qualify(7000, 0);
+    InputScreen& s = enterNameSCREEN[0];
+    OpenInput(0, c.offered);
+    for (const Key_& k : c.keys) Key(s, k.code, k.c);
+    EXPECT_EQ(s.nameField.text, c.shown);
+    EXPECT_EQ(s.nameField.allSelected, c.stillSelected);
+    s.Close();
     mainSCORES.ClearUpdates();
   }
 }

@@ -173,6 +173,10 @@ void InputScreen::Process() {
   UserInput input{};
   GetUserInput(&input);
   char key = MeantForTheName(gEventREC ? gEventREC : &theEVENT) ? PanelKey() : 0;
+  // Leading blanks are trimmed from a name anyway: a blank typed over the
+  // offered name (a player still tapping fire) or before the name would
+  // only destroy it, so it leaves the name as it is.
+  if (key == ' ' && (nameField.allSelected || nameField.caret == 0)) key = 0;
   if (key == keychar::kTab) nameField.Select();
   if ((key == keychar::kReturn || key == keychar::kEnter) && okButton.enabled) {
     selectedCONTROL = nullptr;

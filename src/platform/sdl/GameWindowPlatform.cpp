@@ -109,6 +109,35 @@ void SelectWindow(WindowRef window) {
   SDL_RaiseWindow(SDLWindowOf(window));
 }
 
+void BringWindowToFront(WindowRef window) {
+  if (!Usable(window)) return;
+  SDL_Window* w = SDLWindowOf(window);
+  if (SDL_GetWindowFlags(w) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(w);
+  SDL_ShowWindow(w);
+  SDL_RaiseWindow(w);
+  // SDL asks as an application, which a window manager that prevents focus
+  // stealing may refuse while the person works in another window; the
+  // request comes from the person who started the program again, so it is
+  // made as a pager makes it (source 2), the way a task bar click is.
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  Display* display = info.info.x11.display;
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = info.info.x11.window;
+  e.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = 2;
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  XFlush(display);
+}
+
+Boolean WindowIsMinimised(WindowRef window) {
+  return Usable(window) && (SDL_GetWindowFlags(SDLWindowOf(window)) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+}
+
 void SetWindowTitle(WindowRef window, const char* title) {
   if (Usable(window)) SDL_SetWindowTitle(SDLWindowOf(window), title);
 }

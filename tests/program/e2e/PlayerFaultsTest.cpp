@@ -218,8 +218,24 @@ class PlayerFaultsTest : public ::testing::Test {
     return "";
   }
 
-  // The tests end the program with SIGTERM, as the desktop's log-out does: at
-  // Ctrl+Q a game in progress would ask first.
+  // In a game just started: joins it with a press of fire once the game
+  // takes keys, plays until the score is one for the table (or the game
+  // ended on one), then ends the game from the pause box (Abort) if it still
+  // runs, so that the name panel comes. "" once the game is ending.
+  std::string ScoreAndEndTheGame() {
+    if (!program.WaitForReady("game") || !TapFire(program, 1)) return "fire did not join\n" + program.Diagnostics();
+    std::string played = PlayUntilScored(
+        program, [](const ScreenImage& s) { return ScoreDigits(s) >= 20 || PanelAsks(s); },
+        [](const ScreenImage& s) { return MainDiffers(s) <= 15; });
+    if (!played.empty() || PanelAsks(program.GrabContent())) return played;
+    if (!PressTaken("Escape", 53)) return "Escape was not taken\n" + program.Diagnostics();
+    if (!PauseShown(program.WaitForContent(PauseShown))) return "no pause\n" + program.Diagnostics();
+    if (!program.WaitForReady("pause box")) return program.Diagnostics();
+    if (!program.ClickGame(kBoxLeft + 40 + 60, kBoxTop + 18 + 3 * 36 + 15))  // Abort
+      return "Abort was not taken\n" + program.Diagnostics();
+    return "";
+  }
+
   Desktop desktop;
   UserHome home;
   Program program{desktop, home};
@@ -313,20 +329,7 @@ TEST_F(PlayerFaultsTest, FireAsTheGameEndsLeavesTheNameAndAFailedSaveStillShowsI
   const std::string scores = home.ConfigHome() + "/Halvane/Halvane Scores.plist";
   ASSERT_EQ(unlink(scores.c_str()), 0);
   ASSERT_EQ(mkdir(scores.c_str(), 0700), 0);
-  // The first press of fire joins the game, once the game takes keys.
-  ASSERT_TRUE(program.WaitForReady("game")) << program.Diagnostics();
-  ASSERT_TRUE(TapFire(program, 1)) << program.Diagnostics();
-  ASSERT_EQ(PlayUntilScored(
-                program, [](const ScreenImage& s) { return ScoreDigits(s) >= 20 || PanelAsks(s); },
-                [](const ScreenImage& s) { return MainDiffers(s) <= 15; }),
-            "");
-  if (!PanelAsks(program.GrabContent())) {
-    ASSERT_TRUE(PressTaken("Escape", 53)) << program.Diagnostics();
-    ASSERT_TRUE(PauseShown(program.WaitForContent(PauseShown))) << "no pause\n" << program.Diagnostics();
-    ASSERT_TRUE(program.WaitForReady("pause box")) << program.Diagnostics();
-    ASSERT_TRUE(program.ClickGame(kBoxLeft + 40 + 60, kBoxTop + 18 + 3 * 36 + 15))  // Abort
-        << program.Diagnostics();
-  }
+  ASSERT_EQ(ScoreAndEndTheGame(), "");
   // Fire tapped all through the fade, and once more as the panel shows. The
   // taps are the player's, not a way to bring the panel: it comes by itself
   // once the game has ended.
@@ -370,6 +373,42 @@ TEST_F(PlayerFaultsTest, FireAsTheGameEndsLeavesTheNameAndAFailedSaveStillShowsI
   const ScreenImage table =
       program.WaitForContent([](const ScreenImage& s) { return !PanelAsks(s) && FirstRowNameInk(s) >= 15; });
   EXPECT_GE(FirstRowNameInk(table), 15) << "the table does not show the new row's name\n" << program.Diagnostics();
+  ASSERT_TRUE(EndedCleanly(EndWithSigterm(program), program, "SIGTERM"));
+}
+
+// A player who goes on tapping fire once the panel has settled (game keys
+// type into the name after its first moments): the blanks would be trimmed
+// from the name anyway, so they leave the offered name there, selected, and
+// Return then takes it.
+TEST_F(PlayerFaultsTest, FireTappedIntoTheSettledPanelLeavesTheOfferedName) {
+  home.WritePreferences(
+      "<dict>\t<key>Full Screen</key>\t<false/>\t<key>Last Player 1</key>\t<string>Testpilot</string>\t</dict>");
+  ASSERT_EQ(StartAGame(), "");
+  ASSERT_EQ(ScoreAndEndTheGame(), "");
+  ASSERT_TRUE(program.WaitForReady("name panel 1")) << program.Diagnostics();
+  ASSERT_TRUE(OfferedNameSelected(program.WaitForContent(OfferedNameSelected))) << program.Diagnostics();
+  // Fire tapped for four seconds from the moment the panel takes keys, each
+  // tap taken by the panel.
+  const std::string fire = "taken KeyDown key 49 ";
+  const int before = program.TraceCount(fire);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+  while (std::chrono::steady_clock::now() < until) {
+    ASSERT_TRUE(program.PressKey("space")) << program.LastInputProblem() << "\n" << program.Diagnostics();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_GE(program.TraceCount(fire) - before, 8) << program.Diagnostics();
+  const ScreenImage after = program.GrabContent();
+  const FieldReading r = ReadField(after);
+  EXPECT_TRUE(OfferedNameSelected(after))
+      << "the offered name is gone or no longer selected: text " << r.textPoints << ", band " << r.bandPoints << "\n"
+      << program.Diagnostics();
+  // Return takes the name as it was offered.
+  ASSERT_TRUE(PressTaken("Return", 36)) << program.Diagnostics();
+  const std::string scores = home.ConfigHome() + "/Halvane/Halvane Scores.plist";
+  EXPECT_TRUE(PollUntil([&] { return ReadWholeFile(scores).find("<string>Testpilot</string>") != std::string::npos; },
+                        {}, Program::kTimeout))
+      << ReadWholeFile(scores) << "\n"
+      << program.Diagnostics();
   ASSERT_TRUE(EndedCleanly(EndWithSigterm(program), program, "SIGTERM"));
 }
 

@@ -1,0 +1,103 @@
+// The game started again while it runs, as a double click on its desktop
+// entry does: the running copy comes to the front and the second start ends
+// at once, leaving the user's files to the first.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <string>
+
+#include "support/Poll.h"
+#include "support/e2e/Desktop.h"
+#include "support/e2e/GameScreens.h"
+#include "support/e2e/Instances.h"
+#include "support/e2e/Program.h"
+#include "support/e2e/WindowState.h"
+
+using namespace e2e;
+
+namespace {
+
+class SecondCopyTest : public ::testing::Test {
+ protected:
+  SecondCopyTest() { home.WritePreferences("<dict>\t<key>Full Screen</key>\t<false/></dict>"); }
+  // Ctrl+Q on the menu ends the copy cleanly.
+  void Quit(Program& copy) {
+    ASSERT_TRUE(copy.WaitForReady("main screen")) << copy.Diagnostics();
+    const auto end = QuitWithCtrlQ(copy);
+    ASSERT_TRUE(end) << copy.Diagnostics();
+    EXPECT_TRUE(end->Clean()) << Describe(*end);
+  }
+
+  Desktop desktop;
+  UserHome home;
+};
+
+TEST_F(SecondCopyTest, ASecondStartBringsTheRunningCopyToTheFrontAndEnds) {
+  Program first(desktop, home);
+  ASSERT_EQ(OpenToTheMenu(first), "");
+  const std::string folder = home.ConfigHome() + "/Halvane";
+  XWindow other = 0;
+
+  struct Case {
+    const char* what;
+    // Puts the first copy's window out of the way; "" when done.
+    std::function<std::string()> away;
+  } cases[] = {
+      {"behind another application's window",
+       [&] {
+         if (!other) other = desktop.OpenOtherWindow(ScreenRect{20, 20, 900, 700});
+         if (!PollUntil([&] { return desktop.IsShown(other); }, {}, Program::kTimeout)) return "no other window";
+         desktop.Activate(other);
+         if (!PollUntil([&] { return ActiveWindow(desktop) == other && desktop.FocusedWindow() == other; }, {},
+                        Program::kTimeout))
+           return "the other window did not become active";
+         return "";
+       }},
+      {"minimised",
+       [&] {
+         Iconify(desktop, first.Window());
+         if (!PollUntil([&] { return IsIconic(desktop, first.Window()) && ActiveWindow(desktop) != first.Window(); },
+                        {}, Program::kTimeout))
+           return "the window was not minimised";
+         return "";
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(c.away(), "") << first.Diagnostics();
+    const auto files = FolderFiles(folder);
+    ASSERT_FALSE(files.empty());
+
+    Program second(desktop, home);
+    second.Start();
+    const auto status = second.WaitForExit(std::chrono::milliseconds(2000));
+    ASSERT_TRUE(status) << "the second start still runs 2 s after it began\n" << second.Diagnostics();
+    EXPECT_TRUE(status->Clean()) << Describe(*status) << "\n" << second.Diagnostics();
+    EXPECT_TRUE(PollUntil([&] { return ActiveWindow(desktop) == first.Window(); }, {}, Program::kTimeout))
+        << "the running copy's window is not the active one (active: " << ActiveWindow(desktop) << ", the game's "
+        << first.Window() << ")\n"
+        << first.Diagnostics();
+    EXPECT_TRUE(first.WaitForFocus()) << first.Diagnostics();
+    EXPECT_FALSE(IsIconic(desktop, first.Window()));
+    EXPECT_EQ(FolderFiles(folder), files) << "the second start touched the user's files";
+    EXPECT_TRUE(first.Running());
+  }
+  // The first copy still answers: it takes a key and ends as it should.
+  Quit(first);
+}
+
+// Once the first copy has ended, the next start is a copy of its own.
+TEST_F(SecondCopyTest, AStartAfterTheFirstCopyEndedRuns) {
+  {
+    Program first(desktop, home);
+    ASSERT_EQ(OpenToTheMenu(first), "");
+    Quit(first);
+  }
+  Program next(desktop, home);
+  ASSERT_EQ(OpenToTheMenu(next), "");
+  Quit(next);
+}
+
+}  // namespace
