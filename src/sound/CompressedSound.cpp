@@ -172,7 +172,9 @@ Boolean CompressedSound::Open(const char* path) {
     return false;
   }
   if (ov_test_open(&state) != 0) {
-    ov_clear(&state);
+    // The failed open cleared the decoder but left the file open: it is
+    // ours again to close.
+    std::fclose(file);
     file = nullptr;
     return false;
   }
