@@ -145,6 +145,15 @@ std::vector<SInt16> DecodePass(CompressedSound& sound) {
   return samples;
 }
 
+// The file opened twice and each decoded to its end: the pass, the same
+// from both (empty when either cannot open it).
+std::vector<SInt16> BothToTheEnd(const std::string& path, CompressedSound& one, CompressedSound& other) {
+  if (!one.Open(path.c_str()) || !other.Open(path.c_str())) return {};
+  const std::vector<SInt16> pass = DecodePass(one);
+  EXPECT_EQ(DecodePass(other), pass);
+  return pass;
+}
+
 // The decoder's state at a loop point as a damaged stream can leave it: the
 // samples given out end past its buffers, so the lap it would give has a
 // negative length. The loop rewinds without the lap, as a stop rewinds.
@@ -152,10 +161,7 @@ TEST_F(MusicLoops, ADecoderStateOutsideItsBuffersRewindsWithoutTheLap) {
   const std::string path = folder / "tone.ogg";
   ASSERT_TRUE(WriteOggFile(path, SineTone(44100, 2, 44100, 441, 9000), 2, 44100));
   CompressedSound stopped, looped;
-  ASSERT_TRUE(stopped.Open(path.c_str()));
-  ASSERT_TRUE(looped.Open(path.c_str()));
-  const std::vector<SInt16> pass = DecodePass(stopped);
-  ASSERT_EQ(DecodePass(looped), pass);
+  ASSERT_FALSE(BothToTheEnd(path, stopped, looped).empty());
   stopped.Rewind();
   looped.state.vd.pcm_returned = 2 * looped.state.vd.pcm_storage;
   looped.Reset();
@@ -179,10 +185,7 @@ TEST_F(MusicLoops, TheBundlesMusicJoinsAtItsLoopPointAsTheLappedSeekJoinsIt) {
     ++musics;
     const std::string path = entry.path().string();
     CompressedSound ours, library;
-    ASSERT_TRUE(ours.Open(path.c_str()));
-    ASSERT_TRUE(library.Open(path.c_str()));
-    const std::vector<SInt16> pass = DecodePass(ours);
-    ASSERT_EQ(DecodePass(library), pass);
+    const std::vector<SInt16> pass = BothToTheEnd(path, ours, library);
     ours.Reset();
     ASSERT_EQ(ov_raw_seek_lap(&library.state, 0), 0);
     const std::vector<SInt16> next = DecodePass(ours);
