@@ -85,8 +85,8 @@ class TextBuffer {
 
   SInt16 LoadData(const char* bytes, SInt32 n);
   // length 0: the whole stream; -1: a 4-byte big-endian length comes first.
-  // The content is what was actually read. The rest of a stream larger than
-  // a buffer holds (kMostTextBytes) is refused whole: -1, empty.
+  // The content is what was actually read. A whole stream larger than a
+  // buffer holds (kMostTextBytes) is refused: -1, empty.
   SInt16 LoadFile(FILE* file, SInt32 length);
   // -1 for no stream or when the bytes could not all be written.
   SInt16 SaveFile(FILE* file);

@@ -56,7 +56,8 @@ int MainPrefs::Load(PlistTag* dict) {
     Defaults(true);
     return -3;
   }
-  // Whatever the user's file holds, it is not ours to replace by defaults.
+  // A file too big to read may still be the user's: it is kept, not
+  // replaced by the defaults at the next save.
   keepFile = std::fseek(file, 0, SEEK_END) == 0 && std::ftell(file) > kMostTextBytes;
   std::rewind(file);
   if (keepFile) {

@@ -184,8 +184,8 @@ Boolean CompressedSound::Open(const char* path) {
     Dispose();
     return false;
   }
-  // Readies the decoder as the first read would (it decodes nothing ahead):
-  // a stream it cannot be readied for is refused here.
+  // Readies the decoder as the first read would, taking no sample: a stream
+  // it cannot be readied for is refused here.
   float** primed = nullptr;
   int section = 0;
   if (ov_read_float(&state, &primed, 0, &section) == OV_EBADLINK) {
