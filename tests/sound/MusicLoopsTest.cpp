@@ -62,6 +62,7 @@ const std::map<std::string, bool>& PlainBuildVerdicts() {
       {"vorbis-longer-than-claimed-lap-at-end.ogg", true},
       {"vorbis-seek-lap-negative-memcpy.ogg", true},
       {"vorbis-seek-lap-small.ogg", false},
+      {"vorbisfile-failed-open-leaks-headers.ogg", true},
       {"vorbisfile-leak-16B.ogg", true},
       {"vorbisfile-leak-8B.ogg", true},
   };
