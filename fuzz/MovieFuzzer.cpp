@@ -20,6 +20,7 @@
 #include "FuzzSupport.h"
 #include "platform/MoviePlayer.h"
 #include "platform/PlatformTime.h"
+#include "platform/ffmpeg/FFmpegLibraries.h"
 
 namespace {
 
@@ -132,6 +133,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1 << 21)) return 0;
   static bool clock = (SetTimeSource(&kClock), true);
   (void)clock;
+  // Held for the whole run: a movie closed last unloads the libraries, and
+  // what they keep for the process (tables made once) would then show as
+  // leaked, in a library the leak report can no longer name.
+  static const FFmpegFunctions* held = HoldFFmpeg();
+  (void)held;
   const std::string path = FuzzWriteFile("Movie.mov", data, size);
 
   RecordingSound sound;

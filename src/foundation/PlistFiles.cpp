@@ -34,7 +34,7 @@ SInt16 TextBuffer::LoadFile(FileClass* file) {
   SInt64 length = 0;
   OSErr err = PlatformForkLength(file->fork, &length);
   if (err != noErr) return err;
-  if (length > 0x7FFFFFFF) return ioErr;
+  if (length > kMostTextBytes) return ioErr;
   Init(SInt32(length));
   err = PlatformReadFork(file->fork, 0, data, length);
   dataEnd = err == noErr ? data + length : data;

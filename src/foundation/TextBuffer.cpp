@@ -268,7 +268,13 @@ SInt16 TextBuffer::LoadFile(FILE* file, SInt32 length) {
     length = SInt32(std::min<UInt32>(stated, 0x7FFFFFFF));
     start += 4;
   }
-  if (end >= 0 && start >= 0 && (length == 0 || length > end - start)) length = SInt32(std::max<long>(end - start, 0));
+  if (end >= 0 && start >= 0 && (length == 0 || length > end - start)) {
+    if (end - start > kMostTextBytes) {
+      Init(0);
+      return -1;
+    }
+    length = SInt32(std::max<long>(end - start, 0));
+  }
   Init(std::max<SInt32>(length, 0));
   if (!data) return -1;
   dataEnd = data + std::fread(data, 1, BuffSize(), file);

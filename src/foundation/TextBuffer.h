@@ -23,6 +23,9 @@ extern BufferParams buffPARAMS;
 
 class FileClass;
 
+// The most bytes a buffer holds.
+constexpr SInt64 kMostTextBytes = 0x7FFFFFFF;
+
 class TextBuffer {
  public:
   static constexpr SInt32 kGrowStep = 32768;
@@ -85,7 +88,8 @@ class TextBuffer {
 
   SInt16 LoadData(const char* bytes, SInt32 n);
   // length 0: the whole stream; -1: a 4-byte big-endian length comes first.
-  // The content is what was actually read.
+  // The content is what was actually read. A whole stream larger than a
+  // buffer holds (kMostTextBytes) is refused: -1, empty.
   SInt16 LoadFile(FILE* file, SInt32 length);
   // -1 for no stream or when the bytes could not all be written.
   SInt16 SaveFile(FILE* file);

@@ -36,7 +36,7 @@ int CheckArguments(const MainPrefs& prefs, PlistTag* dict) {
 
 }  // namespace
 
-MainPrefs::MainPrefs() : fullScreen(false), graphicsMode(false), monitorMode(0) {}
+MainPrefs::MainPrefs() : fullScreen(false), graphicsMode(false), monitorMode(0), keepFile(false) {}
 
 void MainPrefs::Defaults(bool full) {
   if (full) fullScreen = true;
@@ -52,10 +52,20 @@ int MainPrefs::Load(PlistTag* dict) {
   if (int error = CheckArguments(*this, dict)) return error;
   // A named pipe or any other non-regular file in its place is unreadable:
   // it must not hold up the start.
+  keepFile = false;
   FILE* file = OpenRegularFileForReading(Path());
   if (!file) {
     Defaults(true);
     return -3;
+  }
+  // A file too big to read may still be the user's: it is kept, not
+  // replaced by the defaults at the next save.
+  keepFile = std::fseek(file, 0, SEEK_END) == 0 && std::ftell(file) > kMostTextBytes;
+  std::rewind(file);
+  if (keepFile) {
+    fclose(file);
+    Defaults(true);
+    return -5;
   }
   SInt16 loaded = dict->LoadFile(file);
   fclose(file);
@@ -79,6 +89,7 @@ int MainPrefs::Load(PlistTag* dict) {
 
 int MainPrefs::Save(PlistTag* dict) {
   if (int error = CheckArguments(*this, dict)) return error;
+  if (keepFile) return -3;
   dict->SetChar("Monitor Mode", monitorMode);
   dict->SetBoolean("Full Screen", fullScreen);
   dict->SetBoolean("Graphics Mode", graphicsMode);

@@ -20,6 +20,9 @@ class MainPrefs {
   bool graphicsMode;
   std::string fileName;
   char monitorMode;
+  // The file the last load found was too big to read: saving over it is
+  // refused, so that it stays as it was.
+  bool keepFile;
 
   MainPrefs();
   // The defaults; full screen is set only when `full` is true.
@@ -28,10 +31,11 @@ class MainPrefs {
   unsigned char FullScreen() const { return fullScreen; }
   // 0 loaded; -1 no file name, -2 no dictionary (both fatal reports first);
   // -3 no file, -4 a file that holds no whole property list (empty,
-  // truncated, garbled): in both the defaults apply, full screen included.
+  // truncated, garbled), -5 a file too big to read (kMostTextBytes): in
+  // these the defaults apply, full screen included.
   int Load(PlistTag* dict);
-  // 0 saved; -1 and -2 as for Load; -3 the file could not be written (the
-  // old file then stays as it was).
+  // 0 saved; -1 and -2 as for Load; -3 the file could not be written, or is
+  // one too big to read (the old file then stays as it was).
   int Save(PlistTag* dict);
   // The file's path: the Preferences folder, the name and ".plist".
   std::string Path() const;

@@ -26,7 +26,8 @@ UInt32 musicWasPlayingCount;
 
 // --- CompressedSound ------------------------------------------------------
 
-CompressedSound::CompressedSound() : file(nullptr), state{}, info(nullptr), format(0), fileBytes(0) {}
+CompressedSound::CompressedSound()
+    : file(nullptr), state{}, info(nullptr), format(0), fileBytes(0), unreadable(false) {}
 
 CompressedSound::~CompressedSound() { Dispose(); }
 
@@ -171,13 +172,23 @@ Boolean CompressedSound::Open(const char* path) {
     return false;
   }
   if (ov_test_open(&state) != 0) {
-    ov_clear(&state);
+    // The failed open cleared the decoder but left the file open: it is
+    // ours again to close.
+    std::fclose(file);
     file = nullptr;
     return false;
   }
   info = ov_info(&state, -1);
   format = 2;
   if (!info || info->channels < 1 || info->channels > 2 || info->rate < 1 || info->rate >= 65536) {
+    Dispose();
+    return false;
+  }
+  // Readies the decoder as the first read would, taking no sample: a stream
+  // it cannot be readied for is refused here.
+  float** primed = nullptr;
+  int section = 0;
+  if (ov_read_float(&state, &primed, 0, &section) == OV_EBADLINK) {
     Dispose();
     return false;
   }
@@ -191,6 +202,7 @@ void CompressedSound::Dispose() {
   info = nullptr;
   format = 0;
   fileBytes = 0;
+  unreadable = false;
 }
 
 SInt16 CompressedSound::Channels() const { return format == 2 && info ? SInt16(info->channels) : 0; }
@@ -216,19 +228,107 @@ SInt32 CompressedSound::Position() {
   return SInt32(std::min<SInt64>(0x7FFFFFFF, SInt64(std::min<ogg_int64_t>(frames, 0x7FFFFFFF)) * Channels() * 2));
 }
 
-// A stream without samples has nothing to rewind, and the decoder's lapping
-// seek reads out of bounds on one.
+// The window the decoder laps with; the library exports it without
+// declaring it.
+extern "C" const float* vorbis_window(vorbis_dsp_state* v, int W);
+
+namespace {
+
+// Consecutive failed reads after which a lap is taken as it stands.
+constexpr int kMostFailedReads = 64;
+
+// The decoder's lapped seek to the start of a single-section stream, made
+// of its public calls in the order it makes them, so that a sound stream
+// loops sample for sample as with the library's own: the lap (the next
+// half short block: samples still to decode, or the decoder's trailing
+// half block at the end) is cross-faded into the first block after the
+// seek. The library's own trusts the counts the decoder state gives, and a
+// damaged stream can leave one that lies outside the buffers: each is
+// checked here, and a stream whose lap cannot be taken is rewound without
+// it. Answers false when it did not rewind.
+bool RewindLapped(OggVorbis_File* vf) {
+  if (vf->ready_state != INITSET || ov_streams(vf) != 1) return false;
+  vorbis_info* vi = ov_info(vf, -1);
+  const int hs = ov_halfrate_p(vf), channels = vi ? vi->channels : 0;
+  const int n1 = vi ? vorbis_info_blocksize(vi, 0) >> (1 + hs) : 0;
+  const float* w1 = vorbis_window(&vf->vd, 0);
+  if (channels < 1 || n1 < 1 || !w1) return false;
+
+  std::vector<std::vector<float>> lap(size_t(channels), std::vector<float>(size_t(n1), 0.0f));
+  int count = 0, section = 0;
+  for (int failed = 0; count < n1 && failed < kMostFailedReads;) {
+    float** pcm = nullptr;
+    const long got = ov_read_float(vf, &pcm, n1 - count, &section);
+    if (got == 0) break;
+    if (got < 0) {
+      ++failed;
+      continue;
+    }
+    failed = 0;
+    if (got > n1 - count || !pcm || ov_info(vf, -1) != vi) return false;
+    for (int c = 0; c < channels; ++c) std::copy(pcm[c], pcm[c] + got, lap[size_t(c)].begin() + count);
+    count += int(got);
+  }
+  vorbis_dsp_state* vd = &vf->vd;
+  if (count < n1) {
+    float** pcm = nullptr;
+    const int tail = vorbis_synthesis_lapout(vd, &pcm);
+    if (tail < 0) return false;
+    const int take = std::min(tail, n1 - count);
+    if (take > 0) {
+      if (!pcm || vd->pcm_returned < 0 || vd->pcm_returned + take > vd->pcm_storage) return false;
+      for (int c = 0; c < channels; ++c) std::copy(pcm[c], pcm[c] + take, lap[size_t(c)].begin() + count);
+    }
+  }
+
+  if (ov_raw_seek(vf, 0) != 0) return false;
+  // Primes the decoder without taking a sample.
+  long primed = OV_HOLE;
+  for (int failed = 0; primed == OV_HOLE && failed < kMostFailedReads; ++failed) {
+    float** pcm = nullptr;
+    primed = ov_read_float(vf, &pcm, 0, &section);
+  }
+  if (primed < 0 || vf->ready_state != INITSET || vorbis_synthesis_pcmout(vd, nullptr) <= 0) return true;
+  vi = ov_info(vf, -1);
+  const int channels2 = vi ? vi->channels : 0;
+  const int n2 = vi ? vorbis_info_blocksize(vi, 0) >> (1 + hs) : 0;
+  const float* w2 = vorbis_window(vd, 0);
+  float** pcm = nullptr;
+  vorbis_synthesis_lapout(vd, &pcm);
+  const int n = std::min(n1, n2);
+  const float* w = n1 > n2 ? w2 : w1;
+  if (!pcm || !w || n < 1 || vd->pcm_returned < 0 || vd->pcm_returned + n > vd->pcm_storage) return true;
+  // The library's splice, to the same float arithmetic.
+  for (int c = 0; c < channels2; ++c) {
+    float* d = pcm[c];
+    for (int i = 0; i < n; ++i) {
+      const float wd = w[i] * w[i];
+      if (c < channels) {
+        const float ws = float(1. - wd);
+        d[i] = d[i] * wd + lap[size_t(c)][size_t(i)] * ws;
+      } else {
+        d[i] = d[i] * wd;
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+// A stream without samples has nothing to rewind.
 void CompressedSound::Reset() {
-  if (format == 2 && ov_pcm_total(&state, -1) > 0) ov_raw_seek_lap(&state, 0);
+  if (format != 2 || unreadable || ov_pcm_total(&state, -1) <= 0) return;
+  if (!RewindLapped(&state)) ov_raw_seek(&state, 0);
 }
 
 void CompressedSound::Rewind() {
-  if (format == 2 && ov_pcm_total(&state, -1) > 0) ov_raw_seek(&state, 0);
+  if (format == 2 && !unreadable && ov_pcm_total(&state, -1) > 0) ov_raw_seek(&state, 0);
 }
 
 // Reads in pieces of at most 1,024 bytes and never past `space`.
 SInt32 CompressedSound::GetNextBuffer(void* destination, SInt32 space) {
-  if (format != 2) return 0;
+  if (format != 2 || unreadable) return 0;
   auto* out = static_cast<char*>(destination);
   SInt32 decoded = 0;
   long last = 1;
@@ -236,6 +336,7 @@ SInt32 CompressedSound::GetNextBuffer(void* destination, SInt32 space) {
   while (last > 0 && space - decoded >= 1) {
     int piece = int(std::min<SInt32>(1024, space - decoded));
     last = ov_read(&state, out + decoded, piece, 0, 2, 1, &section);
+    if (last == OV_EBADLINK) unreadable = true;
     if (last > 0) decoded += SInt32(last);
     if (space - decoded < 1024) break;
   }

@@ -21,6 +21,10 @@ class CompressedSound {
   vorbis_info* info;
   SInt32 format;     // 0 closed, 2 open
   SInt64 fileBytes;  // the size of the file open
+  // The decoder could not be made ready for the stream (a codebook of its
+  // setup that cannot be built): asked again, it would go on with the
+  // tables it left half made. Such a stream gives nothing more.
+  bool unreadable;
 
   CompressedSound();
   ~CompressedSound();
@@ -51,7 +55,10 @@ class CompressedSound {
   SInt32 Length();
   SInt32 Position();  // bytes of 16-bit samples decoded so far
   // Rewinds with the decoder's lapped seek, so that a loop joins without a
-  // click (the check exercises it at the end and at the start).
+  // click (the check exercises it at the end and at the start). The lap is
+  // taken and spliced here, each count held to the buffers it indexes: on a
+  // damaged stream whose decoder state lies outside them the loop joins
+  // without it.
   void Reset();
   // Rewinds without lapping, from anywhere: a stopped music starts again
   // from its first sample.

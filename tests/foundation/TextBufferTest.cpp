@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "foundation/TextBuffer.h"
 #include "support/RecordingDialogs.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -233,6 +235,28 @@ TEST(TextBuffer, StreamsAndLengthPrefixes) {
   ASSERT_NE(full, nullptr);
   EXPECT_EQ(b.SaveFile(full), -1);  // a failed write is no success
   std::fclose(full);
+}
+
+// A whole stream larger than a buffer holds is refused, not read as the
+// length's low 32 bits say (4 GiB as empty, 2 GiB and a byte as a negative
+// length, 4 GiB and 3 bytes as 3 bytes). The files are sparse: they cost no
+// disk.
+TEST(TextBuffer, AWholeStreamOfTwoGiBOrMoreIsRefused) {
+  TempFolder folder;
+  const std::uintmax_t kGiB = std::uintmax_t(1) << 30;
+  for (std::uintmax_t size : {2 * kGiB + 1, 4 * kGiB, 4 * kGiB + 3}) {
+    SCOPED_TRACE(size);
+    const std::string path = folder.Write("large.txt", "abc");
+    std::filesystem::resize_file(path, size);
+    FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    TextBuffer b;
+    Load(b, "before");
+    EXPECT_EQ(b.LoadFile(f, 0), -1);
+    EXPECT_EQ(Content(b), "");
+    std::fclose(f);
+    EXPECT_EQ(std::filesystem::file_size(path), size);
+  }
 }
 
 TEST(TextBuffer, MissingStreamIsAFatalReport) {

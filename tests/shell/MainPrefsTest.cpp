@@ -1,5 +1,8 @@
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <filesystem>
+
 #include "ShellFixture.h"
 #include "foundation/PlistTag.h"
 #include "platform/SafeSave.h"
@@ -149,6 +152,37 @@ TEST_F(MainPrefsTest, HostileFilesNeverCostTheSettingsOfALaterStart) {
     }
   }
   EXPECT_TRUE(dialogs.Reports().empty());
+}
+
+// A file too big to read (sparse here: no disk cost) gives the defaults and
+// is never replaced by them: the save is refused and the file stays as it
+// was, to the byte.
+TEST_F(MainPrefsTest, AFileOfTwoGiBOrMoreIsKeptAsItIs) {
+  const std::uintmax_t kGiB = std::uintmax_t(1) << 30;
+  const std::string start = "<dict><key>Monitor Mode</key><integer>2</integer></dict>";
+  for (std::uintmax_t size : {2 * kGiB + 1, 4 * kGiB}) {
+    SCOPED_TRACE(size);
+    WritePrefs(start);
+    std::filesystem::resize_file(PrefsFile(), size);
+    Dict dict;
+    mainPREFS.monitorMode = 0;
+    EXPECT_EQ(mainPREFS.Load(&dict), -5);
+    EXPECT_EQ(mainPREFS.monitorMode, 1);
+    EXPECT_TRUE(mainPREFS.fullScreen);
+    EXPECT_EQ(mainPREFS.Save(&dict), -3);
+    EXPECT_EQ(std::filesystem::file_size(PrefsFile()), size);
+    FILE* f = std::fopen(PrefsFile().c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::string head(start.size(), '\0');
+    EXPECT_EQ(std::fread(head.data(), 1, head.size(), f), head.size());
+    std::fclose(f);
+    EXPECT_EQ(head, start);
+  }
+  // Once the file is gone, the next start saves again.
+  std::filesystem::remove(PrefsFile());
+  Dict dict;
+  EXPECT_EQ(mainPREFS.Load(&dict), -3);
+  EXPECT_EQ(mainPREFS.Save(&dict), 0);
 }
 
 TEST_F(MainPrefsTest, ANamedPipeInPlaceOfTheFileIsUnreadableNotAWait) {

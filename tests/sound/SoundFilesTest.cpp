@@ -281,6 +281,22 @@ TEST(SoundEffectFiles, TheEffectsCheckedAheadAreTheBundlesAudioFiles) {
 }
 
 // A named pipe in the place of a sound file is unreadable, not a wait.
+// A file whose headers pass the decoder's first test and fail its full
+// open is refused without keeping it open: the descriptors open stay as
+// many, however often it is tried.
+TEST_F(SoundFiles, AFileRefusedAtTheFullOpenIsClosed) {
+  auto openFiles = [] {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator());
+  };
+  const std::string path = FixturePath("vorbisfile-leak-8B.ogg");
+  const auto before = openFiles();
+  for (int i = 0; i < 20; ++i) {
+    CompressedSound sound;
+    EXPECT_FALSE(sound.Open(path.c_str()));
+  }
+  EXPECT_EQ(openFiles(), before);
+}
+
 TEST_F(SoundFiles, ANamedPipeIsRefusedAtOnce) {
   std::string path = folder / "pipe.ogg";
   ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
