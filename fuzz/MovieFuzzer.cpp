@@ -20,7 +20,6 @@
 #include "FuzzSupport.h"
 #include "platform/MoviePlayer.h"
 #include "platform/PlatformTime.h"
-#include "platform/ffmpeg/FFmpegLibraries.h"
 
 namespace {
 
@@ -136,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Held for the whole run: a movie closed last unloads the libraries, and
   // what they keep for the process (tables made once) would then show as
   // leaked, in a library the leak report can no longer name.
-  static const FFmpegFunctions* held = HoldFFmpeg();
+  static const bool held = KeepFFmpegLoaded();
   (void)held;
   const std::string path = FuzzWriteFile("Movie.mov", data, size);
 

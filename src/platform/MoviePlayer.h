@@ -55,6 +55,10 @@ std::unique_ptr<Movie> NewMovie(MovieSoundOutput* sound);
 // Decoded by FFmpeg in this process: its libraries are mapped here while the
 // movie is open, and some of theirs stay mapped for good.
 std::unique_ptr<Movie> NewFFmpegMovie(MovieSoundOutput* sound);
+// Keeps FFmpeg's libraries mapped in this process from now on, so that what
+// they keep for the process stays theirs when the last movie closes (a leak
+// check can then still name them). False when they cannot be loaded.
+bool KeepFFmpegLoaded();
 // The same played in the same way, decoded by FFmpeg in a child process
 // made at each open (ChildProcess.h): none of the libraries is ever mapped
 // here. What NewMovie makes unless a factory is installed.

@@ -121,8 +121,7 @@ TEST_F(MusicLoops, DamagedFilesTheCheckLetsThroughPlayThroughTwoLoopPoints) {
     // hands it the next blocks: the music goes on until it has given two
     // passes and more, or stops (a stream that gives nothing once rewound).
     SInt64 handed = 0;
-    for (int servicing = 0; servicing < 10000 && m.Playing() && handed <= 2 * pass + kMusicBlockBytes;
-         ++servicing) {
+    for (int servicing = 0; servicing < 10000 && m.Playing() && handed <= 2 * pass + kMusicBlockBytes; ++servicing) {
       FakeSource& source = al.Source(m.channel.channel->al->source);
       for (ALuint b : source.queue) handed += SInt64(al.buffers[b].data.size());
       al.Play(m.channel.channel->al->source, int(source.queue.size()));

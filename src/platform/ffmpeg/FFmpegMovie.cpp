@@ -521,3 +521,8 @@ class ChildMovie final : public Movie {
 std::unique_ptr<Movie> NewFFmpegMovieInChild(MovieSoundOutput* sound) { return std::make_unique<ChildMovie>(sound); }
 
 std::unique_ptr<Movie> NewFFmpegMovie(MovieSoundOutput* sound) { return std::make_unique<FFmpegMovie>(sound); }
+
+bool KeepFFmpegLoaded() {
+  static const bool kept = HoldFFmpeg() != nullptr;
+  return kept;
+}
