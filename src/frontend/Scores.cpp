@@ -1,6 +1,7 @@
 #include "frontend/Scores.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -299,6 +300,13 @@ void LoadScores() {
     newTableUnsaved = ClearScores() != 0;
     file = s.FindScoresFile("rb");
   }
+  // A file too big to read is not read as an empty table, which a save
+  // would then write over it: it is left as one that cannot be read.
+  if (file && (std::fseek(file, 0, SEEK_END) != 0 || std::ftell(file) > kMostTextBytes)) {
+    fclose(file);
+    file = nullptr;
+  }
+  if (file) std::rewind(file);
   if (!file) {
     tableFromFile = PlatformGetCatalogInfo(FSRef{s.Path()}, true, nullptr) == fnfErr;
     rowsAsRead.clear();

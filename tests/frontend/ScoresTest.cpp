@@ -267,6 +267,32 @@ TEST_F(ScoresTest, AFileThatCannotBeReadIsLeftAloneAndTold) {
   }
 }
 
+// A file of 2 GiB or more is more than a table can be read from: it is told
+// as a file that cannot be read, and a new score saved leaves it as it was.
+TEST_F(ScoresTest, AFileTooBigToReadIsLeftAloneAndTold) {
+  for (const off_t size : {(off_t(1) << 31) + 1, off_t(1) << 32}) {
+    SCOPED_TRACE(size);
+    home.Folder().Write(Relative(File()), "<dict>\r\t<key>Scores</key>\r\t<array>\r");
+    ASSERT_EQ(truncate(File().c_str(), size), 0);  // sparse: no disk is used
+    struct stat before {};
+    ASSERT_EQ(stat(File().c_str(), &before), 0);
+    RecordingDialogs dialogs;
+    LoadScores();
+    ASSERT_EQ(dialogs.Reports().size(), 1u);
+    EXPECT_EQ(dialogs.Reports()[0].message, "Failed to load the scores file.");
+    Result(0, 10, 1);
+    EXPECT_EQ(mainSCORES.Check("Score"), 1);
+    SetNewScoreName(0, "Ann");
+    struct stat after {};
+    ASSERT_EQ(stat(File().c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_size, before.st_size);
+    std::filesystem::remove(File());
+    mainSCORES.document.DeleteChildren();
+    mainSCORES.ClearUpdates();
+  }
+}
+
 // A save that fails keeps the new row in memory, tells the player once, and
 // the next save writes it.
 TEST_F(ScoresTest, AFailedSaveKeepsTheTableAndIsToldOnce) {
