@@ -24,12 +24,8 @@ ChildLink* StartChild(void (*serve)(ChildLink* link, void* data), void* data) {
   int ends[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return nullptr;
   const pid_t parent = getpid();
-  pid_t child = fork();
-  if (child < 0) {
-    close(ends[0]);
-    close(ends[1]);
-    return nullptr;
-  }
+  pid_t child = ForkWithChannel(ends);
+  if (child < 0) return nullptr;
   if (child == 0) {
     close(ends[0]);
     PrepareChild(parent);
@@ -137,12 +133,8 @@ bool RunInChildGroup(int (*work)(void* data), void* data, int* answer) {
   int channel[2];
   if (pipe2(channel, O_CLOEXEC) != 0) return false;
   const pid_t parent = getpid();
-  const pid_t child = fork();
-  if (child < 0) {
-    close(channel[0]);
-    close(channel[1]);
-    return false;
-  }
+  const pid_t child = ForkWithChannel(channel);
+  if (child < 0) return false;
   if (child == 0) {
     close(channel[0]);
     setpgid(0, 0);

@@ -30,3 +30,12 @@ void LimitChild(double seconds) {
   // SIGALRM's default action ends the process.
   setitimer(ITIMER_REAL, &limit, nullptr);
 }
+
+pid_t ForkWithChannel(const int ends[2]) {
+  const pid_t child = fork();
+  if (child < 0) {
+    close(ends[0]);
+    close(ends[1]);
+  }
+  return child;
+}

@@ -13,6 +13,9 @@ constexpr int kQuitCheckMs = 50;
 // blocked, and the child killed when the program goes, however it ends. A
 // parent that went before the child could ask for that ends the child here.
 void PrepareChild(pid_t parent);
+// fork() for a child that talks over the two descriptors `ends`: where the
+// fork fails, both are closed and -1 is answered.
+pid_t ForkWithChannel(const int ends[2]);
 // In a child: it is killed once `seconds` have passed, whatever it is doing
 // and whether or not anyone still waits for it.
 void LimitChild(double seconds);

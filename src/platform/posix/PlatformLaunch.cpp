@@ -25,12 +25,8 @@ OSErr SpawnDetached(const std::vector<std::string>& args) {
   argv.push_back(nullptr);
   int status[2];
   if (pipe2(status, O_CLOEXEC) != 0) return fnfErr;
-  pid_t child = fork();
-  if (child < 0) {
-    close(status[0]);
-    close(status[1]);
-    return fnfErr;
-  }
+  pid_t child = ForkWithChannel(status);
+  if (child < 0) return fnfErr;
   if (child == 0) {
     close(status[0]);
     pid_t grandchild = fork();
@@ -78,12 +74,8 @@ int RunAndWait(const std::vector<std::string>& args, std::string* output, int ti
   int out[2];
   if (pipe2(out, O_CLOEXEC) != 0) return 127;
   const pid_t parent = getpid();
-  pid_t child = fork();
-  if (child < 0) {
-    close(out[0]);
-    close(out[1]);
-    return 127;
-  }
+  pid_t child = ForkWithChannel(out);
+  if (child < 0) return 127;
   if (child == 0) {
     // A group of its own, so that whatever it starts ends with it; the
     // helper itself ends with the program.

@@ -208,12 +208,8 @@ IsolatedRun* PlatformStartIsolated(bool (*work)(void* data), void* data, double 
   int channel[2];
   if (pipe2(channel, O_CLOEXEC) != 0) return nullptr;
   const pid_t parent = getpid();
-  pid_t child = fork();
-  if (child < 0) {
-    close(channel[0]);
-    close(channel[1]);
-    return nullptr;
-  }
+  pid_t child = ForkWithChannel(channel);
+  if (child < 0) return nullptr;
   if (child == 0) {
     close(channel[0]);
     PrepareChild(parent);
