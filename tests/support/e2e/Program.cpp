@@ -155,22 +155,27 @@ bool TitleShows(const ScreenImage& shown) {
   return compared >= 50 && differ == 0;
 }
 
+std::map<std::string, std::string> UserHome::Environment(const std::string& display) const {
+  auto env = BaseEnvironment();
+  env["DISPLAY"] = display;
+  env["HOME"] = Home();
+  env["XDG_CONFIG_HOME"] = ConfigHome();
+  env["XDG_DATA_HOME"] = DataHome();
+  env["XDG_CACHE_HOME"] = Home() + "/.cache";
+  // Never the silent off-screen fallback; sound to OpenAL's null output.
+  env["SDL_VIDEODRIVER"] = "x11";
+  env["ALSOFT_DRIVERS"] = "null";
+  return env;
+}
+
 Program::Program(Desktop& desktop, const UserHome& home, std::string bundle)
     : desktop_(desktop), home_(home), bundle_(std::move(bundle)) {}
 
 Program::~Program() { process_.Stop(Millis(2000)); }
 
 void Program::Start() {
-  auto env = BaseEnvironment();
-  env["DISPLAY"] = desktop_.DisplayName();
-  env["HOME"] = home_.Home();
-  env["XDG_CONFIG_HOME"] = home_.ConfigHome();
-  env["XDG_DATA_HOME"] = home_.DataHome();
-  env["XDG_CACHE_HOME"] = home_.Home() + "/.cache";
-  // Never the silent off-screen fallback; sound to OpenAL's null output; a
-  // dialog is written to stderr instead of waiting for a click.
-  env["SDL_VIDEODRIVER"] = "x11";
-  env["ALSOFT_DRIVERS"] = "null";
+  auto env = home_.Environment(desktop_.DisplayName());
+  // A dialog is written to stderr instead of waiting for a click.
   env["LP_NUM_THREADS"] = "2";
   env["HALVANE_DIALOGS"] = "stderr";
   // Every input event and what became of it, and which screen takes input:

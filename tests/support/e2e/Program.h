@@ -57,6 +57,10 @@ class UserHome {
   // Writes the preferences file (making its folder).
   void WritePreferences(const std::string& text) const;
   const TempFolder& Folder() const { return folder_; }
+  // The environment of a program run by this user on the display: the base
+  // environment, the home and XDG folders, SDL on X11 and OpenAL's null
+  // output.
+  std::map<std::string, std::string> Environment(const std::string& display) const;
 
  private:
   TempFolder folder_;

@@ -34,14 +34,7 @@ DisplayWithoutGL::~DisplayWithoutGL() {
 }
 
 void DisplayWithoutGL::StartProgram(ChildProcess& program, const UserHome& home, const std::string& stderrFile) const {
-  auto env = BaseEnvironment();
-  env["DISPLAY"] = name_;
-  env["HOME"] = home.Home();
-  env["XDG_CONFIG_HOME"] = home.ConfigHome();
-  env["XDG_DATA_HOME"] = home.DataHome();
-  env["XDG_CACHE_HOME"] = home.Home() + "/.cache";
-  env["SDL_VIDEODRIVER"] = "x11";
-  env["ALSOFT_DRIVERS"] = "null";
+  auto env = home.Environment(name_);
   env["HALVANE_DIALOGS"] = "shown";
   program.Start({DefaultBundle() + "/Contents/bin/halvane"}, env, "", stderrFile);
 }
