@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <utility>
 
 #include "graphics/ImageGL.h"
 #include "graphics/OpenGLContext.h"
+
+void (*windowPixelStrayProc)(const ScissorBox& drawn) = nullptr;
 
 namespace {
 SInt32 Width(const Rect& r) { return r.right - r.left; }
@@ -201,7 +204,11 @@ class WindowPixelProjection {
  public:
   explicit WindowPixelProjection(const std::vector<ScissorBox>& covered) {
     ClearUntakenPicture();
-    for (const ScissorBox& b : covered) NoteDrawnOverPicture(PortRectCovering(b));
+    for (const ScissorBox& b : covered) {
+      const Rect noted = PortRectCovering(b);
+      NoteDrawnOverPicture(noted);
+      reach.push_back(ReachOf(noted));
+    }
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
@@ -218,6 +225,43 @@ class WindowPixelProjection {
   }
   WindowPixelProjection(const WindowPixelProjection&) = delete;
   WindowPixelProjection& operator=(const WindowPixelProjection&) = delete;
+
+  // Draws the triangles (three coordinates a vertex), each of which must lie
+  // inside what a noted box can reach; one that does not is told.
+  void DrawTriangles(const std::vector<GLfloat>& vertices) const {
+    for (size_t v = 0; v + 9 <= vertices.size(); v += 9) {
+      const ScissorBox drawn = Spanned(&vertices[v]);
+      if (std::none_of(reach.begin(), reach.end(), [&drawn](const ScissorBox& r) { return Holds(r, drawn); }))
+        TellStray(drawn);
+    }
+    glVertexPointer(3, GL_FLOAT, 0, vertices.data());
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertices.size() / 3));
+  }
+
+ private:
+  std::vector<ScissorBox> reach;
+
+  // The window pixels a triangle's corners span.
+  static ScissorBox Spanned(const GLfloat* corners) {
+    const GLfloat xs[3] = {corners[0], corners[3], corners[6]}, ys[3] = {corners[1], corners[4], corners[7]};
+    const int left = int(std::floor(*std::min_element(xs, xs + 3)));
+    const int right = int(std::ceil(*std::max_element(xs, xs + 3)));
+    const int bottom = int(std::floor(*std::min_element(ys, ys + 3)));
+    const int top = int(std::ceil(*std::max_element(ys, ys + 3)));
+    return ScissorBox{left, bottom, right - left, top - bottom};
+  }
+  static bool Holds(const ScissorBox& outer, const ScissorBox& b) {
+    return b.x >= outer.x && b.y >= outer.y && b.x + b.width <= outer.x + outer.width &&
+           b.y + b.height <= outer.y + outer.height;
+  }
+  static void TellStray(const ScissorBox& drawn) {
+    if (windowPixelStrayProc) {
+      windowPixelStrayProc(drawn);
+      return;
+    }
+    std::fprintf(stderr, "window-pixel draw outside the boxes it noted: %d x %d at (%d, %d)\n", int(drawn.width),
+                 int(drawn.height), int(drawn.x), int(drawn.y));
+  }
 };
 
 // Two triangles a box, the corners in window pixels.
@@ -259,8 +303,7 @@ void DrawColourBoxes(const std::vector<ColourBox>& boxes) {
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glEnableClientState(GL_COLOR_ARRAY);
   glColorPointer(4, GL_UNSIGNED_BYTE, 0, colours.data());
-  glVertexPointer(3, GL_FLOAT, 0, vertices.data());
-  glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertices.size() / 3));
+  pixels.DrawTriangles(vertices);
   glDisableClientState(GL_COLOR_ARRAY);
   glDisable(GL_BLEND);
   glColor4fv(current);
@@ -425,9 +468,8 @@ void WindowCopy::DrawBoxes(const std::vector<ScissorBox>& parts) const {
   TexturingOn(GL_TEXTURE_2D);
   glBindTexture_fast(GL_TEXTURE_2D, texture);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-  glVertexPointer(3, GL_FLOAT, 0, vertices.data());
   glTexCoordPointer(2, GL_FLOAT, 0, coords.data());
-  glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertices.size() / 3));
+  pixels.DrawTriangles(vertices);
   TexturingDone(GL_TEXTURE_2D);
 }
 

@@ -74,6 +74,14 @@ struct ColourBox {
 // the colour given for it: tiles of one colour are joined, no others.
 std::vector<ColourBox> ColourBoxesOfKind(const std::vector<UInt8>& kinds, const std::vector<UInt32>& tileColours,
                                          int columns, int rows, int tile, const ScissorBox& area, UInt8 kind);
+// A draw in window pixels (the colour boxes, a window copy drawn back)
+// notes its boxes as drawn over a kept picture; each triangle it then draws
+// must lie inside what a noted box can reach (ReachOf), or it would leave a
+// trail over a kept picture that no later frame mends. A triangle that does
+// not is told to this, with the window pixels it spans; with none set, it
+// is written to standard error.
+extern void (*windowPixelStrayProc)(const ScissorBox& drawn);
+
 // Blends each box's colour over it (one, one minus its opacity), untextured,
 // all in one draw: the same pixels as a texture of that colour and opacity
 // drawn there, without reading a texel. Counted in imageDrawCOUNTS, and

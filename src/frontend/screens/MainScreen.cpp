@@ -367,6 +367,7 @@ Rect KeysArea() {
 // A layer's state is what its draws were (StateOfDraws), so a new layer
 // brings its state with it.
 struct StillLayer {
+  int layer;  // its value in MainScreen's enum, which is its row
   const char* name;
   Rect (*area)(const MainScreen& m);
   void (*draw)(MainScreen& m);
@@ -393,28 +394,37 @@ void DrawSlider(MainScreen& m) {
   audioSLIDER[S].Draw(m.scale);
 }
 
-const StillLayer kStillLayerTable[] = {
-    {"Play button", ButtonArea<MainScreen::kPlay>, DrawButton<MainScreen::kPlay>},
-    {"Help button", ButtonArea<MainScreen::kHelp>, DrawButton<MainScreen::kHelp>},
-    {"Sound button", ButtonArea<MainScreen::kSound>, DrawButton<MainScreen::kSound>},
-    {"Music button", ButtonArea<MainScreen::kMusic>, DrawButton<MainScreen::kMusic>},
-    {"Quit button", ButtonArea<MainScreen::kQuit>, DrawButton<MainScreen::kQuit>},
-    {"clear-scores button",
+constexpr StillLayer kStillLayerTable[] = {
+    {MainScreen::kPlay, "Play button", ButtonArea<MainScreen::kPlay>, DrawButton<MainScreen::kPlay>},
+    {MainScreen::kHelp, "Help button", ButtonArea<MainScreen::kHelp>, DrawButton<MainScreen::kHelp>},
+    {MainScreen::kSound, "Sound button", ButtonArea<MainScreen::kSound>, DrawButton<MainScreen::kSound>},
+    {MainScreen::kMusic, "Music button", ButtonArea<MainScreen::kMusic>, DrawButton<MainScreen::kMusic>},
+    {MainScreen::kQuit, "Quit button", ButtonArea<MainScreen::kQuit>, DrawButton<MainScreen::kQuit>},
+    {MainScreen::kClearScoresLayer, "clear-scores button",
      [](const MainScreen& m) { return PressedArea(m.clearScoresButton.bounds, m.clearScoresButton); },
      [](MainScreen& m) { m.clearScoresButton.Draw(); }},
-    {"sound light", ButtonLightArea<MainScreen::kSound>,
+    {MainScreen::kSoundLight, "sound light", ButtonLightArea<MainScreen::kSound>,
      [](MainScreen& m) { DrawToggleLight(m.buttons[MainScreen::kSound], audioPREFS.soundOn != 0, 0.75f); }},
-    {"music light", ButtonLightArea<MainScreen::kMusic>,
+    {MainScreen::kMusicLight, "music light", ButtonLightArea<MainScreen::kMusic>,
      [](MainScreen& m) { DrawToggleLight(m.buttons[MainScreen::kMusic], audioPREFS.musicOn != 0, 0.75f); }},
-    {"sound volume", SliderArea<kEffectsSlider>, DrawSlider<kEffectsSlider>},
-    {"music volume", SliderArea<kMusicSlider>, DrawSlider<kMusicSlider>},
-    {"key boxes", [](const MainScreen&) { return KeysArea(); }, [](MainScreen&) { keyEDIT.Draw(); }},
-    {"version line", [](const MainScreen& m) { return Grown(m.versionRect, 2, 2); },
+    {int(MainScreen::kFirstSlider) + kEffectsSlider, "sound volume", SliderArea<kEffectsSlider>,
+     DrawSlider<kEffectsSlider>},
+    {int(MainScreen::kFirstSlider) + kMusicSlider, "music volume", SliderArea<kMusicSlider>, DrawSlider<kMusicSlider>},
+    {MainScreen::kKeysLayer, "key boxes", [](const MainScreen&) { return KeysArea(); },
+     [](MainScreen&) { keyEDIT.Draw(); }},
+    {MainScreen::kVersionLayer, "version line", [](const MainScreen& m) { return Grown(m.versionRect, 2, 2); },
      [](MainScreen& m) { DrawWithShadow(&m.version, &m.versionRect, 2, 2, 1); }},
-    {"score table", [](const MainScreen& m) { return Grown(m.scoresRect, 2, 2); },
+    {MainScreen::kScoresLayer, "score table", [](const MainScreen& m) { return Grown(m.scoresRect, 2, 2); },
      [](MainScreen& m) { DrawWithShadow(&m.scores, &m.scoresRect, 2, 2, 1); }},
 };
-static_assert(std::size(kStillLayerTable) == MainScreen::kStillLayers, "each layer of MainScreen has its entry");
+// The rows are indexed by the layers' values: each row stands at its own,
+// and each layer has one.
+constexpr bool EachLayerAtItsRow() {
+  for (size_t i = 0; i < std::size(kStillLayerTable); ++i)
+    if (kStillLayerTable[i].layer != int(i)) return false;
+  return std::size(kStillLayerTable) == MainScreen::kStillLayers;
+}
+static_assert(EachLayerAtItsRow(), "the table of layers has a row for each layer of MainScreen, in the enum's order");
 
 std::vector<ImageDraw>* recording = nullptr;
 void Record(const ImageDraw& d) { recording->push_back(d); }
@@ -454,6 +464,14 @@ UInt64 StateOfDraws(const std::vector<ImageDraw>& draws) {
     for (float t : i.texCoords) h = MixFloat(h, t);
   }
   return Mix(h, draws.size());
+}
+
+// Whether each quad of the draws lies inside the port rectangle.
+bool DrawnInside(const std::vector<ImageDraw>& draws, const Rect& area) {
+  return std::all_of(draws.begin(), draws.end(), [&area](const ImageDraw& d) {
+    const Rect r = DrawnArea(d.rect, d.rotation);
+    return r.left >= area.left && r.top >= area.top && r.right <= area.right && r.bottom <= area.bottom;
+  });
 }
 
 std::vector<UInt8> RockFlashes() {
@@ -614,9 +632,21 @@ Rect MainScreen::StillLayerArea(int layer) const { return kStillLayerTable[layer
 
 void MainScreen::DrawStillLayer(int layer) { kStillLayerTable[layer].draw(*this); }
 
-// A copied layer whose state differs from the copy's makes a new copy.
-UInt64 MainScreen::StillLayerState(int layer) {
-  return StateOfDraws(DrawsOf([this, layer] { DrawStillLayer(layer); }));
+// Each layer's state as it would draw now (a copied layer whose state
+// differs from the copy's makes a new copy), and the layers whose draws
+// leave their areas noted; with the check on, said on standard error.
+std::vector<UInt64> MainScreen::StillLayerStates() {
+  std::vector<UInt64> states(static_cast<size_t>(kStillLayers));
+  still.outside.assign(static_cast<size_t>(kStillLayers), false);
+  for (int i = 0; i < kStillLayers; ++i) {
+    const std::vector<ImageDraw> draws = DrawsOf([this, i] { DrawStillLayer(i); });
+    states[size_t(i)] = StateOfDraws(draws);
+    if (DrawnInside(draws, StillLayerArea(i))) continue;
+    still.outside[size_t(i)] = true;
+    if (still.checkKept)
+      std::fprintf(stderr, "layer drawn outside its area (%s, %s)\n", TraceName(), StillLayerName(i));
+  }
+  return states;
 }
 
 void MainScreen::DrawWhole() {
@@ -717,8 +747,7 @@ void MainScreen::Draw() {
 }
 
 void MainScreen::DrawStill(bool onLast) {
-  std::vector<UInt64> states(static_cast<size_t>(kStillLayers));
-  for (int i = 0; i < kStillLayers; ++i) states[size_t(i)] = StillLayerState(i);
+  const std::vector<UInt64> states = StillLayerStates();
   bool copyGood = still.copy.Held() || still.copiedBoxes.empty();
   for (int i = 0; i < kStillLayers && copyGood; ++i)
     if (!still.live[size_t(i)] &&

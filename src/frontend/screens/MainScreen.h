@@ -93,6 +93,7 @@ class MainScreen final : public ScreenGL {
     // Where the frame blends one colour over the nebula: drawn untextured.
     std::vector<ColourBox> colourBoxes;
     std::vector<bool> live;      // by layer: drawn each frame, not copied
+    std::vector<bool> outside;   // by layer: drawn outside its area, as the last frame found it
     std::vector<UInt64> copyOf;  // the layers' states when the copy was taken
     WindowCopy copy;
     UInt32 copiesTaken = 0;  // for measuring and tests
@@ -114,7 +115,8 @@ class MainScreen final : public ScreenGL {
     // Each frame drawn over the last picture is then drawn whole and the two
     // compared, a difference written to standard error (set on opening by
     // HALVANE_CHECK_KEPT_FRAMES=1); the frames found differing. The first
-    // frame checked after each sorting says so, with the window's size.
+    // frame checked after each sorting says so, with the window's size. A
+    // layer drawn outside its area is written there too, each frame.
     bool checkKept = false, checkSaid = false;
     UInt32 keptDiffering = 0;
   } still;
@@ -125,7 +127,7 @@ class MainScreen final : public ScreenGL {
   void HandleButtons(UserInput* input);
   void Fade();
   Rect StillLayerArea(int layer) const;
-  UInt64 StillLayerState(int layer);
+  std::vector<UInt64> StillLayerStates();
   void DrawStillLayer(int layer);
   void SortStillTiles();
   void DrawStill(bool onLast);

@@ -335,11 +335,14 @@ TEST_P(MainScreenPictureGL, AnotherWindowSizeIsSortedAgain) {
 // Each layer over the frame changed between two frames, the second drawn
 // over the first one's picture: the picture is the menu drawn whole, for a
 // layer the frame copies as for one drawn each frame. The cases change
-// every layer there is.
+// every layer there is. In every frame each layer draws inside its area.
 struct LayerChange {
   const char* what;
   int layer;
   std::function<void()> change, back;
+  // The state changed from, when it is not the menu's as it opens (back
+  // puts that back too).
+  std::function<void()> from = nullptr;
 };
 
 // Adds to the table's first score and renders the table again.
@@ -366,6 +369,17 @@ std::vector<LayerChange> LayerChanges() {
                          button.pressDepth = 0;
                        }});
     changes.push_back({"a button disabled", b, [&button] { button.enabled = 0; }, [&button] { button.enabled = 1; }});
+    // Only the rectangle of its draw changes: pushed half as far, as dim.
+    changes.push_back({"a pressed button moved", b, [&button] { button.pressScale = 0.5f; },
+                       [&button] {
+                         button.pressScale = 1.0f;
+                         button.hilite = 0;
+                         button.pressDepth = 0;
+                       },
+                       [&button] {
+                         button.hilite = 1;
+                         button.pressDepth = 4;
+                       }});
   }
   changes.push_back({"the clear-scores button springing back", MainScreen::kClearScoresLayer,
                      [] { mainSCREEN.clearScoresButton.pressDepth = 2; },
@@ -423,16 +437,25 @@ TEST_P(MainScreenPictureGL, EachLayerChangedBetweenKeptFramesIsDrawn) {
   ASSERT_NE(mainSCORES.Normalise(), nullptr);
   ASSERT_NE(mainSCORES.Normalise()->GetChild(0), nullptr);
   std::vector<bool> changed(MainScreen::kStillLayers, false);
+  auto eachInsideItsArea = [&m](const char* frame) {
+    ASSERT_EQ(m.still.outside.size(), size_t(MainScreen::kStillLayers));
+    for (int layer = 0; layer < MainScreen::kStillLayers; ++layer)
+      EXPECT_FALSE(m.still.outside[size_t(layer)])
+          << "the " << MainScreen::StillLayerName(layer) << " drawn outside its area, " << frame;
+  };
   for (const LayerChange& c : LayerChanges()) {
     SCOPED_TRACE(std::string(c.what) + ", layer " + MainScreen::StillLayerName(c.layer));
     changed[size_t(c.layer)] = true;
+    if (c.from) c.from();
     const std::vector<UInt8> before = DrawnWhole();
     Frame(false);
     const UInt32 kept = m.still.framesKept;
     Frame(false);
     ASSERT_EQ(m.still.framesKept, kept + 1) << "the second frame was not drawn over the first one's picture";
+    eachInsideItsArea("before the change");
     c.change();
     const std::vector<UInt8> drawn = Frame(false);
+    eachInsideItsArea("after the change");
     const std::vector<UInt8> whole = DrawnWhole();
     EXPECT_GT(DifferingPixels(before, whole), 0) << "the change shows nothing";
     EXPECT_EQ(DifferingPixels(whole, drawn), 0);
@@ -458,6 +481,7 @@ TEST_P(MainScreenPictureGL, TheCheckReportsAKeptFrameThatDiffers) {
   std::string said = testing::internal::GetCapturedStderr();
   EXPECT_EQ(differing, before) << said;
   EXPECT_EQ(said.find("kept frame differs"), std::string::npos) << said;
+  EXPECT_EQ(said.find("outside its area"), std::string::npos) << said;
 
   // A box cleared to red where the Quit button is, unnoted; no rock is
   // there to have its tiles drawn again.
@@ -480,6 +504,31 @@ TEST_P(MainScreenPictureGL, TheCheckReportsAKeptFrameThatDiffers) {
   // The check left the picture drawn whole.
   EXPECT_EQ(DifferingPixels(DrawnWhole(), Frame(false)), 0);
   m.still.checkKept = false;
+}
+
+// With the check on, a layer whose draws leave its area is named on
+// standard error in each frame it does, and no other. Here the Play button
+// is pushed further than its area's room for a press.
+TEST_P(MainScreenPictureGL, TheCheckNamesALayerDrawnOutsideItsArea) {
+  if (!mainWIND) return;
+  MainScreen& m = mainSCREEN;
+  m.still.checkKept = true;
+  MSButton& play = m.buttons[MainScreen::kPlay];
+  testing::internal::CaptureStderr();
+  Frame(false);
+  play.hilite = 1;
+  play.pressDepth = 20;
+  Frame(false);
+  play.hilite = 0;
+  play.pressDepth = 0;
+  Frame(false);
+  const std::string said = testing::internal::GetCapturedStderr();
+  m.still.checkKept = false;
+  const std::string outside = "layer drawn outside its area (main screen, Play button)";
+  const size_t at = said.find(outside);
+  EXPECT_NE(at, std::string::npos) << said;
+  EXPECT_EQ(said.find("outside its area", at + outside.size()), std::string::npos) << "said more than once:\n" << said;
+  EXPECT_FALSE(m.still.outside[MainScreen::kPlay]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, MainScreenPictureGL, ::testing::Values(Size{640, 480}, Size{1000, 700}));

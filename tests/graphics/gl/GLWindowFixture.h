@@ -13,6 +13,7 @@
 #include "graphics/ImageGL.h"
 #include "graphics/OpenGLContext.h"
 #include "graphics/OpenGLFrame.h"
+#include "graphics/WindowPieces.h"
 #include "support/DisplayCheck.h"
 
 struct RGBA8 {
@@ -41,8 +42,16 @@ inline int DifferingPixels(const std::vector<UInt8>& a, const std::vector<UInt8>
   return n;
 }
 
+// A draw in window pixels outside the boxes it noted fails the test there.
+inline void FailWindowPixelStray(const ScissorBox& drawn) {
+  ADD_FAILURE() << "a draw in window pixels outside the boxes it noted: " << drawn.width << " x " << drawn.height
+                << " at (" << drawn.x << ", " << drawn.y << ")";
+}
+
 class GLWindowTest : public ::testing::Test {
  protected:
+  GLWindowTest() : strayBefore_(windowPixelStrayProc) { windowPixelStrayProc = FailWindowPixelStray; }
+  ~GLWindowTest() override { windowPixelStrayProc = strayBefore_; }
   void TearDown() override { CloseWindow(); }
 
   // Opens mainWIND at the size and builds its context.
@@ -102,6 +111,7 @@ class GLWindowTest : public ::testing::Test {
 
  private:
   OpaqueGrafPtr port_{};
+  void (*strayBefore_)(const ScissorBox& drawn);
 };
 
 // Colour channels within ±1.

@@ -397,9 +397,9 @@ TEST_F(Frame, ABackBufferSeenToLoseThePictureIsNotTrusted) {
   }
 }
 
-// Drawn after the ask, boxes of window pixels (a colour blended over them,
+// Drawn after the ask, boxes of window pixels (colours blended over them,
 // a window copy drawn back) are noted for the next frame as images are:
-// a port rectangle whose reach holds each box.
+// for each box, a port rectangle whose reach holds it.
 TEST_F(Frame, BoxesDrawnAfterTheAskAreNotedForTheNextFrame) {
   if (!OpenWindow(200, 150)) return;
   GLServices aged = *GetGLServices();
@@ -407,16 +407,18 @@ TEST_F(Frame, BoxesDrawnAfterTheAskAreNotedForTheNextFrame) {
   GLServicesInUse inUse(aged);
   backBufferAge = 1;
   glFADER.SetBright(255);
-  static const ScissorBox box{37, 21, 23, 11};
+  // Apart from each other, the last two of one colour.
+  static const std::vector<ScissorBox> boxes{{37, 21, 23, 11}, {120, 90, 17, 30}, {10, 100, 40, 9}};
   static WindowCopy copy;
   struct Case {
     const char* what;
     void (*draw)();
   };
   const Case cases[] = {
-      {"a colour box",
+      {"colour boxes",
        [] {
-         DrawColourBoxes({ColourBox{box, PackRGBA(40, 50, 60, 128)}});
+         DrawColourBoxes({ColourBox{boxes[0], PackRGBA(40, 50, 60, 128)}, ColourBox{boxes[1], PackRGBA(9, 9, 9, 9)},
+                          ColourBox{boxes[2], PackRGBA(9, 9, 9, 9)}});
        }},
       {"a window copy drawn back", [] { copy.Draw(); }},
   };
@@ -427,7 +429,7 @@ TEST_F(Frame, BoxesDrawnAfterTheAskAreNotedForTheNextFrame) {
       OpenGLBeginDraw(GamePort());
       TakeLastPicture();
       FillPort(0.5f);
-      copy.Take({box});
+      copy.Take(boxes);
       KeepPictureForNextFrame();
       if (frame == 1) c.draw();
       OpenGLEndDraw();
@@ -435,12 +437,15 @@ TEST_F(Frame, BoxesDrawnAfterTheAskAreNotedForTheNextFrame) {
     OpenGLBeginDraw(GamePort());
     ASSERT_TRUE(TakeLastPicture());
     const std::vector<Rect>& noted = DrawnOverLastPicture();
-    const bool held = std::any_of(noted.begin(), noted.end(), [](const Rect& r) {
-      const ScissorBox reach = ReachOf(r);
-      return reach.x <= box.x && reach.y <= box.y && reach.x + reach.width >= box.x + box.width &&
-             reach.y + reach.height >= box.y + box.height;
-    });
-    EXPECT_TRUE(held) << noted.size() << " rectangles noted";
+    for (const ScissorBox& box : boxes) {
+      const bool held = std::any_of(noted.begin(), noted.end(), [&box](const Rect& r) {
+        const ScissorBox reach = ReachOf(r);
+        return reach.x <= box.x && reach.y <= box.y && reach.x + reach.width >= box.x + box.width &&
+               reach.y + reach.height >= box.y + box.height;
+      });
+      EXPECT_TRUE(held) << "the box at (" << box.x << ", " << box.y << ") is not noted; " << noted.size()
+                        << " rectangles noted";
+    }
     OpenGLEndDraw();
   }
   copy.Forget();

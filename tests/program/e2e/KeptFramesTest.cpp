@@ -3,7 +3,8 @@
 // and says on standard error when the two differ: a walk through all a
 // person changes on the menu (the sound and music switches, every volume
 // lamp, the key boxes, Clear Scores, About, Help, another window size)
-// must never make it say so.
+// must never make it say so, nor find a layer drawn outside its area or a
+// draw in window pixels outside the boxes it noted.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -161,6 +162,8 @@ TEST_F(KeptFramesTest, AWalkThroughTheMenuFindsEveryKeptFrameRight) {
   ASSERT_TRUE(status) << program.Diagnostics();
   const std::string said = program.Stderr();
   EXPECT_EQ(said.find("kept frame differs"), std::string::npos) << said;
+  EXPECT_EQ(said.find("layer drawn outside its area"), std::string::npos) << said;
+  EXPECT_EQ(said.find("window-pixel draw outside the boxes it noted"), std::string::npos) << said;
   // Kept frames were drawn, and checked, in both sizes.
   EXPECT_NE(said.find("kept frames checked (main screen, 640 x 480)"), std::string::npos) << said;
   EXPECT_NE(said.find("kept frames checked (main screen, 1024 x 768)"), std::string::npos) << said;
