@@ -381,15 +381,21 @@ TEST_F(ScoresTest, InitKeepsCountsForNonPositiveValues) {
 
 namespace {
 
+struct FileRow {
+  std::string name;
+  SInt32 score;
+  SInt32 level = 3;
+};
+
 // A scores file of 15 rows: the given ones in score order (those of an equal
 // score in the order given), then cleared ones.
-std::string ScoresFileWith(std::vector<std::pair<std::string, SInt32>> rows) {
-  std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+std::string ScoresFileWith(std::vector<FileRow> rows) {
+  std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.score > b.score; });
   rows.resize(15, {"-", 0});
   std::string text = "<dict><key>Scores</key><array>";
-  for (const auto& [name, score] : rows)
+  for (const auto& [name, score, level] : rows)
     text += "<dict><key>Name</key><string>" + name + "</string><key>Score</key><integer>" + std::to_string(score) +
-            "</integer><key>Level</key><integer>3</integer></dict>";
+            "</integer><key>Level</key><integer>" + std::to_string(level) + "</integer></dict>";
   return text + "</array></dict>";
 }
 
@@ -437,22 +443,64 @@ TEST_F(ScoresTest, ASaveKeepsTheRowsAnotherWriterAdded) {
   }
 }
 
-// Two players named in turn while another writer's row came in: the second
-// player's row moved down with it, and the name goes to that row.
+// Two players named in turn while another writer's row came in between
+// their rows: the lower player's row moved down with it, and each name goes
+// to its own row, whichever player is named first (named second, the lower
+// player names the row the merge moved).
 TEST_F(ScoresTest, ASecondPlayerNamedAfterAMergeNamesTheirOwnRow) {
-  LoadScores();
-  Result(0, 500, 2);
-  Result(1, 400, 2);
-  ASSERT_EQ(mainSCORES.Check("Score"), 1);
-  ASSERT_EQ(Position(0), 0);
-  ASSERT_EQ(Position(1), 1);
-  home.Folder().Write(Relative(File()), ScoresFileWith({{"Other", 450}}));
-  SetNewScoreName(1, "Bob");
-  SetNewScoreName(0, "Ann");
-  EXPECT_EQ(NameAt(0), "Ann");
-  EXPECT_EQ(NameAt(1), "Other");
-  EXPECT_EQ(NameAt(2), "Bob");
-  EXPECT_EQ(ScoreAt(2), 400);
+  for (const bool lowerFirst : {true, false}) {
+    SCOPED_TRACE(lowerFirst ? "the lower player named first" : "the upper player named first");
+    std::filesystem::remove(File());
+    mainSCORES.document.DeleteChildren();
+    mainSCORES.ClearUpdates();
+    LoadScores();
+    Result(0, 500, 2);
+    Result(1, 400, 2);
+    ASSERT_EQ(mainSCORES.Check("Score"), 1);
+    ASSERT_EQ(Position(0), 0);
+    ASSERT_EQ(Position(1), 1);
+    home.Folder().Write(Relative(File()), ScoresFileWith({{"Other", 450}}));
+    const std::pair<char, const char*> upper{0, "Ann"}, lower{1, "Bob"};
+    for (const auto& [player, name] : lowerFirst ? std::vector{lower, upper} : std::vector{upper, lower})
+      SetNewScoreName(player, name);
+    EXPECT_EQ(NameAt(0), "Ann");
+    EXPECT_EQ(NameAt(1), "Other");
+    EXPECT_EQ(NameAt(2), "Bob");
+    EXPECT_EQ(ScoreAt(2), 400);
+  }
+}
+
+// Rows that differ only in their level are two rows: another writer's row
+// that matches one this copy read in all but its level is a row gained, and
+// the save keeps both.
+TEST_F(ScoresTest, RowsThatDifferOnlyInTheirLevelAreKeptBoth) {
+  struct Case {
+    const char* what;
+    std::vector<FileRow> after;  // the file once the other writer saved
+  } cases[] = {
+      {"listed before the row read", {{"Sam", 700, 5}, {"Sam", 700, 3}}},
+      {"in place of the row read", {{"Sam", 700, 5}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    home.Folder().Write(Relative(File()), ScoresFileWith({{"Sam", 700, 3}}));
+    mainSCORES.document.DeleteChildren();
+    LoadScores();
+    home.Folder().Write(Relative(File()), ScoresFileWith(c.after));
+    ASSERT_EQ(SaveScores(), 0);
+    mainSCORES.document.DeleteChildren();
+    LoadScores();
+    std::vector<SInt32> levels;
+    for (int r = 0; r < 15; ++r) {
+      if (NameAt(r) != "Sam") continue;
+      SInt32 level = -1;
+      Row(r)->GetLong("Level", &level, 0);
+      EXPECT_EQ(ScoreAt(r), 700);
+      levels.push_back(level);
+    }
+    std::sort(levels.begin(), levels.end());
+    EXPECT_EQ(levels, (std::vector<SInt32>{3, 5}));
+  }
 }
 
 // A save that failed after placing another writer's row, made again,
