@@ -261,6 +261,24 @@ std::vector<std::string> PlatformDataFolders() {
   return folders;
 }
 
+std::vector<std::string> PlatformFolderEnvironment() {
+  std::vector<std::string> entries;
+  auto add = [&](const char* name, const std::vector<std::string>& folders) {
+    std::string value;
+    for (const std::string& folder : folders) {
+      if (folder.empty()) continue;
+      value += (value.empty() ? "" : ":") + folder;
+    }
+    if (!value.empty()) entries.push_back(std::string(name) + "=" + value);
+  };
+  add("HOME", {HomePath()});
+  add("XDG_CONFIG_HOME", {PlatformConfigHome()});
+  add("XDG_DATA_HOME", {XdgHome("XDG_DATA_HOME", ".local/share")});
+  add("XDG_CONFIG_DIRS", XdgList("XDG_CONFIG_DIRS", "/etc/xdg"));
+  add("XDG_DATA_DIRS", XdgList("XDG_DATA_DIRS", kDataDirsDefault));
+  return entries;
+}
+
 namespace {
 
 bool IsFolder(const std::string& path) {
