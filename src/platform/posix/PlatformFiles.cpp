@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 
 #include "platform/SafeSave.h"
 
@@ -290,7 +290,15 @@ bool IsFolder(const std::string& path) {
 std::string XdgDesktop() {
   std::string home = HomePath();
   std::string desktop = JoinPath(home, "Desktop");
-  std::ifstream dirs(JoinPath(PlatformConfigHome(), "user-dirs.dirs"));
+  // Read through the regular-file opener: a named pipe in the file's place
+  // must not hold the program.
+  std::string text;
+  if (FILE* file = OpenRegularFileForReading(JoinPath(PlatformConfigHome(), "user-dirs.dirs"))) {
+    char chunk[4096];
+    for (size_t n; text.size() < 65536 && (n = fread(chunk, 1, sizeof chunk, file)) > 0;) text.append(chunk, n);
+    fclose(file);
+  }
+  std::istringstream dirs(text);
   std::string line;
   while (std::getline(dirs, line)) {
     const std::string key = "XDG_DESKTOP_DIR=\"";
