@@ -217,7 +217,7 @@ int HalvaneMain(int argc, char** argv) {
   DemoOptions demo;
   if (!ParseArguments(argc, argv, &demo)) return 2;
   // The demo touches no file, so it runs beside a copy of the game.
-  if (!demo.on && !ClaimPreferencesFolder()) return 0;
+  if (!demo.on && HandedOverToRunningCopy()) return 0;
   StartUp(demo.on);
   int status = 0;
   if (demo.on) {

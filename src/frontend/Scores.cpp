@@ -283,7 +283,11 @@ void Scores::TestFile() {
     row->NewLong("Score", kSample[i]);
   }
   if (fileName.empty()) ErrorDialog("Must call Scores::SetFileName() before Scores:FindScoresFile()", "", 0, 1);
-  if (!WriteTree(&tree, Path())) ErrorDialog("Failed to located the scores file.", "", 0, 1);
+  {
+    SaveLock hold(Path());
+    if (hold.Result() != noErr || !WriteTree(&tree, Path()))
+      ErrorDialog("Failed to located the scores file.", "", 0, 1);
+  }
   tree.DeleteChildren();
 }
 
@@ -326,6 +330,10 @@ void LoadScores() {
 SInt16 SaveScores() {
   Scores& s = mainSCORES;
   if (s.fileName.empty()) ErrorDialog("Must call Scores::SetFileName() before Scores:FindScoresFile()", "", 0, 1);
+  // Held from the merge's read to the rename: another writer's save falls
+  // before the read or after the rename, never between.
+  SaveLock hold(s.Path());
+  if (hold.Result() != noErr) return -1;
   if (!tableFromFile && PlatformGetCatalogInfo(FSRef{s.Path()}, true, nullptr) == fnfErr) tableFromFile = true;
   if (!tableFromFile) return -1;
   MergeRowsGainedSinceRead(s);
@@ -339,7 +347,11 @@ SInt16 ClearScores() {
   PlistTag tree;
   PlistTag* scores = tree.NewArray("Scores");
   for (SInt16 i = 0; i < s.numScores; ++i) AddClearedRow(scores);
-  const bool written = WriteTree(&tree, s.Path());
+  bool written = false;
+  {
+    SaveLock hold(s.Path());
+    written = hold.Result() == noErr && WriteTree(&tree, s.Path());
+  }
   tree.DeleteChildren();
   s.ClearUpdates();
   return written ? 0 : -1;

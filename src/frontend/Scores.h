@@ -68,13 +68,16 @@ void LoadScores();
 // Writes the in-memory table through the safe save: a failed save leaves the
 // old file whole. Rows the file gained since the last LoadScores read it
 // (another writer's) are first placed into the table as new results would
-// be, so no one's row is wiped. 0, or -1 when it failed or when the file is
-// there but was not read by the last LoadScores (its scores are not
-// overwritten unseen).
+// be, so no one's row is wiped. The file's save lock (SaveLock) is held from
+// that read to the rename, as by every writer of the file, so two writers
+// saving at once lose no row. 0, or -1 when it failed, when the lock could
+// not be had in a short while, or when the file is there but was not read by
+// the last LoadScores (its scores are not overwritten unseen).
 SInt16 SaveScores();
-// Writes a cleared table to the file (the in-memory one stays until the
-// next LoadScores) and forgets the check entries' places. 0, or -1 when the
-// file could not be written (the old one stays whole).
+// Writes a cleared table to the file, holding its save lock (the in-memory
+// one stays until the next LoadScores), and forgets the check entries'
+// places. 0, or -1 when the file could not be written (the old one stays
+// whole).
 SInt16 ClearScores();
 // The player's Clear Scores: the file is cleared, a failure is told with the
 // non-fatal "Failed to save the scores file.", and the table is read back

@@ -5,14 +5,14 @@
 #include "platform/InstanceLock.h"
 #include "platform/PlatformFiles.h"
 
-bool ClaimPreferencesFolder() {
+bool HandedOverToRunningCopy() {
   // Found without the engine's folder calls, which report a missing folder
   // as fatal: start-up reports that itself, later.
   FSRef folder;
-  if (PlatformFindFolder(kPreferencesFolderType, false, true, &folder) != noErr) return true;
-  if (ClaimInstanceFolder(folder.path) != InstanceClaim::kAnotherRuns) return true;
+  if (PlatformFindFolder(kPreferencesFolderType, false, true, &folder) != noErr) return false;
+  if (ClaimInstanceFolder(folder.path) != InstanceClaim::kAnotherRuns) return false;
   AskRunningInstanceToFront(folder.path);
-  return false;
+  return true;
 }
 
 void AnswerFrontRequests() {

@@ -123,6 +123,12 @@ std::string PlatformConfigHome();
 // folder), then the absolute entries of $XDG_DATA_DIRS (/usr/local/share and
 // /usr/share when it has none).
 std::vector<std::string> PlatformDataFolders();
+// The same folders for the programs the process starts, as "NAME=value"
+// entries of their environment: HOME, XDG_CONFIG_HOME, XDG_DATA_HOME,
+// XDG_CONFIG_DIRS and XDG_DATA_DIRS as the program uses them, all absolute,
+// so that a helper never reads or writes a folder the program ignores (a
+// relative value). A folder the program has none of (no home) is left out.
+std::vector<std::string> PlatformFolderEnvironment();
 // The path of the folder; with `create`, made (with its parents) when
 // missing. -43 when it is missing and may not be made.
 OSErr PlatformFindFolder(PlatformFolder which, bool local, bool create, FSRef* folder);

@@ -1,5 +1,8 @@
 // Starting other programs: a link or file handed to the desktop's opener
-// ("xdg-open", given as an argument, never through a shell).
+// ("xdg-open", given as an argument, never through a shell). Every program
+// started gets the process's environment with the folders as the program
+// uses them (PlatformFolderEnvironment in PlatformFiles.h), and no wait for
+// one outlasts a quit signal.
 #pragma once
 
 #include <string>

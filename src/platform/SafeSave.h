@@ -35,6 +35,34 @@
 
 OSErr SafeSaveFile(const std::string& path, const void* bytes, SInt64 count);
 
+// A writer's hold on a file against the other writers of it, for a save
+// that reads the file, merges and writes it back: held from the read to the
+// rename, no other writer's save falls between. It is an flock on a lock
+// file beside the file a save of `path` replaces (the end of its chain of
+// links): ".NAME.lock", made when missing and kept. The hold goes with the
+// process however it ends, and no program the process starts inherits it.
+// A writer waits for another's hold at most kSaveLockWaitMs, and once a
+// quit signal has come at most kSaveLockQuitWaitMs more; Result() is then
+// fBsyErr. Any other failure (a missing folder, anything but a regular file
+// at the lock's place) is the error of the step that failed. A writer holds
+// one file at a time: a second hold on the same file in the same process
+// waits for the first as another process's would.
+class SaveLock {
+ public:
+  explicit SaveLock(const std::string& path);
+  ~SaveLock();
+  SaveLock(const SaveLock&) = delete;
+  SaveLock& operator=(const SaveLock&) = delete;
+  // noErr while held.
+  OSErr Result() const { return result_; }
+
+ private:
+  int fd_ = -1;
+  OSErr result_;
+};
+constexpr int kSaveLockWaitMs = 1000;
+constexpr int kSaveLockQuitWaitMs = 200;
+
 // Test seam: makes the given step of every later save fail with `error`
 // (an errno value) until reset with kSafeSaveNoFailure. An injected write
 // failure first writes half of the bytes, as a full disk would.

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -375,15 +381,21 @@ TEST_F(ScoresTest, InitKeepsCountsForNonPositiveValues) {
 
 namespace {
 
+struct FileRow {
+  std::string name;
+  SInt32 score;
+  SInt32 level = 3;
+};
+
 // A scores file of 15 rows: the given ones in score order (those of an equal
 // score in the order given), then cleared ones.
-std::string ScoresFileWith(std::vector<std::pair<std::string, SInt32>> rows) {
-  std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+std::string ScoresFileWith(std::vector<FileRow> rows) {
+  std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.score > b.score; });
   rows.resize(15, {"-", 0});
   std::string text = "<dict><key>Scores</key><array>";
-  for (const auto& [name, score] : rows)
+  for (const auto& [name, score, level] : rows)
     text += "<dict><key>Name</key><string>" + name + "</string><key>Score</key><integer>" + std::to_string(score) +
-            "</integer><key>Level</key><integer>3</integer></dict>";
+            "</integer><key>Level</key><integer>" + std::to_string(level) + "</integer></dict>";
   return text + "</array></dict>";
 }
 
@@ -431,22 +443,64 @@ TEST_F(ScoresTest, ASaveKeepsTheRowsAnotherWriterAdded) {
   }
 }
 
-// Two players named in turn while another writer's row came in: the second
-// player's row moved down with it, and the name goes to that row.
+// Two players named in turn while another writer's row came in between
+// their rows: the lower player's row moved down with it, and each name goes
+// to its own row, whichever player is named first (named second, the lower
+// player names the row the merge moved).
 TEST_F(ScoresTest, ASecondPlayerNamedAfterAMergeNamesTheirOwnRow) {
-  LoadScores();
-  Result(0, 500, 2);
-  Result(1, 400, 2);
-  ASSERT_EQ(mainSCORES.Check("Score"), 1);
-  ASSERT_EQ(Position(0), 0);
-  ASSERT_EQ(Position(1), 1);
-  home.Folder().Write(Relative(File()), ScoresFileWith({{"Other", 450}}));
-  SetNewScoreName(1, "Bob");
-  SetNewScoreName(0, "Ann");
-  EXPECT_EQ(NameAt(0), "Ann");
-  EXPECT_EQ(NameAt(1), "Other");
-  EXPECT_EQ(NameAt(2), "Bob");
-  EXPECT_EQ(ScoreAt(2), 400);
+  for (const bool lowerFirst : {true, false}) {
+    SCOPED_TRACE(lowerFirst ? "the lower player named first" : "the upper player named first");
+    std::filesystem::remove(File());
+    mainSCORES.document.DeleteChildren();
+    mainSCORES.ClearUpdates();
+    LoadScores();
+    Result(0, 500, 2);
+    Result(1, 400, 2);
+    ASSERT_EQ(mainSCORES.Check("Score"), 1);
+    ASSERT_EQ(Position(0), 0);
+    ASSERT_EQ(Position(1), 1);
+    home.Folder().Write(Relative(File()), ScoresFileWith({{"Other", 450}}));
+    const std::pair<char, const char*> upper{0, "Ann"}, lower{1, "Bob"};
+    for (const auto& [player, name] : lowerFirst ? std::vector{lower, upper} : std::vector{upper, lower})
+      SetNewScoreName(player, name);
+    EXPECT_EQ(NameAt(0), "Ann");
+    EXPECT_EQ(NameAt(1), "Other");
+    EXPECT_EQ(NameAt(2), "Bob");
+    EXPECT_EQ(ScoreAt(2), 400);
+  }
+}
+
+// Rows that differ only in their level are two rows: another writer's row
+// that matches one this copy read in all but its level is a row gained, and
+// the save keeps both.
+TEST_F(ScoresTest, RowsThatDifferOnlyInTheirLevelAreKeptBoth) {
+  struct Case {
+    const char* what;
+    std::vector<FileRow> after;  // the file once the other writer saved
+  } cases[] = {
+      {"listed before the row read", {{"Sam", 700, 5}, {"Sam", 700, 3}}},
+      {"in place of the row read", {{"Sam", 700, 5}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    home.Folder().Write(Relative(File()), ScoresFileWith({{"Sam", 700, 3}}));
+    mainSCORES.document.DeleteChildren();
+    LoadScores();
+    home.Folder().Write(Relative(File()), ScoresFileWith(c.after));
+    ASSERT_EQ(SaveScores(), 0);
+    mainSCORES.document.DeleteChildren();
+    LoadScores();
+    std::vector<SInt32> levels;
+    for (int r = 0; r < 15; ++r) {
+      if (NameAt(r) != "Sam") continue;
+      SInt32 level = -1;
+      Row(r)->GetLong("Level", &level, 0);
+      EXPECT_EQ(ScoreAt(r), 700);
+      levels.push_back(level);
+    }
+    std::sort(levels.begin(), levels.end());
+    EXPECT_EQ(levels, (std::vector<SInt32>{3, 5}));
+  }
 }
 
 // A save that failed after placing another writer's row, made again,
@@ -499,6 +553,174 @@ TEST_F(ScoresTest, ANewTableThatCannotBeWrittenIsToldAsAFailedSave) {
     EXPECT_EQ(dialogs.Reports()[0].message, "Failed to save the scores file.");
     EXPECT_FALSE(dialogs.Reports()[0].fatal);
     EXPECT_EQ(mainSCORES.document.FindArray("Scores", 0)->NumChildren(), 15);
+  }
+}
+
+// A save that cannot take the file's save lock in a short while (another
+// writer holds it) fails as a failed save does: told once, the old file
+// whole, the table kept for the next save. Clearing fails the same way.
+TEST_F(ScoresTest, ASaveThatCannotTakeTheLockFailsAsAFailedSave) {
+  LoadScores();
+  const std::string before = ReadWholeFile(File());
+  Result(0, 500, 2);
+  ASSERT_EQ(mainSCORES.Check("Score"), 1);
+  RecordingDialogs dialogs;
+  {
+    SaveLock otherWriter(File());
+    ASSERT_EQ(otherWriter.Result(), noErr);
+    SetNewScoreName(0, "Ann");
+    EXPECT_EQ(ClearScores(), -1) << "the clearing writes through the lock too";
+    EXPECT_TRUE(ReadWholeFile(File()) == before) << "the file changed";
+  }
+  ASSERT_EQ(dialogs.Reports().size(), 1u);
+  EXPECT_EQ(dialogs.Reports()[0].message, "Failed to save the scores file.");
+  ASSERT_EQ(SaveScores(), 0);
+  mainSCORES.document.DeleteChildren();
+  LoadScores();
+  EXPECT_EQ(NameAt(0), "Ann");
+}
+
+// Two processes saving rows into one scores file at once.
+struct WriterRow {
+  std::string name;
+  SInt32 score;
+  SInt32 level;
+  bool operator<(const WriterRow& o) const { return name < o.name; }
+};
+
+constexpr int kRowsEach = 120;
+constexpr int kTableRows = 2 * kRowsEach + 10;
+
+WriterRow RowOf(int writer, int i) {
+  return {std::string(1, char('A' + writer)) + std::to_string(i), 1000 + 2 * i + writer, 1 + (i + writer) % 90};
+}
+
+// The save of a writer to be killed inside it: its write stops half-way,
+// tells the test (a row number of -1) and waits to be killed.
+int killReport = -1;
+long WriteAndWaitToBeKilled(int fd, const void* bytes, unsigned long count) {
+  const long n = long(write(fd, bytes, count / 2));
+  const int inside = -1;
+  if (write(killReport, &inside, sizeof inside) == sizeof inside)
+    for (;;) pause();
+  return n;
+}
+
+// In a child process: the game's own flow for each row (a result checked
+// into the table, named, saved and read back; a save that failed, the other
+// writer holding the file too long, is made again), each row saved reported
+// by its number. With killAt, the save of
+// that row is stopped inside its write until the child is killed.
+[[noreturn]] void WriteRows(int writer, int report, int killAt) {
+  RecordingDialogs dialogs;
+  mainSCORES.Init(kTableRows, 1);
+  LoadScores();
+  killReport = report;
+  for (int i = 0; i < kRowsEach; ++i) {
+    const WriterRow row = RowOf(writer, i);
+    mainSCORES.checkEntry[0].NewLong("Score", row.score);
+    mainSCORES.checkEntry[0].NewChar("Level", char(row.level));
+    if (mainSCORES.Check("Score") != 1) _exit(2);
+    if (i == killAt) {
+      const SafeSaveCalls calls = SetSafeSaveCalls(nullptr);
+      SafeSaveCalls stopping = calls;
+      stopping.write = WriteAndWaitToBeKilled;
+      SetSafeSaveCalls(&stopping);
+    }
+    mainSCORES.SetEntryName(0, row.name.c_str());
+    for (int tries = 0; SaveScores() != 0; ++tries)
+      if (tries == 20) _exit(3);
+    LoadScores();
+    mainSCORES.ClearUpdates();
+    if (write(report, &i, sizeof i) != sizeof i) _exit(4);
+  }
+  _exit(0);
+}
+
+// No row lost, none doubled, none torn: every row a writer reported saved
+// is in the file once with its own score and level, nothing else is, the
+// table keeps its rows in score order, and the file is whole. Also with one
+// writer killed inside a save: its rows saved before stay, the one it was
+// saving is not there, and the other writer goes on.
+TEST_F(ScoresTest, TwoWritersSavingAtOnceLoseNoRow) {
+  for (const bool killOne : {false, true}) {
+    SCOPED_TRACE(killOne ? "the second writer killed inside a save" : "both writers whole");
+    std::filesystem::remove(File());
+    mainSCORES.Init(kTableRows, 1);
+    RecordingDialogs dialogs;
+    LoadScores();
+    ASSERT_TRUE(dialogs.Reports().empty());
+    pid_t writers[2];
+    pollfd reports[2];
+    for (int w = 0; w < 2; ++w) {
+      int ends[2];
+      ASSERT_EQ(pipe(ends), 0);
+      writers[w] = fork();
+      if (writers[w] == 0) {
+        close(ends[0]);
+        WriteRows(w, ends[1], killOne && w == 1 ? kRowsEach / 3 : -1);
+      }
+      close(ends[1]);
+      reports[w] = {ends[0], POLLIN, 0};
+    }
+    std::set<WriterRow> saved;
+    bool killed = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while ((reports[0].fd >= 0 || reports[1].fd >= 0) && std::chrono::steady_clock::now() < deadline) {
+      if (poll(reports, 2, 100) <= 0) continue;
+      for (int w = 0; w < 2; ++w) {
+        if (!(reports[w].revents & (POLLIN | POLLHUP))) continue;
+        int i = 0;
+        if (read(reports[w].fd, &i, sizeof i) != sizeof i) {
+          close(reports[w].fd);
+          reports[w].fd = -1;
+        } else if (i < 0) {
+          killed = kill(writers[w], SIGKILL) == 0;
+        } else {
+          saved.insert(RowOf(w, i));
+        }
+      }
+    }
+    int status[2];
+    for (int w = 0; w < 2; ++w) {
+      if (reports[w].fd >= 0) {
+        close(reports[w].fd);
+        kill(writers[w], SIGKILL);
+      }
+      waitpid(writers[w], &status[w], 0);
+    }
+    ASSERT_TRUE(WIFEXITED(status[0]) && WEXITSTATUS(status[0]) == 0) << "the first writer did not end well";
+    ASSERT_EQ(killed, killOne);
+    if (!killOne) {
+      ASSERT_TRUE(WIFEXITED(status[1]) && WEXITSTATUS(status[1]) == 0) << "the second writer did not end well";
+    }
+    EXPECT_EQ(saved.size(), killOne ? size_t(kRowsEach + kRowsEach / 3) : size_t(2 * kRowsEach));
+
+    const std::string text = ReadWholeFile(File());
+    size_t rows = 0;
+    for (size_t at = 0; (at = text.find("<key>Name</key>", at)) != std::string::npos; ++at) ++rows;
+    EXPECT_EQ(rows, size_t(kTableRows)) << "a torn file";
+    mainSCORES.document.DeleteChildren();
+    LoadScores();
+    std::map<std::string, int> seen;
+    for (int r = 0; r < kTableRows; ++r) {
+      if (r > 0) {
+        EXPECT_LE(ScoreAt(r), ScoreAt(r - 1)) << r;
+      }
+      const std::string name = NameAt(r);
+      if (name == "-") continue;
+      auto found = saved.find({name, 0, 0});
+      if (found == saved.end()) {
+        ADD_FAILURE() << "row " << r << " is " << name << ", which no save wrote";
+        continue;
+      }
+      SInt32 level = -1;
+      Row(r)->GetLong("Level", &level, 0);
+      EXPECT_EQ(ScoreAt(r), found->score) << name;
+      EXPECT_EQ(level, found->level) << name;
+      EXPECT_EQ(++seen[name], 1) << name << " doubled";
+    }
+    EXPECT_EQ(seen.size(), saved.size()) << "rows lost";
   }
 }
 

@@ -1,5 +1,6 @@
 // One copy per folder: the lock the first copy takes, what a second start
 // finds, and the request to come to the front.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -7,9 +8,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <functional>
 #include <string>
 
+#include "platform/ChildProcess.h"
 #include "platform/InstanceLock.h"
+#include "platform/PlatformSystem.h"
+#include "support/OrdinaryUser.h"
 #include "support/Poll.h"
 #include "support/TempFolder.h"
 
@@ -89,13 +95,133 @@ TEST_F(InstanceLockTest, NoLockWithoutAFolderToHoldItIn) {
       {"a read-only folder", folder.Path() + "/read-only", true},
   };
   mkdir((folder.Path() + "/read-only").c_str(), 0500);
+  GiveToOrdinaryUser(folder.Path());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.needsUser && geteuid() == 0) continue;  // the superuser writes anywhere
-    EXPECT_EQ(ClaimInstanceFolder(c.path), InstanceClaim::kUnavailable);
-    EXPECT_FALSE(InstanceFrontRequested());
-    EXPECT_FALSE(AskRunningInstanceToFront(c.path));
+    // The superuser writes anywhere: a read-only folder is tried as a user.
+    auto check = [&] {
+      return (ClaimInstanceFolder(c.path) == InstanceClaim::kUnavailable ? 0 : 1) | (InstanceFrontRequested() ? 2 : 0) |
+             (AskRunningInstanceToFront(c.path) ? 4 : 0);
+    };
+    EXPECT_EQ(c.needsUser ? RunAsOrdinaryUser(check) : check(), 0)
+        << "1: a claim, 2: a request heard, 4: a request sent, -1: the check did not end";
   }
+}
+
+// Anything but a regular file at the lock's place leaves the folder without
+// a lock, at once: no open there waits, not even on a named pipe that the
+// user cannot write (opened for reading, it would wait for a writer). As an
+// ordinary user, for whom permissions hold.
+TEST_F(InstanceLockTest, NothingButARegularFileAtTheLocksPlaceIsALock) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& lock)> make;
+  } cases[] = {
+      {"a named pipe the user cannot write", [](const std::string& lock) { mkfifo(lock.c_str(), 0400); }},
+      {"a named pipe", [](const std::string& lock) { mkfifo(lock.c_str(), 0600); }},
+      {"a folder", [](const std::string& lock) { mkdir(lock.c_str(), 0700); }},
+      {"a link to a regular file",
+       [this](const std::string& lock) { symlink(folder.Write("elsewhere", "").c_str(), lock.c_str()); }},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string place = folder.MakeFolder("case" + std::to_string(n++));
+    c.make(place + "/Halvane.lock");
+    GiveToOrdinaryUser(folder.Path());
+    const int claim = RunAsOrdinaryUser([&] {
+      if (access(place.c_str(), W_OK) != 0) return 100;
+      return int(ClaimInstanceFolder(place));
+    });
+    ASSERT_NE(claim, 100) << "the ordinary user cannot write the test's folder";
+    EXPECT_EQ(claim, int(InstanceClaim::kUnavailable)) << "-1: the claim did not end";
+  }
+}
+
+// The request pipe is the folder's own: a link at its place (to another
+// program's pipe) is never followed, so nothing is read from there and the
+// holder hears no requests.
+TEST_F(InstanceLockTest, TheRequestPipeIsNeverReadThroughALink) {
+  const std::string theirs = folder / "their pipe";
+  ASSERT_EQ(mkfifo(theirs.c_str(), 0600), 0);
+  const int theirFd = open(theirs.c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(theirFd, 0);
+  ASSERT_EQ(symlink(theirs.c_str(), (folder / "Halvane.front").c_str()), 0);
+  ASSERT_EQ(write(theirFd, "xy", 2), 2);
+  ASSERT_EQ(ClaimInstanceFolder(folder.Path()), InstanceClaim::kFirst);
+  EXPECT_FALSE(InstanceFrontRequested());
+  EXPECT_FALSE(AskInAnotherProcess(folder.Path()));
+  char left[4] = {};
+  EXPECT_EQ(read(theirFd, left, sizeof left), 2) << "their pipe was drained";
+  EXPECT_EQ(std::string(left), "xy");
+  close(theirFd);
+}
+
+// A writer that never pauses cannot hold the holder's loop: each call reads
+// a bounded number of requests, and what is left answers the next call.
+TEST_F(InstanceLockTest, EachLookAtThePipeReadsABoundedNumberOfRequests) {
+  ASSERT_EQ(ClaimInstanceFolder(folder.Path()), InstanceClaim::kFirst);
+  const int pipe = open((folder / "Halvane.front").c_str(), O_WRONLY | O_NONBLOCK);
+  ASSERT_GE(pipe, 0);
+  const std::string requests(kFrontRequestBytesPerCall + 1, 'f');
+  ASSERT_EQ(write(pipe, requests.data(), requests.size()), ssize_t(requests.size()));
+  close(pipe);
+  EXPECT_TRUE(InstanceFrontRequested());
+  EXPECT_TRUE(InstanceFrontRequested()) << "the first call read more than its share";
+  EXPECT_FALSE(InstanceFrontRequested());
+}
+
+// Whether this process holds a descriptor of the file at `path`.
+bool HoldsDescriptorOf(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd", ec)) {
+    std::error_code unreadable;
+    if (fs::read_symlink(entry.path(), unreadable) == path) return true;
+  }
+  return false;
+}
+
+std::string lockPath;
+
+void ServeWhetherHeld(ChildLink* link, void*) {
+  const char held = HoldsDescriptorOf(lockPath) ? 1 : 0;
+  SendToLink(link, &held, 1);
+}
+
+// The children the platform forks (a movie's decoder, a message box, a check
+// run apart) hold no copy of the lock, so none keeps the folder taken after
+// the program's end; the program's own lock stays held all the same.
+TEST_F(InstanceLockTest, NoChildThePlatformForksHoldsTheLock) {
+  ASSERT_EQ(ClaimInstanceFolder(folder.Path()), InstanceClaim::kFirst);
+  lockPath = folder / "Halvane.lock";
+  ASSERT_TRUE(HoldsDescriptorOf(lockPath));
+  struct Case {
+    const char* what;
+    std::function<int()> heldInChild;  // 1 held, 0 not, -1 no answer
+  } cases[] = {
+      {"a child serving over a channel",
+       [] {
+         ChildLink* link = StartChild(ServeWhetherHeld, nullptr);
+         char held = -1;
+         if (!ReceiveFromLink(link, &held, 1)) held = -1;
+         EndChild(link);
+         return int(held);
+       }},
+      {"a child group",
+       [] {
+         int held = -1;
+         if (!RunInChildGroup([](void*) { return HoldsDescriptorOf(lockPath) ? 1 : 0; }, nullptr, &held)) held = -1;
+         return held;
+       }},
+      {"a run apart",
+       [] { return PlatformRunIsolated([](void*) { return !HoldsDescriptorOf(lockPath); }, nullptr, 10) ? 0 : 1; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.heldInChild(), 0);
+  }
+  EXPECT_EQ(ClaimInAnotherProcess(folder.Path()), int(InstanceClaim::kAnotherRuns));
 }
 
 }  // namespace

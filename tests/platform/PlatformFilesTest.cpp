@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/PlatformFiles.h"
+#include "support/OrdinaryUser.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -100,6 +101,24 @@ TEST(PlatformFiles, WellKnownFoldersFollowTheXdgFolders) {
       EXPECT_TRUE(std::filesystem::is_directory(folder.path + "/info"));
     }
   }
+}
+
+// A named pipe in place of the desktop's settings file is no settings file:
+// the search goes on without it, and never waits for a writer.
+TEST(PlatformFiles, ANamedPipeInPlaceOfTheDesktopSettingsHoldsNoSearch) {
+  ScopedHome home;
+  home.Folder().MakeFolder("home/.config");
+  ASSERT_EQ(mkfifo((home.Home() + "/.config/user-dirs.dirs").c_str(), 0600), 0);
+  home.Folder().MakeFolder("home/Desktop");
+  GiveToOrdinaryUser(home.Folder().Path());
+  const int found = RunAsOrdinaryUser([&] {
+    FSRef folder;
+    return PlatformFindFolder(kDesktopFolderType, false, false, &folder) == noErr &&
+                   folder.path == home.Home() + "/Desktop"
+               ? 0
+               : 1;
+  });
+  EXPECT_EQ(found, 0) << "1: another folder, -1: the search did not end";
 }
 
 // Every XDG variable holding a relative path counts as unset: each list

@@ -6,8 +6,11 @@
 
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/PlatformLaunch.h"
 #include "platform/PlatformSystem.h"
@@ -93,6 +96,37 @@ TEST(RunProgram, AQuitSignalEndsTheWaitForAHelper) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << "the quit signal was not honoured";
   signaller.join();
   UnwatchTerminationSignals();
+}
+
+// The programs started read the folders the program uses: a relative XDG
+// value, which the program ignores, reaches none of them; the absolute
+// folders take its place. Also for a program started and not waited for.
+TEST(RunProgram, HelpersGetTheFoldersTheProgramUses) {
+  TempFolder folder;
+  ScopedEnv home("HOME", (folder / "home").c_str());
+  ScopedEnv configHome("XDG_CONFIG_HOME", "relative/config");
+  ScopedEnv dataHome("XDG_DATA_HOME", "relative/data");
+  ScopedEnv configDirs("XDG_CONFIG_DIRS", "relative:/etc/halvane-test");
+  ScopedEnv dataDirs("XDG_DATA_DIRS", "relative");
+  const std::string expected[] = {
+      "HOME=" + folder / "home",
+      "XDG_CONFIG_HOME=" + folder / "home/.config",
+      "XDG_DATA_HOME=" + folder / "home/.local/share",
+      "XDG_CONFIG_DIRS=/etc/halvane-test",
+      "XDG_DATA_DIRS=/usr/local/share:/usr/share",
+  };
+  std::string waited;
+  ASSERT_EQ(RunProgram({"env"}, &waited, 5000), 0);
+  const std::string written = folder / "env";
+  ASSERT_EQ(LaunchProgram({"sh", "-c", "env > \"$0.part\" && mv \"$0.part\" \"$0\"", written}), noErr);
+  ASSERT_TRUE(PollUntil([&] { return std::filesystem::exists(written); }));
+  const std::pair<const char*, std::string> runs[] = {{"waited for", waited},
+                                                      {"not waited for", ReadWholeFile(written)}};
+  for (const auto& [what, environment] : runs) {
+    SCOPED_TRACE(what);
+    for (const std::string& entry : expected)
+      EXPECT_NE(("\n" + environment).find("\n" + entry + "\n"), std::string::npos) << entry << "\n" << environment;
+  }
 }
 
 }  // namespace

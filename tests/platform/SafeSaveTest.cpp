@@ -6,13 +6,17 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "platform/PlatformFiles.h"
+#include "platform/PlatformSystem.h"
 #include "platform/SafeSave.h"
+#include "support/OrdinaryUser.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -274,6 +278,60 @@ TEST_F(SafeSave, ADanglingLinkIsWrittenThroughAndKept) {
   EXPECT_NE(SafeSaveFile(a, "x", 1), noErr);
   EXPECT_TRUE(std::filesystem::is_symlink(a));
   EXPECT_TRUE(std::filesystem::is_symlink(b));
+}
+
+// A writer's hold on a file keeps every other hold waiting (in this process
+// as in another), through a link too: the lock is beside the file a save
+// replaces. The wait gives up in a short while, and sooner once a quit
+// signal has come.
+TEST_F(SafeSave, ASaveLockKeepsOtherWritersOutForAShortWhile) {
+  const std::string path = folder.Write("Scores.plist", "rows");
+  const std::string link = folder / "Linked.plist";
+  ASSERT_EQ(symlink(path.c_str(), link.c_str()), 0);
+  auto elapsedMs = [](std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since).count();
+  };
+  {
+    SaveLock holder(path);
+    ASSERT_EQ(holder.Result(), noErr);
+    EXPECT_EQ(SaveLock(link).Result(), fBsyErr);
+    WatchTerminationSignals();
+    raise(SIGTERM);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(SaveLock(path).Result(), fBsyErr);
+    EXPECT_LT(elapsedMs(start), kSaveLockWaitMs) << "the quit signal did not cut the wait short";
+    UnwatchTerminationSignals();
+  }
+  EXPECT_EQ(SaveLock(link).Result(), noErr) << "the hold goes with its holder";
+  EXPECT_TRUE(std::filesystem::is_regular_file(folder / ".Scores.plist.lock"));
+}
+
+// Anything but a regular file at the lock's place is no lock: the hold
+// fails at once, never waiting on what stands there (a named pipe the user
+// cannot write would wait for a writer), as an ordinary user.
+TEST_F(SafeSave, NothingButARegularFileIsASaveLock) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& lock)> make;
+  } cases[] = {
+      {"a named pipe the user cannot write", [](const std::string& lock) { mkfifo(lock.c_str(), 0400); }},
+      {"a folder", [](const std::string& lock) { mkdir(lock.c_str(), 0700); }},
+      {"a link", [this](const std::string& lock) { symlink(folder.Write("elsewhere", "").c_str(), lock.c_str()); }},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string place = folder.MakeFolder("case" + std::to_string(n++));
+    const std::string path = folder.Write("case" + std::to_string(n - 1) + "/Scores.plist", "rows");
+    c.make(place + "/.Scores.plist.lock");
+    GiveToOrdinaryUser(folder.Path());
+    const int result = RunAsOrdinaryUser([&] {
+      if (access(place.c_str(), W_OK) != 0) return 100;
+      return SaveLock(path).Result() == noErr ? 1 : 0;
+    });
+    ASSERT_NE(result, 100) << "the ordinary user cannot write the test's folder";
+    EXPECT_EQ(result, 0) << "1: held, -1: the hold did not end";
+  }
 }
 
 TEST(SafeSaveDeathTest, ASavePastTheFileSizeLimitFailsInsteadOfEndingTheProgram) {

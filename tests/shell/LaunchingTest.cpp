@@ -292,6 +292,30 @@ TEST_F(LaunchingTest, AHandlerSetIsReadBackAndRemovedFromTheUsersSettings) {
   EXPECT_EQ(helper(), "Test Viewer");
 }
 
+// A relative XDG_CONFIG_HOME is ignored by the program, and so by the
+// desktop's xdg-mime it starts: the handler is set in the user's settings
+// that the program reads, and removed from there again.
+TEST_F(LaunchingTest, ARelativeConfigFolderNamesNoOtherSettingsForTheHelpers) {
+  SetRunProc(nullptr);
+  DesktopFolders home;
+  ScopedEnv relative("XDG_CONFIG_HOME", "config");
+  struct WorkingFolder {
+    std::filesystem::path before = std::filesystem::current_path();
+    ~WorkingFolder() { std::filesystem::current_path(before); }
+  } keep;
+  std::filesystem::current_path(home.Path());
+  home.Write("data/applications/notes.desktop", "[Desktop Entry]\nType=Application\nName=Notes\nExec=true %u\n");
+  Str255 notes;
+  CToPStr("Notes", notes);
+  ASSERT_EQ(SetProtocolHelperApp(PStr("halvanetest"), notes, 0), noErr);
+  const std::string list = home / "home/.config/mimeapps.list";
+  EXPECT_NE(ReadWholeFile(list).find("x-scheme-handler/halvanetest=notes.desktop"), std::string::npos)
+      << ReadWholeFile(list);
+  EXPECT_EQ(RemoveProtocolHelper(PStr("halvanetest")), noErr);
+  EXPECT_EQ(ReadWholeFile(list).find("halvanetest"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(home / "config/mimeapps.list")) << "settings the program never reads";
+}
+
 // xdg-mime writes an entry's id through awk, which expands its backslash
 // escapes: such an id, or one that splits or lists in the settings file or
 // reads as an option, is refused before anything is run, and the user's

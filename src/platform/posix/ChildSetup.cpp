@@ -33,6 +33,7 @@ void LimitChild(double seconds) {
 
 pid_t ForkWithChannel(const int ends[2]) {
   const pid_t child = fork();
+  if (child == 0) CloseInstanceClaimInChild();
   if (child < 0) {
     close(ends[0]);
     close(ends[1]);

@@ -14,8 +14,13 @@ constexpr int kQuitCheckMs = 50;
 // parent that went before the child could ask for that ends the child here.
 void PrepareChild(pid_t parent);
 // fork() for a child that talks over the two descriptors `ends`: where the
-// fork fails, both are closed and -1 is answered.
+// fork fails, both are closed and -1 is answered. The child leaves the
+// preferences folder's lock to the program (CloseInstanceClaimInChild), so
+// that a child still running after the program's end keeps no one out.
 pid_t ForkWithChannel(const int ends[2]);
+// In a child: closes its copies of the instance lock's descriptors
+// (InstanceLock.cpp); the program's lock stays held.
+void CloseInstanceClaimInChild();
 // In a child: it is killed once `seconds` have passed, whatever it is doing
 // and whether or not anyone still waits for it.
 void LimitChild(double seconds);

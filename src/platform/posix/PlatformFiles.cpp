@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 
 #include "platform/SafeSave.h"
 
@@ -261,6 +261,24 @@ std::vector<std::string> PlatformDataFolders() {
   return folders;
 }
 
+std::vector<std::string> PlatformFolderEnvironment() {
+  std::vector<std::string> entries;
+  auto add = [&](const char* name, const std::vector<std::string>& folders) {
+    std::string value;
+    for (const std::string& folder : folders) {
+      if (folder.empty()) continue;
+      value += (value.empty() ? "" : ":") + folder;
+    }
+    if (!value.empty()) entries.push_back(std::string(name) + "=" + value);
+  };
+  add("HOME", {HomePath()});
+  add("XDG_CONFIG_HOME", {PlatformConfigHome()});
+  add("XDG_DATA_HOME", {XdgHome("XDG_DATA_HOME", ".local/share")});
+  add("XDG_CONFIG_DIRS", XdgList("XDG_CONFIG_DIRS", "/etc/xdg"));
+  add("XDG_DATA_DIRS", XdgList("XDG_DATA_DIRS", kDataDirsDefault));
+  return entries;
+}
+
 namespace {
 
 bool IsFolder(const std::string& path) {
@@ -272,7 +290,15 @@ bool IsFolder(const std::string& path) {
 std::string XdgDesktop() {
   std::string home = HomePath();
   std::string desktop = JoinPath(home, "Desktop");
-  std::ifstream dirs(JoinPath(PlatformConfigHome(), "user-dirs.dirs"));
+  // Read through the regular-file opener: a named pipe in the file's place
+  // must not hold the program.
+  std::string text;
+  if (FILE* file = OpenRegularFileForReading(JoinPath(PlatformConfigHome(), "user-dirs.dirs"))) {
+    char chunk[4096];
+    for (size_t n; text.size() < 65536 && (n = fread(chunk, 1, sizeof chunk, file)) > 0;) text.append(chunk, n);
+    fclose(file);
+  }
+  std::istringstream dirs(text);
   std::string line;
   while (std::getline(dirs, line)) {
     const std::string key = "XDG_DESKTOP_DIR=\"";

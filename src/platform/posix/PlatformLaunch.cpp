@@ -9,20 +9,44 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <set>
 
+#include "platform/PlatformFiles.h"
 #include "platform/PlatformSystem.h"
 #include "platform/posix/ChildSetup.h"
 
 namespace {
+
+// The environment of a program the process starts: its own, with the
+// folders as the program uses them in place of what the variables say.
+std::vector<std::string> HelperEnvironment() {
+  std::vector<std::string> entries = PlatformFolderEnvironment();
+  std::set<std::string> given;
+  for (const std::string& entry : entries) given.insert(entry.substr(0, entry.find('=')));
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    if (!given.count(entry.substr(0, entry.find('=')))) entries.push_back(entry);
+  }
+  return entries;
+}
+
+// The strings as an argument or environment list, ending with null. Made
+// before a fork: the child of a process with threads must not allocate.
+std::vector<char*> NullEnded(const std::vector<std::string>& strings) {
+  std::vector<char*> list;
+  for (const std::string& s : strings) list.push_back(const_cast<char*>(s.c_str()));
+  list.push_back(nullptr);
+  return list;
+}
 
 // Forks twice so that the opener is never left a zombie: the child starts
 // the grandchild and leaves at once; a pipe closed on exec tells whether the
 // grandchild's exec worked.
 OSErr SpawnDetached(const std::vector<std::string>& args) {
   if (args.empty()) return paramErr;
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
+  std::vector<char*> argv = NullEnded(args);
+  const std::vector<std::string> environment = HelperEnvironment();
+  std::vector<char*> envp = NullEnded(environment);
   int status[2];
   if (pipe2(status, O_CLOEXEC) != 0) return fnfErr;
   pid_t child = ForkWithChannel(status);
@@ -36,7 +60,7 @@ OSErr SpawnDetached(const std::vector<std::string>& args) {
         dup2(devnull, 0);
         dup2(devnull, 1);
       }
-      execvp(argv[0], argv.data());
+      execvpe(argv[0], argv.data(), envp.data());
       char failed = 1;
       ssize_t ignored = write(status[1], &failed, 1);
       (void)ignored;
@@ -45,15 +69,26 @@ OSErr SpawnDetached(const std::vector<std::string>& args) {
     _exit(grandchild < 0 ? 1 : 0);
   }
   close(status[1]);
+  // Both waits are short (the child leaves at once, the grandchild's exec
+  // closes the pipe), and a quit signal ends them all the same.
   int childStatus = 0;
-  while (waitpid(child, &childStatus, 0) < 0 && errno == EINTR) {
+  pid_t reaped;
+  while (((reaped = waitpid(child, &childStatus, WNOHANG)) == 0 || (reaped < 0 && errno == EINTR)) &&
+         !TerminationSignalled()) {
+    const timespec pause{0, 1000 * 1000};
+    nanosleep(&pause, nullptr);
   }
   char failed = 0;
-  ssize_t n;
-  while ((n = read(status[0], &failed, 1)) < 0 && errno == EINTR) {
+  ssize_t n = 0;
+  while (!TerminationSignalled()) {
+    pollfd ready{status[0], POLLIN, 0};
+    const int r = poll(&ready, 1, kQuitCheckMs);
+    if (r == 0 || (r < 0 && errno == EINTR)) continue;
+    if (r > 0) n = read(status[0], &failed, 1);
+    break;
   }
   close(status[0]);
-  if (!WIFEXITED(childStatus) || WEXITSTATUS(childStatus) != 0) return fnfErr;
+  if (reaped != child || !WIFEXITED(childStatus) || WEXITSTATUS(childStatus) != 0) return fnfErr;
   return n == 1 ? fnfErr : noErr;
 }
 
@@ -68,9 +103,9 @@ long NowMs() {
 
 int RunAndWait(const std::vector<std::string>& args, std::string* output, int timeoutMs) {
   if (args.empty()) return 127;
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
+  std::vector<char*> argv = NullEnded(args);
+  const std::vector<std::string> environment = HelperEnvironment();
+  std::vector<char*> envp = NullEnded(environment);
   int out[2];
   if (pipe2(out, O_CLOEXEC) != 0) return 127;
   const pid_t parent = getpid();
@@ -87,7 +122,7 @@ int RunAndWait(const std::vector<std::string>& args, std::string* output, int ti
       dup2(devnull, 2);
     }
     dup2(out[1], 1);
-    execvp(argv[0], argv.data());
+    execvpe(argv[0], argv.data(), envp.data());
     _exit(127);
   }
   close(out[1]);

@@ -3,7 +3,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +13,7 @@
 #include <cstdlib>
 
 #include "platform/PlatformFiles.h"
+#include "platform/PlatformSystem.h"
 
 namespace {
 
@@ -141,6 +144,52 @@ bool SyncFolder(const std::string& folder) {
   return ok;
 }
 
+long NowMs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return long(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+// The lock file beside `target`, opened without following a link and
+// without waiting on what stands there; -1 with errno set when there is
+// none to be had.
+int OpenLockFile(const std::string& target) {
+  const std::string path = JoinPath(ParentPath(target), "." + LastComponent(target) + ".lock");
+  const int flags = O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
+  int fd = open(path.c_str(), O_RDWR | O_CREAT | flags, 0666);
+  // A lock file that cannot be written (another user's) locks as well.
+  if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = open(path.c_str(), O_RDONLY | flags);
+  struct stat st;
+  if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+    close(fd);
+    errno = EINVAL;
+    return -1;
+  }
+  return fd;
+}
+
+// Tries for the lock until the wait runs out: the holder is another writer
+// in the middle of a save, which ends soon or not at all.
+bool WaitForLock(int fd) {
+  long deadline = NowMs() + kSaveLockWaitMs;
+  bool quitSeen = false;
+  for (;;) {
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno != EWOULDBLOCK && errno != EINTR) return false;
+    const long now = NowMs();
+    if (!quitSeen && TerminationSignalled()) {
+      quitSeen = true;
+      if (deadline > now + kSaveLockQuitWaitMs) deadline = now + kSaveLockQuitWaitMs;
+    }
+    if (now >= deadline) {
+      errno = EBUSY;
+      return false;
+    }
+    const timespec pause{0, 2 * 1000 * 1000};
+    nanosleep(&pause, nullptr);
+  }
+}
+
 OSErr Fail(int fd, const std::string& tempPath) {
   int error = errno;
   if (fd >= 0) calls.close(fd);
@@ -153,6 +202,24 @@ OSErr Fail(int fd, const std::string& tempPath) {
 void SetSafeSaveFailure(SafeSaveStep step, int error) {
   failingStep = step;
   failingError = error;
+}
+
+SaveLock::SaveLock(const std::string& path) : result_(noErr) {
+  std::string target;
+  if (path.empty()) {
+    result_ = paramErr;
+  } else if (!SaveTarget(path, &target) || (fd_ = OpenLockFile(target)) < 0 || !WaitForLock(fd_)) {
+    result_ = OSErrOfErrno(errno);
+  }
+  if (result_ != noErr && fd_ >= 0) {
+    close(fd_);
+    fd_ = -1;
+  }
+}
+
+// Closing the only descriptor of the lock file lets go of the lock.
+SaveLock::~SaveLock() {
+  if (fd_ >= 0) close(fd_);
 }
 
 SafeSaveCalls SetSafeSaveCalls(const SafeSaveCalls* replacement) {
