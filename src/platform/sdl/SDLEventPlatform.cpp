@@ -287,11 +287,13 @@ class SDLEventPlatform : public EventPlatform {
     UInt8 code = VirtualKeyCode(k.keysym.scancode);
     if (code == kNoKeyCode) return;
     bool down = k.type == SDL_KEYDOWN;
-    // A key pressed while a dialog was up stays the dialog's until it comes up.
+    // A key pressed while a dialog was up stays the dialog's until it comes
+    // up, and so does the text its repeats type.
     if (dialogKeys_.test(code)) {
       if (!down || !k.repeat) dialogKeys_.reset(code);
       if (!down || k.repeat) {
         leftToDialog_ = true;
+        textToDialog_ = down;
         return;
       }
     }
@@ -381,10 +383,16 @@ class SDLEventPlatform : public EventPlatform {
 
   void Translate(const SDL_Event& e, std::vector<PlatformEvent>* out) {
     leftToDialog_ = false;
+    const bool dialogText = std::exchange(textToDialog_, false);
     switch (e.type) {
       case SDL_KEYDOWN:
       case SDL_KEYUP: TranslateKey(e.key, out); break;
-      case SDL_TEXTINPUT: MergeText(e.text.text, out); break;
+      case SDL_TEXTINPUT:
+        if (dialogText)
+          leftToDialog_ = true;
+        else
+          MergeText(e.text.text, out);
+        break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         if (e.button.button != SDL_BUTTON_LEFT) break;
@@ -548,8 +556,10 @@ class SDLEventPlatform : public EventPlatform {
   // Keys and the button pressed while a dialog was up, not yet released.
   std::bitset<128> dialogKeys_;
   bool dialogButton_ = false;
-  // The event just translated belonged to a dialog and was dropped.
+  // The event just translated belonged to a dialog and was dropped; the
+  // text that follows it, if any, goes with it.
   bool leftToDialog_ = false;
+  bool textToDialog_ = false;
   SDL_Cursor* arrow_ = nullptr;
   SDL_Cursor* hand_ = nullptr;
 };

@@ -367,6 +367,16 @@ TEST_F(SDLEventPump, ReleasesDuringADialogReachTheGameAndItsPressesStayItsOwn) {
        kKeyMouseButton,
        false,
        {}},
+      {"X pressed at the dialog, repeated after it with its text behind a new A",
+       {},
+       {{SDL_KEYDOWN, SDL_SCANCODE_X, own, false}},
+       {{SDL_KEYDOWN, SDL_SCANCODE_A, game, false},
+        {SDL_KEYDOWN, SDL_SCANCODE_X, game, true},
+        {SDL_TEXTINPUT, SDL_SCANCODE_X, game, false},
+        {SDL_KEYUP, SDL_SCANCODE_X, game, false}},
+       0,
+       true,
+       {keyDown}},
       {"Return pressed and let go at the dialog, then pressed again",
        {},
        {returnDown, {SDL_KEYUP, SDL_SCANCODE_RETURN, own, false}},
@@ -389,10 +399,17 @@ TEST_F(SDLEventPump, ReleasesDuringADialogReachTheGameAndItsPressesStayItsOwn) {
   };
   auto push = [&](const std::vector<Input>& inputs) {
     for (const Input& i : inputs) {
-      if (i.type == SDL_KEYDOWN || i.type == SDL_KEYUP)
+      if (i.type == SDL_KEYDOWN || i.type == SDL_KEYUP) {
         PushKey(i.type, i.key, i.window, i.repeat);
-      else
+      } else if (i.type == SDL_TEXTINPUT) {
+        SDL_Event e{};
+        e.text.type = SDL_TEXTINPUT;
+        e.text.windowID = i.window;
+        e.text.text[0] = char(SDL_GetKeyFromScancode(i.key));
+        Push(e);
+      } else {
         PushButton(i.type, 5, 5, i.window);
+      }
     }
   };
   for (const auto& c : cases) {
@@ -411,6 +428,9 @@ TEST_F(SDLEventPump, ReleasesDuringADialogReachTheGameAndItsPressesStayItsOwn) {
     for (const EventRecord& r : after) {
       whats.push_back(r.what);
       EXPECT_EQ(r.modifiers, 0) << "event " << r.what << " message " << std::hex << r.message;
+      if (r.what == keyDown) {
+        EXPECT_EQ(r.message & 0xFF, keyToChar[(r.message >> 8) & 0x7F]) << "the character of key " << (r.message >> 8);
+      }
     }
     EXPECT_EQ(whats, c.eventsAfter);
     EXPECT_EQ(c.key == kKeyMouseButton ? Button() : KeyDown(c.key), c.held);
@@ -418,6 +438,7 @@ TEST_F(SDLEventPump, ReleasesDuringADialogReachTheGameAndItsPressesStayItsOwn) {
     EXPECT_EQ(first && KeyState(c.key), c.held) << "the counts of key " << int(c.key);
     // Nothing of this case is left for the next.
     push({{SDL_KEYUP, SDL_SCANCODE_LEFT, game, false},
+          {SDL_KEYUP, SDL_SCANCODE_A, game, false},
           {SDL_KEYUP, SDL_SCANCODE_RETURN, game, false},
           {SDL_KEYUP, SDL_SCANCODE_LCTRL, game, false},
           releaseOnGame});
