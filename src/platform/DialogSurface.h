@@ -2,7 +2,9 @@
 // the pointer's moves over it, typed characters and editing keys, and its
 // close box. While a dialog is up
 // the input of every other window is dropped (the dialog is modal), except a
-// request to quit, which is kept for after it. The windows still show: a
+// request to quit, which is kept for after it, and the release of a key or
+// button held since before the dialog, which the game sees let go. What is
+// pressed while the dialog is up is the dialog's alone. The windows still show: a
 // window of the program that must be drawn again (uncovered, moved or
 // resized) is told as input too. The focus is followed as without a dialog,
 // and what it means for the program (a switch to another application and

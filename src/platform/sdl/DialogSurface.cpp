@@ -85,6 +85,7 @@ bool NextDialogInput(WindowPtr window, DialogInput* input) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     *input = DialogInput{DialogInput::None, 0, 0, 0, 0};
+    FollowDialogInput(e);
     switch (e.type) {
       case SDL_QUIT: quitKept = true; continue;
       case SDL_WINDOWEVENT:

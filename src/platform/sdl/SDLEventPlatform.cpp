@@ -5,9 +5,11 @@
 #include <X11/Xlib.h>
 #include <poll.h>
 
+#include <bitset>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/InputTrace.h"
@@ -189,6 +191,51 @@ class SDLEventPlatform : public EventPlatform {
     for (const PlatformEvent& p : events) PostPlatformEvent(p);
   }
 
+  // A key or button event that a dialog's loop took from SDL's queue. A
+  // release reaches the key map and the button at once, so that nothing held
+  // before the dialog came stays held after it. A press belongs to the
+  // dialog: neither it nor its repeats and release reach the game, even
+  // when they come after the dialog has gone.
+  void FollowDialogInput(const SDL_Event& e) {
+    const char* what = nullptr;
+    switch (e.type) {
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        const UInt8 code = VirtualKeyCode(e.key.keysym.scancode);
+        if (code == kNoKeyCode) return;
+        if (e.type == SDL_KEYUP) {
+          what = KeyHeld(code) ? "released in the key map" : "the dialog's own";
+          SetKey(code, false);
+          dialogKeys_.reset(code);
+        } else if (KeyHeld(code)) {
+          what = "held since before the dialog";
+        } else {
+          what = "kept by the dialog";
+          dialogKeys_.set(code);
+        }
+        break;
+      }
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.button != SDL_BUTTON_LEFT) return;
+        if (e.type == SDL_MOUSEBUTTONUP) {
+          what = button_ ? "button released" : "the dialog's own";
+          button_ = dialogButton_ = false;
+        } else if (button_) {
+          what = "held since before the dialog";
+        } else {
+          what = "kept by the dialog";
+          dialogButton_ = true;
+        }
+        break;
+      default: return;
+    }
+    if (!InputTraceOn()) return;
+    char sdl[128];
+    DescribeSDLEvent(e, sdl, sizeof sdl);
+    TraceInput("dialog took sdl %s: %s", sdl, what);
+  }
+
   // Hiding the focused window takes the focus from it until it shows again
   // and the window system hands the focus back: that loss is the program's
   // own doing, not the user leaving for another application.
@@ -215,6 +262,8 @@ class SDLEventPlatform : public EventPlatform {
     return p;
   }
 
+  bool KeyHeld(UInt8 code) const { return (keys_[code >> 3] & (1 << (code & 7))) != 0; }
+
   void SetKey(UInt8 code, bool down) {
     if (down)
       keys_[code >> 3] |= UInt8(1 << (code & 7));
@@ -238,6 +287,16 @@ class SDLEventPlatform : public EventPlatform {
     UInt8 code = VirtualKeyCode(k.keysym.scancode);
     if (code == kNoKeyCode) return;
     bool down = k.type == SDL_KEYDOWN;
+    // A key pressed while a dialog was up stays the dialog's until it comes
+    // up, and so does the text its repeats type.
+    if (dialogKeys_.test(code)) {
+      if (!down || !k.repeat) dialogKeys_.reset(code);
+      if (!down || k.repeat) {
+        leftToDialog_ = true;
+        textToDialog_ = down;
+        return;
+      }
+    }
     if (down && !focused_) FocusShownByKey(k.windowID, out);
     SetKey(code, down);
     PlatformEvent p = Make(PlatformEvent::Modifiers, GlobalMouse(), true);
@@ -323,13 +382,25 @@ class SDLEventPlatform : public EventPlatform {
   }
 
   void Translate(const SDL_Event& e, std::vector<PlatformEvent>* out) {
+    leftToDialog_ = false;
+    const bool dialogText = std::exchange(textToDialog_, false);
     switch (e.type) {
       case SDL_KEYDOWN:
       case SDL_KEYUP: TranslateKey(e.key, out); break;
-      case SDL_TEXTINPUT: MergeText(e.text.text, out); break;
+      case SDL_TEXTINPUT:
+        if (dialogText)
+          leftToDialog_ = true;
+        else
+          MergeText(e.text.text, out);
+        break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         if (e.button.button != SDL_BUTTON_LEFT) break;
+        // The release of a press a dialog took is the dialog's too.
+        if (std::exchange(dialogButton_, false) && e.type == SDL_MOUSEBUTTONUP) {
+          leftToDialog_ = true;
+          break;
+        }
         button_ = e.type == SDL_MOUSEBUTTONDOWN;
         out->push_back(Make(button_ ? PlatformEvent::MouseDown : PlatformEvent::MouseUp,
                             WindowPoint(e.button.windowID, e.button.x, e.button.y), true));
@@ -440,7 +511,9 @@ class SDLEventPlatform : public EventPlatform {
       return;
     }
     const char* why = "ignored";
-    if (e.type == SDL_TEXTINPUT)
+    if (leftToDialog_)
+      why = "ignored: pressed while a dialog was up, the dialog's";
+    else if (e.type == SDL_TEXTINPUT)
       why = !events.empty() &&
                     (events.back().kind == PlatformEvent::KeyDown || events.back().kind == PlatformEvent::KeyRepeat)
                 ? "merged into the key-down"
@@ -480,6 +553,13 @@ class SDLEventPlatform : public EventPlatform {
   bool holding_ = false;
   bool suspendedAtHold_ = false;
   UInt8 keys_[16] = {};
+  // Keys and the button pressed while a dialog was up, not yet released.
+  std::bitset<128> dialogKeys_;
+  bool dialogButton_ = false;
+  // The event just translated belonged to a dialog and was dropped; the
+  // text that follows it, if any, goes with it.
+  bool leftToDialog_ = false;
+  bool textToDialog_ = false;
   SDL_Cursor* arrow_ = nullptr;
   SDL_Cursor* hand_ = nullptr;
 };
@@ -502,6 +582,8 @@ void HoldFocusChanges() { TheSDLPlatform().HoldFocusChanges(); }
 void ReleaseFocusChanges(bool takenBack) { TheSDLPlatform().ReleaseFocusChanges(takenBack); }
 
 void FollowWindowEvent(const SDL_Event& e) { TheSDLPlatform().FollowWindowEvent(e); }
+
+void FollowDialogInput(const SDL_Event& e) { TheSDLPlatform().FollowDialogInput(e); }
 
 void NoteWindowHiddenByProgram(PlatformWindow* window) {
   SDL_Window* sdl = SDLWindowOf(window);

@@ -1,6 +1,6 @@
 // Inside the SDL implementation: the event platform's following of the
-// focus while a dialog of the program's own takes the input from SDL's
-// queue itself.
+// focus, the keys and the button while a dialog of the program's own takes
+// the input from SDL's queue itself.
 #pragma once
 
 #include <SDL.h>
@@ -16,3 +16,7 @@ void ReleaseFocusChanges(bool takenBack);
 // A window event the dialog's loop took from the queue, for the platform to
 // follow as its own pump does.
 void FollowWindowEvent(const SDL_Event& e);
+// Any event the dialog's loop took from the queue: a key's or the button's
+// release reaches the key map and the button, a press stays the dialog's
+// (its repeats and release after the dialog are dropped too).
+void FollowDialogInput(const SDL_Event& e);

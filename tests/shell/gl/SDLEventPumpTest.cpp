@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/DialogSurface.h"
 #include "platform/SDLEventPlatform.h"
 #include "shell/ApplInfo.h"
 #include "shell/Events.h"
@@ -45,20 +46,21 @@ class SDLEventPump : public ::testing::Test {
 
   void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
 
-  void PushKey(Uint32 type, SDL_Scancode scancode) {
+  void PushKey(Uint32 type, SDL_Scancode scancode, Uint32 window = 0, bool repeat = false) {
     SDL_Event e{};
     e.key.type = type;
-    e.key.windowID = id_;
+    e.key.windowID = window ? window : id_;
+    e.key.repeat = repeat;
     e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
     e.key.keysym.scancode = scancode;
     e.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
     Push(e);
   }
 
-  void PushButton(Uint32 type, int x, int y) {
+  void PushButton(Uint32 type, int x, int y, Uint32 window = 0) {
     SDL_Event e{};
     e.button.type = type;
-    e.button.windowID = id_;
+    e.button.windowID = window ? window : id_;
     e.button.button = SDL_BUTTON_LEFT;
     e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
     e.button.x = x;
@@ -302,6 +304,148 @@ TEST_F(SDLEventPump, AKeyBeforeTheFocusEventResumesAndIsServed) {
   PushKey(SDL_KEYUP, SDL_SCANCODE_B);
   PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
   ASSERT_TRUE(Expect(keyUp));
+}
+
+// A dialog's own loop takes the events from SDL's queue while it is up. A
+// key, a modifier or the button let go meanwhile, wherever the release
+// lands, is let go in the game; what was pressed during the dialog stays the
+// dialog's, its repeats and release after it included; what was held
+// throughout stays held.
+TEST_F(SDLEventPump, ReleasesDuringADialogReachTheGameAndItsPressesStayItsOwn) {
+  SDL_Window* dialogWindow = SDL_CreateWindow("Halvane dialog", 0, 0, 100, 60, SDL_WINDOW_HIDDEN);
+  ASSERT_NE(dialogWindow, nullptr) << SDL_GetError();
+  WindowRecord dialog{PlatformWindowOfSDL(dialogWindow), nullptr, 0};
+  const Uint32 game = id_, own = SDL_GetWindowID(dialogWindow);
+  struct Input {
+    Uint32 type;
+    SDL_Scancode key;
+    Uint32 window;
+    bool repeat;
+  };
+  const Input leftDown{SDL_KEYDOWN, SDL_SCANCODE_LEFT, game, false};
+  const Input ctrlDown{SDL_KEYDOWN, SDL_SCANCODE_LCTRL, game, false};
+  const Input qDown{SDL_KEYDOWN, SDL_SCANCODE_Q, game, false}, qUp{SDL_KEYUP, SDL_SCANCODE_Q, game, false};
+  const Input returnDown{SDL_KEYDOWN, SDL_SCANCODE_RETURN, own, false};
+  const Input pressOnGame{SDL_MOUSEBUTTONDOWN, SDL_SCANCODE_UNKNOWN, game, false};
+  const Input releaseOnGame{SDL_MOUSEBUTTONUP, SDL_SCANCODE_UNKNOWN, game, false};
+  const struct {
+    const char* what;
+    std::vector<Input> before, during, after;
+    UInt8 key;  // the key number looked at afterwards
+    bool held;
+    std::vector<UInt16> eventsAfter;  // key and button events the game gets after the dialog
+  } cases[] = {
+      {"Left let go at the dialog", {leftDown}, {{SDL_KEYUP, SDL_SCANCODE_LEFT, own, false}}, {}, 123, false, {}},
+      {"Left let go at the game window", {leftDown}, {{SDL_KEYUP, SDL_SCANCODE_LEFT, game, false}}, {}, 123, false, {}},
+      {"Left held throughout", {leftDown}, {{SDL_KEYDOWN, SDL_SCANCODE_LEFT, own, true}}, {}, 123, true, {}},
+      {"Ctrl let go, then a plain Q",
+       {ctrlDown},
+       {{SDL_KEYUP, SDL_SCANCODE_LCTRL, own, false}},
+       {qDown, qUp},
+       kKeyCommand,
+       false,
+       {keyDown, keyUp}},
+      {"the button let go", {pressOnGame}, {releaseOnGame}, {}, kKeyMouseButton, false, {}},
+      {"Return pressed at the dialog, repeated and let go after it",
+       {},
+       {returnDown},
+       {{SDL_KEYDOWN, SDL_SCANCODE_RETURN, game, true}, {SDL_KEYUP, SDL_SCANCODE_RETURN, game, false}},
+       36,
+       false,
+       {}},
+      {"Ctrl pressed during the dialog, then Q",
+       {},
+       {{SDL_KEYDOWN, SDL_SCANCODE_LCTRL, own, false}},
+       {qDown, qUp},
+       kKeyCommand,
+       false,
+       {keyDown, keyUp}},
+      {"the button pressed at the dialog, let go after it",
+       {},
+       {{SDL_MOUSEBUTTONDOWN, SDL_SCANCODE_UNKNOWN, own, false}},
+       {releaseOnGame},
+       kKeyMouseButton,
+       false,
+       {}},
+      {"X pressed at the dialog, repeated after it with its text behind a new A",
+       {},
+       {{SDL_KEYDOWN, SDL_SCANCODE_X, own, false}},
+       {{SDL_KEYDOWN, SDL_SCANCODE_A, game, false},
+        {SDL_KEYDOWN, SDL_SCANCODE_X, game, true},
+        {SDL_TEXTINPUT, SDL_SCANCODE_X, game, false},
+        {SDL_KEYUP, SDL_SCANCODE_X, game, false}},
+       0,
+       true,
+       {keyDown}},
+      {"Return pressed and let go at the dialog, then pressed again",
+       {},
+       {returnDown, {SDL_KEYUP, SDL_SCANCODE_RETURN, own, false}},
+       {{SDL_KEYDOWN, SDL_SCANCODE_RETURN, game, false}},
+       36,
+       true,
+       {keyDown}},
+  };
+  // Pumps until the queue stays empty; the key and button events it gave.
+  auto pumpAll = [] {
+    std::vector<EventRecord> events;
+    int quiet = 0;
+    PollUntil([&] {
+      if (!GetEvent(0, nullptr)) return ++quiet >= 5;
+      quiet = 0;
+      if (theEVENT.what >= mouseDown && theEVENT.what <= autoKey) events.push_back(theEVENT);
+      return false;
+    });
+    return events;
+  };
+  auto push = [&](const std::vector<Input>& inputs) {
+    for (const Input& i : inputs) {
+      if (i.type == SDL_KEYDOWN || i.type == SDL_KEYUP) {
+        PushKey(i.type, i.key, i.window, i.repeat);
+      } else if (i.type == SDL_TEXTINPUT) {
+        SDL_Event e{};
+        e.text.type = SDL_TEXTINPUT;
+        e.text.windowID = i.window;
+        e.text.text[0] = char(SDL_GetKeyFromScancode(i.key));
+        Push(e);
+      } else {
+        PushButton(i.type, 5, 5, i.window);
+      }
+    }
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    push(c.before);
+    pumpAll();
+    push(c.during);
+    DialogInput input;
+    while (NextDialogInput(&dialog, &input)) {
+    }
+    TakeBackFocus(nullptr);
+    EndDialogInput();
+    push(c.after);
+    const std::vector<EventRecord> after = pumpAll();
+    std::vector<UInt16> whats;
+    for (const EventRecord& r : after) {
+      whats.push_back(r.what);
+      EXPECT_EQ(r.modifiers, 0) << "event " << r.what << " message " << std::hex << r.message;
+      if (r.what == keyDown) {
+        EXPECT_EQ(r.message & 0xFF, keyToChar[(r.message >> 8) & 0x7F]) << "the character of key " << (r.message >> 8);
+      }
+    }
+    EXPECT_EQ(whats, c.eventsAfter);
+    EXPECT_EQ(c.key == kKeyMouseButton ? Button() : KeyDown(c.key), c.held);
+    const bool first = KeyState(c.key);
+    EXPECT_EQ(first && KeyState(c.key), c.held) << "the counts of key " << int(c.key);
+    // Nothing of this case is left for the next.
+    push({{SDL_KEYUP, SDL_SCANCODE_LEFT, game, false},
+          {SDL_KEYUP, SDL_SCANCODE_A, game, false},
+          {SDL_KEYUP, SDL_SCANCODE_RETURN, game, false},
+          {SDL_KEYUP, SDL_SCANCODE_LCTRL, game, false},
+          releaseOnGame});
+    pumpAll();
+    FlushKeyState();
+  }
+  SDL_DestroyWindow(dialogWindow);
 }
 
 }  // namespace

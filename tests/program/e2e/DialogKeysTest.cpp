@@ -1,0 +1,189 @@
+// Keys held when an alert comes up and let go while it is up are let go in
+// the game too: the ship does not drift on a turn key nobody holds, and a
+// Ctrl let go does not make the next plain key a command.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+#include "support/Poll.h"
+#include "support/e2e/Desktop.h"
+#include "support/e2e/GameScreens.h"
+#include "support/e2e/OtherWindows.h"
+#include "support/e2e/Program.h"
+
+using namespace e2e;
+
+namespace {
+
+const char kWindowed[] = "<dict>\t<key>Full Screen</key>\t<false/></dict>";
+
+// The menu's button that clears the high scores (the table's title).
+constexpr int kClearScoresX = 640 - 140, kClearScoresY = 122;
+
+// Player one's ship comes in centred in the left half of the picture, 160
+// across, its 32 rows from 368 down; its engine glows below it.
+constexpr int kShipSpawnX = 160, kShipTop = 368, kShipBottom = 400 + 16;
+
+// Where the ship is across the picture: the middle of the widest run of
+// columns of the ship's rows where the picture differs from the game's
+// background in more than a few points (a star or a shot makes a narrow
+// run); -1 when no run is as wide as half a ship.
+int ShipCentre(const ScreenImage& shown) {
+  static const ScreenImage space = LoadPng(DefaultBundle() + "/Contents/Resources/Background.png");
+  if (shown.Empty() || space.Width() != 640) return -1;
+  int bestFrom = 0, bestWidth = 0, from = -1, gap = 0;
+  for (int x = 0; x <= 640; ++x) {
+    int differ = 0;
+    for (int y = kShipTop; y < kShipBottom && x < 640; ++y)
+      differ += ColourDistance(GamePixel(shown, x, y), OverBlack(space.At(x, y))) > 48;
+    if (differ >= 6) {
+      if (from < 0) from = x;
+      gap = 0;
+    } else if (from >= 0 && (++gap > 3 || x == 640)) {
+      const int width = x - gap + 1 - from;
+      if (width > bestWidth) bestFrom = from, bestWidth = width;
+      from = -1;
+    }
+  }
+  return bestWidth >= 16 ? bestFrom + bestWidth / 2 : -1;
+}
+
+// The middle of the question's Clear button, placed as the question places
+// it: the panel's picture shown at 1/1.6 of its size, centred across with
+// its middle 35% down; the button 30 in from the panel's right, 48 up from
+// its bottom.
+ScreenPoint ClearButton() {
+  const std::string resources = DefaultBundle() + "/Contents/Resources/";
+  const ScreenImage panel = LoadPng(resources + "ZadOR/InputScreen.png");
+  const ScreenImage button = LoadPng(resources + "Graphics/Interface/Buttons/Clear.png");
+  const int width = int(panel.Width() / 1.6f), height = int(panel.Height() / 1.6f);
+  const int right = 320 - width / 2 + width, bottom = int(0.35 * 480 - height / 2.0) + height;
+  const int buttonWidth = int(button.Width() / 1.6f), buttonHeight = int(button.Height() / 1.6f);
+  return ScreenPoint{double(right - 30 - buttonWidth + buttonWidth / 2), double(bottom - 48 + buttonHeight / 2)};
+}
+
+class DialogKeysTest : public ::testing::Test {
+ protected:
+  // The alerts in windows of their own, as the player sees them.
+  void SetUp() override {
+    program.SetEnv("HALVANE_DIALOGS", "rendered");
+    home.WritePreferences(kWindowed);
+  }
+
+  // The key goes down and stays down; the screen that takes input (`taker`)
+  // must take it.
+  void Hold(const std::string& key, const std::string& taker) {
+    ASSERT_TRUE(program.WaitForReady(taker)) << program.Diagnostics();
+    ASSERT_TRUE(program.WaitForFocus()) << program.Diagnostics();
+    const int before = program.TraceCount(TakenText(key));
+    desktop.KeyDown(key);
+    ASSERT_TRUE(PollUntil([&] { return program.TraceCount(TakenText(key)) > before; }, {}, Program::kTimeout))
+        << "the press of " << key << " held on the " << taker << " was not taken\n"
+        << program.Diagnostics();
+  }
+
+  // From the menu, the question whether to clear the high scores. A scores
+  // file that nobody may write makes the clearing fail, which the program
+  // tells in an alert.
+  void AskToClearTheScores() {
+    const std::string scores = home.ConfigHome() + "/Halvane/Halvane Scores.plist";
+    ASSERT_EQ(chmod(scores.c_str(), 0444), 0);
+    ASSERT_TRUE(program.ClickGame(kClearScoresX, kClearScoresY)) << program.Diagnostics();
+    ASSERT_TRUE(program.WaitForReady("clear scores question")) << program.Diagnostics();
+  }
+
+  // The alert's window, once it shows and holds the focus.
+  void WaitForTheAlert() {
+    alert = WaitForAnotherWindow(desktop, program.Window(), Program::kTimeout);
+    ASSERT_NE(alert, 0u) << "no alert for the failed clearing\n" << program.Diagnostics();
+    auto asked = std::chrono::steady_clock::now();
+    ASSERT_TRUE(PollUntil([&] { return desktop.FocusedWindow() == alert; },
+                          [&] {
+                            if (std::chrono::steady_clock::now() - asked < std::chrono::milliseconds(500)) return;
+                            asked = std::chrono::steady_clock::now();
+                            desktop.Activate(alert);
+                          },
+                          Program::kTimeout))
+        << "the alert did not get the focus\n"
+        << program.Diagnostics();
+  }
+
+  // Return answers the alert, which goes; the menu takes input again.
+  void AnswerTheAlert() {
+    desktop.PressKey("Return");
+    ASSERT_TRUE(PollUntil([&] { return !desktop.IsShown(alert); }, {}, Program::kTimeout))
+        << "Return did not answer the alert\n"
+        << program.Diagnostics();
+    ASSERT_TRUE(program.WaitForReady("main screen")) << program.Diagnostics();
+  }
+
+  Desktop desktop;
+  UserHome home;
+  Program program{desktop, home};
+  XWindow alert = 0;
+};
+
+// Left held on the menu and let go while the alert is up; then a game: the
+// ship that joins stays where it came in.
+TEST_F(DialogKeysTest, ALeftKeyLetGoDuringAnAlertLeavesTheShipStill) {
+  ASSERT_EQ(OpenToTheMenu(program), "");
+  Hold("Left", "main screen");
+  if (HasFatalFailure()) return;
+  AskToClearTheScores();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(program.PressKey("Return")) << program.Diagnostics();
+  WaitForTheAlert();
+  if (HasFatalFailure()) return;
+  desktop.KeyUp("Left");
+  AnswerTheAlert();
+  if (HasFatalFailure()) return;
+
+  ASSERT_TRUE(GamePlaying(PlayFromTheMenu(program))) << "Play started no game\n" << program.Diagnostics();
+  ASSERT_TRUE(program.WaitForReady("game")) << program.Diagnostics();
+  ASSERT_TRUE(TapFire(program, 1)) << "fire did not join\n" << program.Diagnostics();
+  ScreenImage joined = program.WaitForContent([](const ScreenImage& s) { return ShipCentre(s) >= 0; });
+  ASSERT_GE(ShipCentre(joined), 0) << "no ship joined\n" << program.Diagnostics();
+  // A ship turning at full speed crosses the distance allowed here in a few
+  // steps of the game.
+  int centre = -1;
+  const std::string moved = HoldsFor(
+      Millis(2000),
+      [&] {
+        centre = ShipCentre(program.GrabContent());
+        if (centre < 0) return std::string("no ship shows");
+        return std::abs(centre - kShipSpawnX) > 6 ? "the ship is at " + std::to_string(centre) : "";
+      },
+      Millis(100));
+  EXPECT_EQ(moved, "") << "the ship came in at " << kShipSpawnX << " and drifted with no key held\n"
+                       << program.Diagnostics();
+  ASSERT_TRUE(EndedCleanly(EndWithSigterm(program), program, "SIGTERM"));
+}
+
+// Ctrl held while the question is clicked, and let go while the alert is
+// up: the next plain Q is a Q, not Ctrl+Q, and Ctrl+Q still quits.
+TEST_F(DialogKeysTest, ACtrlLetGoDuringAnAlertLeavesTheNextKeyPlain) {
+  ASSERT_EQ(OpenToTheMenu(program), "");
+  AskToClearTheScores();
+  if (HasFatalFailure()) return;
+  // Ctrl+Return is no answer to the question; a click on its Clear button is.
+  Hold("Control_L", "clear scores question");
+  if (HasFatalFailure()) return;
+  const ScreenPoint clear = ClearButton();
+  ASSERT_TRUE(program.ClickGame(clear.x, clear.y)) << program.Diagnostics();
+  WaitForTheAlert();
+  if (HasFatalFailure()) return;
+  desktop.KeyUp("Control_L");
+  AnswerTheAlert();
+  if (HasFatalFailure()) return;
+
+  const std::string plainQ = TakenText("q") + "char 'q' mods 0x0000";
+  const int before = program.TraceCount(plainQ);
+  ASSERT_TRUE(program.PressKey("q")) << program.Diagnostics();
+  EXPECT_EQ(program.TraceCount(plainQ), before + 1) << "Q was taken with Ctrl held\n" << program.Diagnostics();
+  ASSERT_TRUE(EndedCleanly(QuitWithCtrlQ(program), program, "Ctrl+Q"));
+}
+
+}  // namespace
