@@ -150,6 +150,23 @@ TEST_F(EventsTest, CloseButtonIsACloseBoxClick) {
   EXPECT_EQ(closeBoxEVENT, 0);
 }
 
+// In the background a click in the window is not the program's, but the
+// window system's close request (a task bar's Close) is acted on.
+TEST_F(EventsTest, ACloseRequestIsTakenInTheBackground) {
+  APPL.customEvents = LogCustomEvents;
+  APPL.gameWindow = 1;
+  isFrontProcess = false;
+  platform.PostMouse(PlatformEvent::MouseDown, Point{200, 300});
+  GetEvent(0, nullptr);
+  HandleEvents();
+  EXPECT_EQ(log, std::vector<std::string>{}) << "a click in the background";
+  platform.Post(PlatformEvent::CloseBox);
+  GetEvent(0, nullptr);
+  HandleEvents();
+  EXPECT_EQ(log, std::vector<std::string>{"custom close"});
+  APPL.gameWindow = 0;
+}
+
 // The maximise button asks for full screen once, whether or not the game
 // has captured the events.
 TEST_F(EventsTest, TheMaximiseButtonIsTheZoom) {
