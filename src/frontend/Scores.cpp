@@ -19,7 +19,7 @@ Scores mainSCORES(10, 1);
 namespace {
 
 const char kLoadFailed[] = "Failed to load the scores file.";
-const char kSaveFailed[] = "Failed to save the scores file.";
+const char* const kSaveFailed = kScoresSaveFailed;
 
 // Whether the table in memory may replace the file: false while the file is
 // there but could not be read, so that a save never overwrites scores it has
