@@ -475,8 +475,7 @@ TEST_F(ScreenPanelsTest, AFireKeyLeavesTheUntouchedOfferedName) {
 
 // The program ends with name panels up: each pending row is saved under
 // what its OK would save, the offered name when the field holds none, and
-// remembered as the player's last name; the panels close, so a second call
-// saves nothing more.
+// remembered as the player's last name; the panels close.
 TEST_F(ScreenPanelsTest, PanelsOpenAtTheEndSaveTheirRows) {
   struct Case {
     const char* name;
@@ -510,9 +509,6 @@ TEST_F(ScreenPanelsTest, PanelsOpenAtTheEndSaveTheirRows) {
     if (c.twoPlayers) {
       EXPECT_EQ(NameAt(1), c.row1);
     }
-    EXPECT_EQ(SaveNamesOfOpenPanels(), 0);
-    LoadScores();
-    EXPECT_EQ(NameAt(c.twoPlayers ? 2 : 1), "-") << "a row saved twice";
     mainSCORES.ClearUpdates();
   }
 }

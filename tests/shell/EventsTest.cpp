@@ -167,6 +167,20 @@ TEST_F(EventsTest, ACloseRequestIsTakenInTheBackground) {
   APPL.gameWindow = 0;
 }
 
+// Flushing the clicks (a screen opening, a resume) leaves a close request
+// in the queue.
+TEST_F(EventsTest, AFlushOfClicksKeepsACloseRequest) {
+  platform.PostMouse(PlatformEvent::MouseDown, Point{1, 1});
+  platform.Post(PlatformEvent::CloseBox);
+  platform.PostMouse(PlatformEvent::MouseUp, Point{1, 1});
+  FlushEvents(mDownMask | mUpMask, 0);
+  ASSERT_EQ(PendingPlatformEvents(), 1);
+  GetEvent(0, nullptr);
+  WindowRef window;
+  EXPECT_EQ(theEVENT.what, mouseDown);
+  EXPECT_EQ(FindWindow(theEVENT.where, &window), inGoAway);
+}
+
 // The maximise button asks for full screen once, whether or not the game
 // has captured the events.
 TEST_F(EventsTest, TheMaximiseButtonIsTheZoom) {

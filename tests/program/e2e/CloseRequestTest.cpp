@@ -30,8 +30,18 @@ class CloseRequestTest : public ::testing::TestWithParam<Away> {
  protected:
   CloseRequestTest() { home.WritePreferences("<dict>\t<key>Full Screen</key>\t<false/></dict>"); }
 
-  // Puts the game's window out of the way; "" when done.
+  // Puts the game's window out of the way, and waits until the program
+  // counts itself in the background (it has taken its suspend); "" when done.
   std::string GoAway(bool minimised) {
+    const int suspends = program.TraceCount("taken Suspend");
+    const std::string away = MoveAway(minimised);
+    if (!away.empty()) return away;
+    if (!PollUntil([&] { return program.TraceCount("taken Suspend") > suspends; }, {}, Program::kTimeout))
+      return "the program did not take its suspend";
+    return "";
+  }
+
+  std::string MoveAway(bool minimised) {
     if (minimised) {
       Iconify(desktop, program.Window());
       if (!PollUntil([&] { return IsIconic(desktop, program.Window()) && ActiveWindow(desktop) != program.Window(); },
