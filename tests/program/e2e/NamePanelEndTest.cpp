@@ -4,6 +4,8 @@
 // rows are saved under the names in the fields. And a player still tapping
 // fire on the panel, with a fire key that types, leaves the offered name.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -147,6 +149,19 @@ TEST_F(NamePanelEndTest, BothPendingRowsAreSaved) {
   const std::string scores = Scores();
   EXPECT_TRUE(HoldsName(scores, "Testpilot")) << scores << "\n" << program.Stderr();
   EXPECT_TRUE(HoldsName(scores, "Pilot Two")) << scores << "\n" << program.Stderr();
+}
+
+// The scores file cannot be written as the program ends on a signal: the
+// failure is told on standard error, and nothing is written over what is in
+// the file's place.
+TEST_F(NamePanelEndTest, APendingRowThatCannotBeSavedIsTold) {
+  ASSERT_EQ(EndAGameAtTheNamePanels(false), "");
+  // A folder in the file's place: nothing can be saved over it (not even by
+  // an administrator, whom permissions do not stop).
+  ASSERT_EQ(unlink(home.ScoresFile().c_str()), 0);
+  ASSERT_EQ(mkdir(home.ScoresFile().c_str(), 0700), 0);
+  ASSERT_TRUE(EndedCleanly(Signalled(program, SIGTERM), program, "SIGTERM"));
+  EXPECT_NE(program.Stderr().find("Failed to save the scores file."), std::string::npos) << program.Stderr();
 }
 
 // -------------------------------------------------------------- fire keys
