@@ -191,9 +191,10 @@ void InputScreen::Process() {
   // offered name (a player still tapping fire) or before the name would
   // only destroy it, so it leaves the name as it is.
   if (key == ' ' && (nameField.allSelected || nameField.caret == 0)) key = 0;
-  // For the same player a fire key that types (keypad 0, or fire put on a
-  // letter) leaves the offered name while the player has not touched it;
-  // Return and Enter still take it.
+  // A player still tapping a fire key that types (keypad 0, or fire put on
+  // a letter) would replace the offered name the same way: while the player
+  // has not touched it, any fire key leaves it. Return and Enter still take
+  // the name.
   if (key && key != keychar::kReturn && key != keychar::kEnter && OfferedNameUntouched() &&
       IsFireKey(UInt8((e->message >> 8) & 0x7F)))
     key = 0;
