@@ -17,6 +17,7 @@
 #include "graphics/OpenGLFrame.h"
 #include "platform/Clipboard.h"
 #include "platform/EventPlatform.h"
+#include "platform/GameWindowPlatform.h"
 #include "platform/PlatformSystem.h"
 #include "shell/AllEvents.h"
 #include "shell/ApplInfo.h"
@@ -184,13 +185,19 @@ void CustomMenus() {
 }
 
 // The close box of the game window (or the window system's request to close
-// it) asks first only while a game is in progress.
+// it, which may come while another window has the focus or the game is
+// minimised) asks first only while a game is in progress: the window then
+// comes to the front, where the question can be answered.
 void CustomClick() {
   if (!closeBoxEVENT) return;
-  if (gamePLAY)
-    ConfirmQuitDialog();
-  else
+  if (!gamePLAY) {
     applQUIT = 1;
+    return;
+  }
+  // The request may come the moment the focus went elsewhere, before the
+  // program counts itself away: the window is brought forward either way.
+  BringWindowToFront(mainWIND);
+  ConfirmQuitDialog();
 }
 
 UInt8 CustomEvents() {

@@ -93,6 +93,23 @@ bool ParseArguments(int argc, char** argv, DemoOptions* demo) {
   return false;
 }
 
+// However the program ends, nothing the player made is lost: the rows still
+// waiting at a name panel are saved under the names their fields hold, then
+// the preferences (those names among them). A failed save is told, never
+// lost: in a dialog when a person quit, on standard error when a signal
+// asked the program to end now or the display is gone.
+void SaveWhatThePlayerMade(bool displayGone) {
+  const bool toStderr = displayGone || TerminationSignalled();
+  auto tell = [toStderr](const char* failure) {
+    if (toStderr)
+      std::fprintf(stderr, "halvane: %s\n", failure);
+    else
+      ErrorDialog(failure, "", 0, 0);
+  };
+  if (SaveNamesOfOpenPanels() != 0) tell(kScoresSaveFailed);
+  if (SavePreferences() != 0) tell(kPreferencesSaveFailed);
+}
+
 void StartUp(bool demo) {
   InstallUserDialogs();
   InstallRenderedDialogs();
@@ -148,8 +165,8 @@ void StartUp(bool demo) {
   SetupSound2DRect(&mainRECT);
   drawFrameProc = DrawEverything;
   pictureRedrawProc = DrawEverything;
-  // A display that goes away takes no settings with it.
-  if (!demo) SetDisplayLostHandler([] { SavePreferences(); });
+  // A display that goes away takes no score or setting with it.
+  if (!demo) SetDisplayLostHandler([] { SaveWhatThePlayerMade(true); });
 }
 
 // The scripted player of the demo: player 1 joins, sweeps left and right and
@@ -185,6 +202,13 @@ bool SaveScreenshot(const std::string& path) {
   return SavePNG(path.c_str(), flipped.data(), w, h, 0, nullptr, 0) == 1;
 }
 
+// A demo that a quit signal ended before its last step is no complete run:
+// it says so, and ends with a status that tells it from one.
+int DemoCutShort() {
+  std::fprintf(stderr, "halvane: the demo was cut short by a quit signal; no screenshot was written\n");
+  return 1;
+}
+
 int RunDemo(const DemoOptions& demo) {
   randomSEED = demo.seed;
   // A game starts from a black picture, as after the main screen's fade.
@@ -197,7 +221,7 @@ int RunDemo(const DemoOptions& demo) {
     MainStep();
     if (s % 4 == 3) DrawEverything();
   }
-  if (TerminationSignalled()) return 0;
+  if (TerminationSignalled()) return DemoCutShort();
   if (!demo.screenshot.empty() && !SaveScreenshot(demo.screenshot)) {
     std::fprintf(stderr, "halvane: could not write \"%s\"\n", demo.screenshot.c_str());
     return 1;
@@ -221,21 +245,14 @@ int HalvaneMain(int argc, char** argv) {
   StartUp(demo.on);
   int status = 0;
   if (demo.on) {
-    if (!TerminationSignalled()) status = RunDemo(demo);
+    status = TerminationSignalled() ? DemoCutShort() : RunDemo(demo);
   } else {
     if (!TerminationSignalled()) {
       qklogoSCREEN.Open();
       ResetSpeedManager();
     }
     while (!applQUIT && !TerminationSignalled()) MainPass();
-    // A failed save is told, never lost: in a dialog when a person quit, on
-    // standard error when a signal asked the program to end now.
-    if (SavePreferences() != 0) {
-      if (TerminationSignalled())
-        std::fprintf(stderr, "halvane: %s\n", kPreferencesSaveFailed);
-      else
-        ErrorDialog(kPreferencesSaveFailed, "", 0, 0);
-    }
+    SaveWhatThePlayerMade(false);
   }
   DisposeResources_Mac();
   DisposeGameWindow();

@@ -19,7 +19,6 @@ Scores mainSCORES(10, 1);
 namespace {
 
 const char kLoadFailed[] = "Failed to load the scores file.";
-const char kSaveFailed[] = "Failed to save the scores file.";
 
 // Whether the table in memory may replace the file: false while the file is
 // there but could not be read, so that a save never overwrites scores it has
@@ -315,7 +314,7 @@ void LoadScores() {
     tableFromFile = PlatformGetCatalogInfo(FSRef{s.Path()}, true, nullptr) == fnfErr;
     rowsAsRead.clear();
     s.Normalise();
-    ErrorDialog(newTableUnsaved ? kSaveFailed : kLoadFailed, "", 0, 0);
+    ErrorDialog(newTableUnsaved ? kScoresSaveFailed : kLoadFailed, "", 0, 0);
     return;
   }
   s.document.DeleteChildren();
@@ -358,7 +357,7 @@ SInt16 ClearScores() {
 }
 
 void ClearScoresAndReload() {
-  if (ClearScores() != 0) ErrorDialog(kSaveFailed, "", 0, 0);
+  if (ClearScores() != 0) ErrorDialog(kScoresSaveFailed, "", 0, 0);
   LoadScores();
 }
 
@@ -369,7 +368,7 @@ void SetNewScoreName(char player, const char* name) {
   mainSCORES.SetEntryName(player, clean.c_str());
   if (player == 0 || player == 1) PREFS.lastPlayer[int(player)] = clean;
   if (SaveScores() != 0) {
-    if (!saveFailureShown) ErrorDialog(kSaveFailed, "", 0, 0);
+    if (!saveFailureShown) ErrorDialog(kScoresSaveFailed, "", 0, 0);
     saveFailureShown = true;
     return;
   }

@@ -58,6 +58,8 @@ class Scores {
 
 extern Scores mainSCORES;
 
+inline constexpr char kScoresSaveFailed[] = "Failed to save the scores file.";
+
 // Reads the file; a corrupt or short one gives a cleared table, and so does
 // a missing one, which is also written as such. A file that is there but
 // cannot be read is left alone: the table in memory stays (cleared rows at

@@ -81,8 +81,10 @@ void FlushEvents(UInt16 whichMask, UInt16 stopMask) {
   Platform().Pump();
   auto stop =
       std::find_if(queue.begin(), queue.end(), [=](const PlatformEvent& e) { return (ClassBit(e) & stopMask) != 0; });
+  // A close request is the window system's, not a click typed ahead of a
+  // screen: a screen opening (the pause of a suspend) does not drop it.
   auto flushed = std::remove_if(queue.begin(), stop, [=](const PlatformEvent& e) {
-    if (!(ClassBit(e) & whichMask)) return false;
+    if (!(ClassBit(e) & whichMask) || e.kind == PlatformEvent::CloseBox) return false;
     Trace("flushed", e);
     return true;
   });

@@ -224,7 +224,12 @@ void DoHighLevel(EventRecord* event) {
 }
 
 void HandleEvents() {
-  if (!isFrontProcess && theEVENT.what != osEvt && theEVENT.what != kHighLevelEvent && theEVENT.what != updateEvt)
+  // In the background only what is meant for the program as a whole is
+  // acted on; a close request from the window system (a task bar's Close)
+  // is one, whatever holds the focus.
+  const bool closeRequest = theEVENT.what == mouseDown && managerPart == inGoAway;
+  if (!isFrontProcess && theEVENT.what != osEvt && theEVENT.what != kHighLevelEvent && theEVENT.what != updateEvt &&
+      !closeRequest)
     return;
   if (theEVENT.what == osEvt) {
     DoOSEvent();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ControlTestSupport.h"
+#include "frontend/KeyNames.h"
 #include "frontend/Preferences.h"
 #include "frontend/Resources.h"
 #include "frontend/Scores.h"
@@ -354,10 +355,10 @@ TEST_F(ScreenPanelsTest, GameKeysAtTheEndOfAGameDoNotTypeIntoTheName) {
        {{keycode::kSpace, ' ', keyDown}, {keycode::kSpace, ' ', keyDown}},
        "Ann",
        true},
-      {"player 2's fire at once", false, 10, {{keycode::kKeypad4, '4', keyDown}}, "Ann", true},
+      {"player 2's left at once", false, 10, {{keycode::kKeypad4, '4', keyDown}}, "Ann", true},
       {"player 1's right at once", false, 10, {{keycode::kRightArrow, keychar::kRightArrow, keyDown}}, "Ann", true},
       {"a letter at once", false, 0, {{kZCode, 'z', keyDown}}, "z", false},
-      {"player 2's fire once settled", false, 200, {{keycode::kKeypad4, '4', keyDown}}, "4", false},
+      {"player 2's left once settled", false, 200, {{keycode::kKeypad4, '4', keyDown}}, "4", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -425,6 +426,102 @@ TEST_F(ScreenPanelsTest, ABlankWhereItWouldBeTrimmedLeavesTheName) {
     s.Close();
     mainSCORES.ClearUpdates();
   }
+}
+
+// Once the panel has settled, a player's fire key that types (player 2's
+// keypad 0, or fire put on a letter) leaves the offered name while it
+// stands selected as offered; once the player has typed another character
+// or moved the caret, every key types.
+TEST_F(ScreenPanelsTest, AFireKeyLeavesTheUntouchedOfferedName) {
+  const UInt8 kACode = 0, kXCode = 7;
+  struct Key_ {
+    UInt8 code;
+    char c;
+  };
+  struct Case {
+    const char* name;
+    UInt8 player1Fire;  // player 1's fire key
+    const char* offered;
+    std::vector<Key_> keys;
+    const char* shown;
+    bool stillSelected;
+  };
+  const Key_ keypad0{keycode::kKeypad0, '0'}, a{kACode, 'a'}, x{kXCode, 'x'};
+  const Key_ left{keycode::kLeftArrow, keychar::kLeftArrow}, right{keycode::kRightArrow, keychar::kRightArrow};
+  const Case cases[] = {
+      {"player 2's fire, tapped", keycode::kSpace, "Pilot Two", {keypad0, keypad0, keypad0}, "Pilot Two", true},
+      {"player 1's fire on a letter", kACode, "Pilot Two", {a, a}, "Pilot Two", true},
+      {"a letter that is no fire key", keycode::kSpace, "Pilot Two", {a}, "a", false},
+      {"fire after another character", keycode::kSpace, "Pilot Two", {x, keypad0, keypad0}, "x00", false},
+      {"fire after a caret move", keycode::kSpace, "Pilot Two", {right, keypad0}, "Pilot Two0", false},
+      {"fire on a letter after a caret move", kACode, "Pilot Two", {left, a}, "aPilot Two", false},
+      {"fire into a field with no name offered", keycode::kSpace, "", {keypad0}, "0", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DefaultKeys();
+    playerKEY[kActionFire] = c.player1Fire;
+    Qualify(7000, 6000);
+    InputScreen& s = enterNameSCREEN[1];
+    OpenInput(1, c.offered);
+    for (const Key_& k : c.keys) Key(s, k.code, k.c);
+    EXPECT_EQ(s.nameField.text, c.shown);
+    EXPECT_EQ(s.nameField.allSelected, c.stillSelected);
+    s.Close();
+    mainSCORES.ClearUpdates();
+  }
+  DefaultKeys();
+}
+
+// The program ends with name panels up: each pending row is saved under
+// what its OK would save, the offered name when the field holds none, and
+// remembered as the player's last name; the panels close.
+TEST_F(ScreenPanelsTest, PanelsOpenAtTheEndSaveTheirRows) {
+  struct Case {
+    const char* name;
+    const char* offered0;
+    const char* typed0;  // into player 1's field, when it is in front
+    bool twoPlayers;
+    const char* offered1;
+    std::string row0, row1;  // the names saved in the rows the two took
+  };
+  const Case cases[] = {
+      {"a typed name", "Ann", "Bar Sixty", false, "", "Bar Sixty", ""},
+      {"the offered name, untouched", "Ann", nullptr, false, "", "Ann", ""},
+      {"a field erased: the offered name", "Ann", "\b", false, "", "Ann", ""},
+      {"two players pending", "Ann", nullptr, true, "Pilot Two", "Ann", "Pilot Two"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearScores();
+    LoadScores();
+    Qualify(9000, c.twoPlayers ? 8000 : 0);
+    OpenInput(0, c.offered0);
+    if (c.twoPlayers) OpenInput(1, c.offered1);
+    if (c.typed0)
+      for (const char* t = c.typed0; *t; ++t)
+        Key(enterNameSCREEN[0], *t == '\b' ? keycode::kDelete : UInt8(0), *t == '\b' ? keychar::kBackspace : *t);
+    EXPECT_EQ(SaveNamesOfOpenPanels(), 0);
+    EXPECT_FALSE(enterNameSCREEN[0].IsOpen() || enterNameSCREEN[1].IsOpen());
+    EXPECT_EQ(PREFS.lastPlayer[0], c.row0);
+    LoadScores();
+    EXPECT_EQ(NameAt(0), c.row0);
+    if (c.twoPlayers) {
+      EXPECT_EQ(NameAt(1), c.row1);
+    }
+    mainSCORES.ClearUpdates();
+  }
+}
+
+// A save that fails at the end says so to its caller, which tells the
+// player; with no panel open there is nothing to save.
+TEST_F(ScreenPanelsTest, APendingRowThatCannotBeSavedIsReported) {
+  EXPECT_EQ(SaveNamesOfOpenPanels(), 0);
+  Qualify(9000, 0);
+  OpenInput(0, "Ann");
+  SetSafeSaveFailure(kSafeSaveWrite, ENOSPC);
+  EXPECT_EQ(SaveNamesOfOpenPanels(), -1);
+  SetSafeSaveFailure(kSafeSaveNoFailure, 0);
 }
 
 // Blanks before and after a name are not stored; blanks alone are no name.

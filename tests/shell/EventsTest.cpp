@@ -150,6 +150,37 @@ TEST_F(EventsTest, CloseButtonIsACloseBoxClick) {
   EXPECT_EQ(closeBoxEVENT, 0);
 }
 
+// In the background a click in the window is not the program's, but the
+// window system's close request (a task bar's Close) is acted on.
+TEST_F(EventsTest, ACloseRequestIsTakenInTheBackground) {
+  APPL.customEvents = LogCustomEvents;
+  APPL.gameWindow = 1;
+  isFrontProcess = false;
+  platform.PostMouse(PlatformEvent::MouseDown, Point{200, 300});
+  GetEvent(0, nullptr);
+  HandleEvents();
+  EXPECT_EQ(log, std::vector<std::string>{}) << "a click in the background";
+  platform.Post(PlatformEvent::CloseBox);
+  GetEvent(0, nullptr);
+  HandleEvents();
+  EXPECT_EQ(log, std::vector<std::string>{"custom close"});
+  APPL.gameWindow = 0;
+}
+
+// Flushing the clicks (a screen opening, a resume) leaves a close request
+// in the queue.
+TEST_F(EventsTest, AFlushOfClicksKeepsACloseRequest) {
+  platform.PostMouse(PlatformEvent::MouseDown, Point{1, 1});
+  platform.Post(PlatformEvent::CloseBox);
+  platform.PostMouse(PlatformEvent::MouseUp, Point{1, 1});
+  FlushEvents(mDownMask | mUpMask, 0);
+  ASSERT_EQ(PendingPlatformEvents(), 1);
+  GetEvent(0, nullptr);
+  WindowRef window;
+  EXPECT_EQ(theEVENT.what, mouseDown);
+  EXPECT_EQ(FindWindow(theEVENT.where, &window), inGoAway);
+}
+
 // The maximise button asks for full screen once, whether or not the game
 // has captured the events.
 TEST_F(EventsTest, TheMaximiseButtonIsTheZoom) {

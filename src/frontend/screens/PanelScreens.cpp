@@ -5,6 +5,7 @@
 
 #include "frontend/ApplicationHooks.h"
 #include "frontend/KeyNames.h"
+#include "frontend/Preferences.h"
 #include "frontend/Resources.h"
 #include "frontend/Scores.h"
 #include "game/GameObjects.h"
@@ -99,6 +100,12 @@ char PanelKey() {
   return char(e->message & 0xFF);
 }
 
+bool IsFireKey(UInt8 code) {
+  for (int p = 0; p < 2; ++p)
+    if (playerKEY[p * kPlayerKeyCount + kActionFire] == code) return true;
+  return false;
+}
+
 // ---------------------------------------------------------------- name entry
 
 void InputScreen::Open(char who, const char* name) {
@@ -134,6 +141,8 @@ void InputScreen::Open(char who, const char* name) {
   RenderText(who);
   // The last game's name stands selected: typing replaces it, Return keeps it.
   nameField.SelectAll();
+  offered = nameField.text;
+  nameTouched = false;
   player = UInt8(who);
   for (UInt8 code = 0; code < 128; ++code) heldAtOpen[code] = KeyState(code);
   settleSteps = kSettleSteps;
@@ -156,6 +165,10 @@ bool InputScreen::MeantForTheName(const EventRecord* e) {
   return true;
 }
 
+bool InputScreen::OfferedNameUntouched() const {
+  return !nameTouched && !offered.empty() && nameField.allSelected && nameField.text == offered;
+}
+
 void InputScreen::RenderText(char who) {
   int p = who == 1 ? 1 : 0;
   char text[96];
@@ -172,17 +185,26 @@ void InputScreen::Process() {
   if (!IsFront()) return;
   UserInput input{};
   GetUserInput(&input);
-  char key = MeantForTheName(gEventREC ? gEventREC : &theEVENT) ? PanelKey() : 0;
+  const EventRecord* e = gEventREC ? gEventREC : &theEVENT;
+  char key = MeantForTheName(e) ? PanelKey() : 0;
   // Leading blanks are trimmed from a name anyway: a blank typed over the
   // offered name (a player still tapping fire) or before the name would
   // only destroy it, so it leaves the name as it is.
   if (key == ' ' && (nameField.allSelected || nameField.caret == 0)) key = 0;
+  // A player still tapping a fire key that types (keypad 0, or fire put on
+  // a letter) would replace the offered name the same way: while the player
+  // has not touched it, any fire key leaves it. Return and Enter still take
+  // the name.
+  if (key && key != keychar::kReturn && key != keychar::kEnter && OfferedNameUntouched() &&
+      IsFireKey(UInt8((e->message >> 8) & 0x7F)))
+    key = 0;
   if (key == keychar::kTab) nameField.Select();
   if ((key == keychar::kReturn || key == keychar::kEnter) && okButton.enabled) {
     selectedCONTROL = nullptr;
     okButton.Press();
   }
   nameField.HandleInput(&input, key);
+  if (!nameField.allSelected || nameField.text != offered) nameTouched = true;
   // Blanks around a name are not kept; a name of blanks only is no name.
   const std::string name = TrimBlanks(nameField.text);
   okButton.enabled = name.empty() ? 0 : 1;
@@ -196,6 +218,22 @@ void InputScreen::Process() {
   } else {
     RenderScores();
   }
+}
+
+SInt16 SaveNamesOfOpenPanels() {
+  bool pending = false;
+  for (int p = 0; p < 2; ++p) {
+    InputScreen& s = enterNameSCREEN[p];
+    if (!s.IsOpen()) continue;
+    std::string name = TrimBlanks(s.nameField.text);
+    if (name.empty()) name = TrimBlanks(s.offered);
+    const std::string clean = PrintableText(name.c_str());
+    mainSCORES.SetEntryName(char(p), clean.c_str());
+    PREFS.lastPlayer[p] = clean;
+    s.Close();
+    pending = true;
+  }
+  return pending ? SaveScores() : 0;
 }
 
 void InputScreen::Draw() {

@@ -4,6 +4,8 @@
 // or quit the game in progress).
 #pragma once
 
+#include <string>
+
 #include "frontend/controls/ControlGL.h"
 #include "frontend/controls/TextFieldGL.h"
 #include "frontend/screens/ScreenGL.h"
@@ -21,6 +23,10 @@ class InputScreen final : public ScreenGL {
   bool heldAtOpen[128] = {};
   // Steps left in which a game key typed is taken for play, not typing.
   SInt16 settleSteps = 0;
+  // The name offered as the panel opened, and whether the player has
+  // changed the field since (typed, erased or moved the caret).
+  std::string offered;
+  bool nameTouched = false;
 
   // The panel for player 0 or 1 with the name offered; player 1's stands 96
   // pixels lower while player 0's is open.
@@ -32,6 +38,8 @@ class InputScreen final : public ScreenGL {
 
  private:
   bool MeantForTheName(const EventRecord* event);
+  // The offered name stands selected as it was offered.
+  bool OfferedNameUntouched() const;
 };
 
 extern InputScreen enterNameSCREEN[2];
@@ -56,6 +64,12 @@ class ConfirmScreen final : public ScreenGL {
 
 extern ConfirmScreen confirmSCREEN;
 
+// Each name panel still open gives its player's new row the name its OK
+// would save (the offered name when the field holds none) and closes; then
+// the table is saved once. For a program that ends with a panel up: 0 when
+// nothing was pending or the save went through, else -1 (the save failed).
+SInt16 SaveNamesOfOpenPanels();
+
 // The questions the callers ask.
 extern const char* const kClearScoresQuestion;
 extern const char* const kQuitQuestion;
@@ -70,6 +84,8 @@ Rect PanelBounds(const ImageGL& panel);
 // The character of a key-down or auto-key event not typed with the Command
 // key alone held, else 0.
 char PanelKey();
+// The key is a player's fire key (either player's, as the keys are set).
+bool IsFireKey(UInt8 code);
 // Darkens the whole game picture behind a screen by `alpha` (0 to 1).
 void DarkenGamePicture(float alpha);
 // A name without the blanks before and after it.

@@ -1,5 +1,5 @@
 // A quit signal ends the program within a second wherever it waits: in the
-// demo, on a movie child that stopped answering, and in a plain message box
+// demo (which then says it was cut short), on a movie child that stopped answering, and in a plain message box
 // (a display without OpenGL); and none of its children outlives it.
 #include <gtest/gtest.h>
 
@@ -55,7 +55,10 @@ TEST(QuitSignalTest, TheDemoEndsOnEachQuitSignal) {
     ASSERT_FALSE(shown.Empty() || shown.OneColour()) << "the demo showed nothing\n" << program.Diagnostics();
     const SignalledEnd end = SignalAndWaitForEnd(program, c.signal, kQuitBound);
     ASSERT_TRUE(end.status) << c.name << " did not end the demo\n" << program.Diagnostics();
-    EXPECT_TRUE(end.status->Clean()) << Describe(*end.status) << "\n" << program.Diagnostics();
+    // A demo cut short is no complete run: it ends by itself, with a status
+    // that tells it from one, and says why.
+    EXPECT_TRUE(end.status->exited && end.status->code != 0) << Describe(*end.status) << "\n" << program.Diagnostics();
+    EXPECT_NE(program.Stderr().find("cut short"), std::string::npos) << program.Stderr();
     Report(c.name, end);
   }
 }

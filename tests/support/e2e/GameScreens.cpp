@@ -206,6 +206,16 @@ std::string PlayUntilScored(Program& program, const std::function<bool(const Scr
   return "no score in three games of play\n" + program.Diagnostics();
 }
 
+std::string AbortTheGame(Program& program) {
+  if (!program.WaitForReady("game")) return "the game takes no keys\n" + program.Diagnostics();
+  if (!program.PressKey("Escape")) return "Escape was not taken\n" + program.Diagnostics();
+  if (!PauseBoxShows(program.WaitForContent(PauseBoxShows))) return "no pause box\n" + program.Diagnostics();
+  if (!program.WaitForReady("pause box")) return "the pause box takes no click\n" + program.Diagnostics();
+  // Abort is the fourth of the box's buttons.
+  if (!program.ClickGame(kResumeX, kResumeY + 3 * 36)) return "Abort was not taken\n" + program.Diagnostics();
+  return "";
+}
+
 int QuitPanelSamples() { return int(Samples().size()); }
 
 int QuitPanelMatches(const ScreenImage& shown) {

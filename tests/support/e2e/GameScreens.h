@@ -79,6 +79,12 @@ bool TapFire(Program& program, int times);
 std::string PlayUntilScored(Program& program, const std::function<bool(const ScreenImage&)>& scored,
                             const std::function<bool(const ScreenImage&)>& menuBack);
 
+// Ends the game in play at full brightness as a player does from the pause
+// box: Escape, then, once the box takes clicks, Abort; each press must be
+// taken. The game then ends (every ship lost) and fades to the menu. "" once
+// Abort is taken, else what went wrong and the program's diagnostics.
+std::string AbortTheGame(Program& program);
+
 // How many of the panel picture's plain patches show in place, and how many
 // there are to find.
 int QuitPanelMatches(const ScreenImage& shown);

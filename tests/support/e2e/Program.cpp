@@ -132,6 +132,11 @@ void UserHome::WritePreferences(const std::string& text) const {
   std::ofstream(PreferencesFile(), std::ios::binary) << text;
 }
 
+void UserHome::WriteScores(const std::string& text) const {
+  fs::create_directories(fs::path(ScoresFile()).parent_path());
+  std::ofstream(ScoresFile(), std::ios::binary) << text;
+}
+
 ScreenPoint GameToContent(double gameX, double gameY, int contentWidth, int contentHeight) {
   const double s = std::min(contentWidth / 640.0, contentHeight / 480.0);
   return ScreenPoint{(contentWidth - 640.0 * s) / 2.0 + gameX * s, (contentHeight - 480.0 * s) / 2.0 + gameY * s};

@@ -56,6 +56,10 @@ class UserHome {
   std::string PreferencesFile() const { return ConfigHome() + "/Halvane/Halvane Preferences.plist"; }
   // Writes the preferences file (making its folder).
   void WritePreferences(const std::string& text) const;
+  // The program's high-score file, as the program names it.
+  std::string ScoresFile() const { return ConfigHome() + "/Halvane/Halvane Scores.plist"; }
+  // Writes the high-score file (making its folder).
+  void WriteScores(const std::string& text) const;
   const TempFolder& Folder() const { return folder_; }
   // The environment of a program run by this user on the display: the base
   // environment, the home and XDG folders, SDL on X11 and OpenAL's null
