@@ -180,9 +180,11 @@ void TakeBackFocus(WindowRef parent) {
   SDL_Window* game = SDLWindowOf(parent);
   // Answered at the dialog's own window, the player is with the program: the
   // game window takes the focus, wherever the window manager hands it.
-  const bool answeredHere = answeredInOwnWindow;
+  // A minimised or hidden game window stays so.
+  const bool answeredHere =
+      answeredInOwnWindow && game && !(SDL_GetWindowFlags(game) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN));
   answeredInOwnWindow = false;
-  if (game && answeredHere) {
+  if (answeredHere) {
     SDL_RaiseWindow(game);
     AskToActivate(game);
   }
