@@ -1,5 +1,6 @@
 // Inside the SDL implementation: what the X window manager says of the
-// focus. Under another video driver there is nothing to say (0).
+// focus, and asking it for the focus. Under another video driver there is
+// nothing to say (0) and nothing is asked.
 #pragma once
 
 struct SDL_Window;
