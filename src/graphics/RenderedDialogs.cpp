@@ -774,7 +774,7 @@ RenderedDialogPresenter::Surface* RenderedDialogPresenter::Open(const DialogView
   const GLServices* gl = GetGLServices();
   auto* s = new Surface;
   SInt32 w = record->bounds.right - record->bounds.left, h = record->bounds.bottom - record->bounds.top;
-  s->window = NewGLWindow(view.title.c_str(), w, h, true);
+  s->window = NewGLWindow(view.title.c_str(), w, h, false);
   s->context = s->window ? gl->createContext(s->window) : nullptr;
   surfaces_[dialog] = s;
   if (!s->context) {

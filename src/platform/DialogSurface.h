@@ -9,7 +9,9 @@
 // resized) is told as input too. The focus is followed as without a dialog,
 // and what it means for the program (a switch to another application and
 // back) is told once the dialog is gone. Once a termination signal is
-// recorded the dialog's window reads as closed.
+// recorded the dialog's window reads as closed. A later start of the program
+// that asks for the front (platform/InstanceLock.h) while a dialog waits
+// brings that dialog's window forward.
 #pragma once
 
 #include "platform/PlatformTypes.h"
@@ -30,12 +32,15 @@ bool NextDialogInput(WindowPtr window, DialogInput* input);
 void WaitDialogInput(UInt32 ms);
 // Puts back the quit request kept while the dialog was up.
 void EndDialogInput();
-// Moves the window that shows a dialog to the dialog's global bounds and
-// keeps it above `parent` (the game window) while both are open; a null
-// parent only moves it.
+// Puts the content of the window that shows a dialog on the dialog's global
+// bounds, makes it transient for `parent` (the game window: kept above it
+// while both are open) and shows it; a null parent only places and shows it.
 void PlaceDialogWindow(WindowPtr window, const Rect& globalBounds, WindowRef parent);
 // After a dialog window has closed: the keyboard focus it took from `parent`
 // (the game window) comes back, and the exchange is not taken for a switch
-// to another application. A player who went to another window meanwhile
+// to another application. A dialog answered in its own window (a key or a
+// click there, or its close box while it held the focus) gives the game
+// window the focus whatever window the window manager picks; a player who
+// went to another window and answered from there, or never came back,
 // finds the focus left there, and the program counts itself away.
 void TakeBackFocus(WindowRef parent);

@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "platform/EventPlatform.h"
+#include "platform/InstanceLock.h"
 #include "platform/KeyCodes.h"
 #include "platform/PlatformSystem.h"
 #include "platform/sdl/SDLFocus.h"
 #include "platform/sdl/SDLWindow.h"
+#include "platform/sdl/WindowPlacement.h"
 #include "platform/sdl/XActiveWindow.h"
 
 namespace {
@@ -21,6 +23,10 @@ bool ownExposed = false, otherExposed = false;
 // The X windows of the dialogs placed since the focus was last taken back:
 // the window manager may still name one of them active after it has gone.
 std::vector<unsigned long> dialogWindows;
+// The last answer came from the dialog's own window: a key typed or a click
+// there, or its close box while it held the focus. The player is at the
+// program, whatever window the manager hands the focus to once it goes.
+bool answeredInOwnWindow = false;
 
 // The window events the dialog's loop takes: the focus goes to the event
 // platform, the close box of the dialog's own window answers the dialog
@@ -80,7 +86,14 @@ bool NextDialogInput(WindowPtr window, DialogInput* input) {
   // A quit signal closes the dialog that is up: no one is there to answer it.
   if (TerminationSignalled()) {
     *input = DialogInput{DialogInput::Close, 0, 0, 0, 0};
+    answeredInOwnWindow = false;
     return true;
+  }
+  // A later start of the program asks for the front: the dialog that waits
+  // comes forward, the game window stays under it.
+  if (own && InstanceFrontRequested()) {
+    SDL_RaiseWindow(own);
+    AskToActivate(own);
   }
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
@@ -89,14 +102,16 @@ bool NextDialogInput(WindowPtr window, DialogInput* input) {
     switch (e.type) {
       case SDL_QUIT: quitKept = true; continue;
       case SDL_WINDOWEVENT:
-        if (WindowInput(e, id, input)) return true;
-        continue;
+        if (!WindowInput(e, id, input)) continue;
+        answeredInOwnWindow = SDL_GetKeyboardFocus() == own;
+        return true;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         if (e.button.windowID != id || e.button.button != SDL_BUTTON_LEFT) continue;
         input->kind = e.type == SDL_MOUSEBUTTONDOWN ? DialogInput::MouseDown : DialogInput::MouseUp;
         input->h = SInt16(e.button.x);
         input->v = SInt16(e.button.y);
+        answeredInOwnWindow = true;
         return true;
       case SDL_MOUSEMOTION:
         if (e.motion.windowID != id) continue;
@@ -110,6 +125,7 @@ bool NextDialogInput(WindowPtr window, DialogInput* input) {
           input->kind = DialogInput::Key;
           input->charCode = c;
           input->keyCode = c == keychar::kEscape ? keycode::kEscape : 0;
+          answeredInOwnWindow = true;  // keys reach only the window with the focus
           return true;
         }
         continue;
@@ -119,6 +135,7 @@ bool NextDialogInput(WindowPtr window, DialogInput* input) {
         if (UInt8(e.text.text[0]) >= 32 && UInt8(e.text.text[0]) < 127) {
           input->kind = DialogInput::Key;
           input->charCode = UInt8(e.text.text[0]);
+          answeredInOwnWindow = true;
           return true;
         }
         continue;
@@ -148,14 +165,30 @@ void EndDialogInput() {
 void PlaceDialogWindow(WindowPtr window, const Rect& globalBounds, WindowRef parent) {
   SDL_Window* own = SDLWindowOf(window);
   if (!own) return;
-  SDL_SetWindowPosition(own, globalBounds.left, globalBounds.top);
+  // Transient for the game window, as the desktop expects of a dialog, and
+  // placed before it shows; once framed, its content is put on the bounds.
   if (SDL_Window* over = SDLWindowOf(parent)) SDL_SetWindowModalFor(own, over);
+  SDL_SetWindowPosition(own, globalBounds.left, globalBounds.top);
+  WantContentAt(own, globalBounds.left, globalBounds.top);
+  SDL_ShowWindow(own);
+  PlaceByContent(own);
   if (unsigned long x = XWindowOf(own)) dialogWindows.push_back(x);
+  answeredInOwnWindow = false;
 }
 
 void TakeBackFocus(WindowRef parent) {
   HoldFocusChanges();
   SDL_Window* game = SDLWindowOf(parent);
+  // Answered at the dialog's own window, the player is with the program: the
+  // game window takes the focus, wherever the window manager hands it.
+  // A minimised or hidden game window stays so.
+  const bool answeredHere =
+      answeredInOwnWindow && game && !(SDL_GetWindowFlags(game) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN));
+  answeredInOwnWindow = false;
+  if (answeredHere) {
+    SDL_RaiseWindow(game);
+    AskToActivate(game);
+  }
   FocusPlace place = FocusPlace::Undecided;
   // The window manager hands the focus on once the dialog is gone: back to
   // the game window, or to the window the player went to meanwhile.
@@ -164,12 +197,14 @@ void TakeBackFocus(WindowRef parent) {
     PendingPlatformEvents();  // the event platform follows the focus
     Uint32 elapsed = SDL_GetTicks() - start;
     place = WhereTheFocusIs(game);
-    if (place == FocusPlace::Game || (place == FocusPlace::Elsewhere && elapsed >= 100) || elapsed >= 500) break;
+    if (place == FocusPlace::Game || (place == FocusPlace::Elsewhere && elapsed >= 100 && !answeredHere) ||
+        elapsed >= 500)
+      break;
     SDL_Delay(10);
   }
   // Left nowhere, the focus comes back to the game window.
-  const bool raise = game && place == FocusPlace::Undecided;
-  if (raise) SDL_RaiseWindow(game);
+  const bool raise = game && (answeredHere || place == FocusPlace::Undecided);
+  if (raise && !answeredHere) SDL_RaiseWindow(game);
   dialogWindows.clear();
   ReleaseFocusChanges(raise);
 }

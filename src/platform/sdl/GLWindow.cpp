@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/sdl/SDLWindow.h"
+#include "platform/sdl/WindowPlacement.h"
 
 namespace {
 
@@ -132,7 +133,10 @@ WindowRef NewGLWindow(const char* title, SInt32 width, SInt32 height, Boolean vi
 
 void DisposeGLWindow(WindowRef window) {
   if (!window) return;
-  if (SDLWindowOf(window)) SDL_DestroyWindow(SDLWindowOf(window));
+  if (SDLWindowOf(window)) {
+    ForgetWantedPlace(SDLWindowOf(window));
+    SDL_DestroyWindow(SDLWindowOf(window));
+  }
   delete window;
 }
 
@@ -157,6 +161,7 @@ void ShowGLWindow(WindowRef window) {
   if (!sdl) return;
   PaintBlackWhenMapped(sdl);
   SDL_ShowWindow(sdl);
+  PlaceByContent(sdl);
 }
 
 void GetWindowContentSize(WindowRef window, SInt32* width, SInt32* height) {

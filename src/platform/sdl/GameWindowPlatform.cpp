@@ -9,6 +9,8 @@
 
 #include "platform/SDLEventPlatform.h"
 #include "platform/sdl/SDLWindow.h"
+#include "platform/sdl/WindowPlacement.h"
+#include "platform/sdl/XActiveWindow.h"
 
 namespace {
 
@@ -64,6 +66,8 @@ void SetWindowContentBounds(WindowRef window, const Rect& content) {
   // by itself.
   SDL_SetWindowSize(SDLWindowOf(window), content.right - content.left, content.bottom - content.top);
   SDL_SetWindowPosition(SDLWindowOf(window), content.left, content.top);
+  WantContentAt(SDLWindowOf(window), content.left, content.top);
+  PlaceByContent(SDLWindowOf(window));
 }
 
 Boolean SetWindowFullScreen(WindowRef window, Boolean on) {
@@ -115,23 +119,8 @@ void BringWindowToFront(WindowRef window) {
   if (SDL_GetWindowFlags(w) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(w);
   SDL_ShowWindow(w);
   SDL_RaiseWindow(w);
-  // SDL asks as an application, which a window manager that prevents focus
-  // stealing may refuse while the person works in another window; the
-  // request comes from the person who started the program again, so it is
-  // made as a pager makes it (source 2), the way a task bar click is.
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return;
-  Display* display = info.info.x11.display;
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = info.info.x11.window;
-  e.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
-  e.xclient.format = 32;
-  e.xclient.data.l[0] = 2;
-  e.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-  XFlush(display);
+  // The request comes from the person who started the program again.
+  AskToActivate(w);
 }
 
 Boolean WindowIsMinimised(WindowRef window) {

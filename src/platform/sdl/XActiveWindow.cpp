@@ -40,3 +40,18 @@ unsigned long ActiveXWindow(SDL_Window* ours) {
   if (data) XFree(data);
   return active;
 }
+
+void AskToActivate(SDL_Window* window) {
+  Window x = None;
+  Display* display = XDisplayOf(window, &x);
+  if (!display) return;
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = x;
+  e.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = 2;  // the source: a pager
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  XFlush(display);
+}

@@ -1,8 +1,10 @@
 // An alert of the program's own among the other windows of the desktop:
 // what passes over it and over the game window behind it leaves both
-// showing their pictures, and a player who goes to another window while the
-// alert is up finds the program gone to the background afterwards, as
-// without the alert.
+// showing their pictures; it is a dialog of the game window, placed where
+// its positioning puts it; a player who goes to another window while the
+// alert is up and stays there finds the program gone to the background
+// afterwards, as without the alert, while one who comes back to answer it
+// finds the game in front; and a second start brings the alert forward.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -14,8 +16,11 @@
 #include "support/Poll.h"
 #include "support/e2e/Desktop.h"
 #include "support/e2e/GameScreens.h"
+#include "support/e2e/Instances.h"
 #include "support/e2e/OtherWindows.h"
 #include "support/e2e/Program.h"
+#include "support/e2e/Transient.h"
+#include "support/e2e/WindowState.h"
 
 using namespace e2e;
 
@@ -116,7 +121,9 @@ class AlertBesideOtherWindowsTest : public ::testing::Test {
     return steady;
   }
 
-  void GoAwayThenAnswer(const std::function<void(XWindow other)>& answer);
+  // Where the program's dialogs go: which way the focus goes once it is answered.
+  enum class Afterwards { GameInFront, ProgramAway };
+  void GoAwayThenAnswer(const std::function<void(XWindow other)>& answer, Afterwards afterwards);
 
   void EndWithSigterm() {
     program.Signal(SIGTERM);
@@ -193,10 +200,11 @@ TEST_F(AlertBesideOtherWindowsTest, WhatAWindowPassingOverCoveredIsDrawnAgain) {
 }
 
 // In full screen, with the alert up, the player goes to another window;
-// `answer` answers the alert. Then the program has left full screen and the
-// other window holds the focus, as when the player switches away with no
-// alert.
-void AlertBesideOtherWindowsTest::GoAwayThenAnswer(const std::function<void(XWindow other)>& answer) {
+// `answer` answers the alert. Then either the game is in front again, full
+// screen and focused, or the program has left full screen and the other
+// window holds the focus, as when the player switches away with no alert.
+void AlertBesideOtherWindowsTest::GoAwayThenAnswer(const std::function<void(XWindow other)>& answer,
+                                                   Afterwards afterwards) {
   program.Start();
   ASSERT_TRUE(program.WaitForWindow()) << program.Diagnostics();
   ASSERT_TRUE(program.WaitForFocus()) << program.Diagnostics();
@@ -221,32 +229,112 @@ void AlertBesideOtherWindowsTest::GoAwayThenAnswer(const std::function<void(XWin
   ASSERT_TRUE(PollUntil([&] { return !desktop.IsShown(alert); }, {}, Program::kTimeout)) << "the alert stayed\n"
                                                                                          << program.Diagnostics();
 
-  EXPECT_TRUE(PollUntil([&] { return !desktop.IsFullScreen(program.Window()); }, {}, Program::kTimeout))
-      << "still full screen behind the window the player went to\n"
-      << program.Diagnostics();
-  EXPECT_EQ(desktop.FocusedWindow(), other) << program.Diagnostics();
+  if (afterwards == Afterwards::GameInFront) {
+    auto inFront = [&] {
+      if (desktop.FocusedWindow() != program.Window())
+        return "the focus is with " + std::to_string(desktop.FocusedWindow()) + ", not the game window";
+      if (!desktop.IsFullScreen(program.Window())) return std::string("the game left full screen");
+      return std::string();
+    };
+    ASSERT_TRUE(PollUntil([&] { return inFront().empty(); }, {}, Program::kTimeout)) << inFront() << "\n"
+                                                                                     << program.Diagnostics();
+    // And it stays so: the program does not take itself for away.
+    EXPECT_EQ(HoldsFor(Millis(1500), inFront), "") << program.Diagnostics();
+  } else {
+    EXPECT_TRUE(PollUntil([&] { return !desktop.IsFullScreen(program.Window()); }, {}, Program::kTimeout))
+        << "still full screen behind the window the player went to\n"
+        << program.Diagnostics();
+    EXPECT_EQ(desktop.FocusedWindow(), other) << program.Diagnostics();
+  }
   EndWithSigterm();
 }
 
-// The player comes back to the alert and answers it with Return; the
-// window manager gives the focus to the window the player was at before.
-TEST_F(AlertBesideOtherWindowsTest, AnAlertAnsweredAfterGoingToAnotherWindowLeavesTheProgramAway) {
-  GoAwayThenAnswer([&](XWindow) {
-    desktop.Activate(alert);
-    ASSERT_TRUE(PollUntil([&] { return desktop.FocusedWindow() == alert; }, {}, Program::kTimeout))
-        << "the alert did not get the focus back\n"
-        << program.Diagnostics();
-    desktop.PressKey("Return");
-  });
+// The player comes back to the alert by clicking it and answers it with
+// Return: the window manager would give the focus to the window the player
+// was at before, but the game window takes it, and the game stays full
+// screen.
+TEST_F(AlertBesideOtherWindowsTest, AnAlertAnsweredAtItsWindowGivesTheGameTheFocusBack) {
+  GoAwayThenAnswer(
+      [&](XWindow) {
+        // A click on the alert's blank bottom left corner: nothing of the
+        // alert is there.
+        const ScreenRect a = desktop.ContentRect(alert);
+        desktop.Click(a.x + 6, a.y + a.height - 6);
+        ASSERT_TRUE(PollUntil([&] { return desktop.FocusedWindow() == alert; }, {}, Program::kTimeout))
+            << "the click did not give the alert the focus\n"
+            << program.Diagnostics();
+        desktop.PressKey("Return");
+      },
+      Afterwards::GameInFront);
 }
 
 // The player closes the alert from the window manager (the task bar's
 // menu, say) without leaving the other window.
 TEST_F(AlertBesideOtherWindowsTest, AnAlertClosedFromAnotherWindowLeavesTheProgramAway) {
-  GoAwayThenAnswer([&](XWindow other) {
-    desktop.RequestClose(alert);
-    ASSERT_EQ(desktop.FocusedWindow(), other);
-  });
+  GoAwayThenAnswer(
+      [&](XWindow other) {
+        desktop.RequestClose(alert);
+        ASSERT_EQ(desktop.FocusedWindow(), other);
+      },
+      Afterwards::ProgramAway);
+}
+
+// Over the 640 x 480 game window, an alert is a dialog of it for the window
+// manager (transient for it), and its content lies where the positioning
+// puts it: centred across the game window's content, and a third of the way
+// from the middle up to the top.
+TEST_F(AlertBesideOtherWindowsTest, AnAlertIsADialogOfTheGameWindowPlacedByItsContent) {
+  home.WritePreferences(kWindowed);
+  ASSERT_EQ(OpenToTheMenu(program), "");
+  RaiseTheScoresAlert(nullptr);
+  if (HasFatalFailure()) return;
+  ASSERT_FALSE(SteadyAlert().Empty()) << "the alert did not come to rest\n" << program.Diagnostics();
+
+  EXPECT_EQ(TransientFor(desktop, alert), program.Window()) << "the alert is not transient for the game window";
+
+  const ScreenRect game = program.Content();
+  ScreenRect shown;
+  auto expected = [&] {
+    const int top = (game.height - shown.height) / 2;
+    return ScreenRect{game.x + game.width / 2 - shown.width / 2, game.y + top - top / 3, shown.width, shown.height};
+  };
+  EXPECT_TRUE(PollUntil([&] {
+    shown = desktop.ContentRect(alert);
+    return shown == expected();
+  })) << "the alert's content is at "
+      << Describe(shown) << ", its place " << Describe(expected()) << " over the game window at " << Describe(game)
+      << "\n"
+      << program.Diagnostics();
+  EndWithSigterm();
+}
+
+// A second start of the program while the alert is up and another window
+// holds the focus: the second start ends, and the alert comes forward and
+// takes the focus, the game window staying under it.
+TEST_F(AlertBesideOtherWindowsTest, ASecondStartBringsTheAlertForward) {
+  home.WritePreferences(kWindowed);
+  ASSERT_EQ(OpenToTheMenu(program), "");
+  RaiseTheScoresAlert(nullptr);
+  if (HasFatalFailure()) return;
+  ASSERT_FALSE(SteadyAlert().Empty()) << "the alert did not come to rest\n" << program.Diagnostics();
+  const XWindow other = desktop.OpenOtherWindow(ScreenRect{20, 20, 900, 700});
+  ASSERT_TRUE(PollUntil([&] { return desktop.IsShown(other); }, {}, Program::kTimeout));
+  desktop.Activate(other);
+  ASSERT_TRUE(PollUntil([&] { return desktop.FocusedWindow() == other; }, {}, Program::kTimeout))
+      << "the other window did not get the focus\n"
+      << program.Diagnostics();
+
+  Program second(desktop, home);
+  second.Start();
+  const auto status = second.WaitForExit(Millis(2000));
+  ASSERT_TRUE(status) << "the second start still runs 2 s after it began\n" << second.Diagnostics();
+  EXPECT_TRUE(status->Clean()) << Describe(*status) << "\n" << second.Diagnostics();
+  EXPECT_TRUE(PollUntil([&] { return ActiveWindow(desktop) == alert && desktop.FocusedWindow() == alert; }, {},
+                        Program::kTimeout))
+      << "the alert is not the active window (active: " << ActiveWindow(desktop) << ", the alert's " << alert << ")\n"
+      << program.Diagnostics();
+  EXPECT_TRUE(LiesAbove(desktop, alert, program.Window())) << "the alert is under the game window";
+  EndWithSigterm();
 }
 
 }  // namespace

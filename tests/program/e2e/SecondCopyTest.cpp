@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -86,6 +87,43 @@ TEST_F(SecondCopyTest, ASecondStartBringsTheRunningCopyToTheFrontAndEnds) {
   }
   // The first copy still answers: it takes a key and ends as it should.
   Quit(first);
+}
+
+// The first copy shows an alert at start-up, before its game window opens,
+// and the user has gone to another window: a second start ends, and the
+// alert comes forward with the focus.
+TEST_F(SecondCopyTest, ASecondStartBringsTheStartupAlertForward) {
+  // A folder where the scores file belongs: an alert says the scores cannot
+  // be read.
+  std::filesystem::create_directories(home.ConfigHome() + "/Halvane/Halvane Scores.plist/kept");
+  Program first(desktop, home);
+  first.SetEnv("HALVANE_DIALOGS", "rendered");
+  first.Start();
+  ASSERT_TRUE(first.WaitForWindow()) << first.Diagnostics();
+  const ScreenImage shown = first.WaitForPicture();
+  ASSERT_FALSE(shown.Empty() || shown.OneColour()) << "the alert was not drawn\n" << first.Diagnostics();
+  const XWindow alert = first.Window();
+  const XWindow other = desktop.OpenOtherWindow(ScreenRect{20, 20, 900, 700});
+  ASSERT_TRUE(PollUntil([&] { return desktop.IsShown(other); }, {}, Program::kTimeout));
+  desktop.Activate(other);
+  ASSERT_TRUE(PollUntil([&] { return ActiveWindow(desktop) == other && desktop.FocusedWindow() == other; }, {},
+                        Program::kTimeout))
+      << "the other window did not become active\n"
+      << first.Diagnostics();
+
+  Program second(desktop, home);
+  second.Start();
+  const auto status = second.WaitForExit(std::chrono::milliseconds(2000));
+  ASSERT_TRUE(status) << "the second start still runs 2 s after it began\n" << second.Diagnostics();
+  EXPECT_TRUE(status->Clean()) << Describe(*status) << "\n" << second.Diagnostics();
+  EXPECT_TRUE(PollUntil([&] { return ActiveWindow(desktop) == alert && desktop.FocusedWindow() == alert; }, {},
+                        Program::kTimeout))
+      << "the alert is not the active window (active: " << ActiveWindow(desktop) << ", the alert's " << alert << ")\n"
+      << first.Diagnostics();
+  first.Signal(SIGTERM);
+  const auto end = first.WaitForExit();
+  ASSERT_TRUE(end) << "SIGTERM did not end the program\n" << first.Diagnostics();
+  EXPECT_TRUE(end->Clean()) << Describe(*end);
 }
 
 // Once the first copy has ended, the next start is a copy of its own.
