@@ -16,6 +16,7 @@
 #include "foundation/Frameworks.h"
 #include "foundation/Paths.h"
 #include "foundation/StringFunctions.h"
+#include "platform/KeyCodes.h"
 #include "shell/AppleEvents.h"
 #include "shell/DialogLibrary.h"
 #include "shell/FileChooser.h"
@@ -31,6 +32,7 @@
 #include "shell/StyledText.h"
 #include "shell/TaskKeys.h"
 #include "support/DirtyRecord.h"
+#include "support/LetterKeys.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -53,7 +55,7 @@ class StartupTest : public ShellTest {
 TEST_F(StartupTest, TheResetPutsTheShellsStateBackAsAtStart) {
   APPL.gameWidth = 1;
   QKEL[3] = reinterpret_cast<QKELProc>(+[] {});
-  UpdateKeyState(12, 1);
+  UpdateKeyState(keycode::kQ, 1);
   theEVENT.what = keyDown;
   gEventREC = nullptr;
   mouseDelta = virtualMouse = Point{3, 4};
@@ -73,7 +75,7 @@ TEST_F(StartupTest, TheResetPutsTheShellsStateBackAsAtStart) {
   ResetShellState();
   EXPECT_EQ(APPL.gameWidth, ApplInfo().gameWidth);
   EXPECT_EQ(QKEL[3], nullptr);
-  EXPECT_FALSE(KeyDown(12));
+  EXPECT_FALSE(KeyDown(keycode::kQ));
   EXPECT_EQ(theEVENT.what, 0);
   EXPECT_EQ(gEventREC, &theEVENT);
   EXPECT_EQ(mouseDelta.h + mouseDelta.v + virtualMouse.h + virtualMouse.v, 0);
@@ -148,7 +150,7 @@ TEST_F(StartupTest, StartsOnceWithGlobalsGreyTablesAndTheFlushSlot) {
   APPL.buildDepth = 16;
   cursorVIS = false;
   platform.cursorShown = false;
-  platform.PostKey(PlatformEvent::KeyDown, 0, 'a');
+  platform.PostKey(PlatformEvent::KeyDown, keycode::kA, 'a');
   platform.PostMouse(PlatformEvent::MouseUp, Point{0, 0});
   platform.Post(PlatformEvent::Quit);
   Startup();
@@ -337,7 +339,7 @@ TEST_F(StartupTest, ShutdownRunsItsStepsInOrderAndEndsWithStatusZero) {
   QK_HideMenuBar();
   cursorVIS = false;
   platform.cursorShown = false;
-  platform.PostKey(PlatformEvent::KeyDown, 0, 'a');
+  platform.PostKey(PlatformEvent::KeyDown, keycode::kA, 'a');
   try {
     Shutdown(0);
     ADD_FAILURE() << "Shutdown(0) returned";
