@@ -36,8 +36,6 @@ int CheckArguments(const MainPrefs& prefs, PlistTag* dict) {
 
 }  // namespace
 
-MainPrefs::MainPrefs() : fullScreen(false), graphicsMode(false), monitorMode(0), keepFile(false) {}
-
 void MainPrefs::Defaults(bool full) {
   if (full) fullScreen = true;
   graphicsMode = true;

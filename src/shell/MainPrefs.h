@@ -16,15 +16,14 @@ class PlistTag;
 
 class MainPrefs {
  public:
-  bool fullScreen;
-  bool graphicsMode;
+  bool fullScreen = false;
+  bool graphicsMode = false;
   std::string fileName;
-  char monitorMode;
+  char monitorMode = 0;
   // The file the last load found was too big to read: saving over it is
   // refused, so that it stays as it was.
-  bool keepFile;
+  bool keepFile = false;
 
-  MainPrefs();
   // The defaults; full screen is set only when `full` is true.
   void Defaults(bool full);
   void SetFileName(const char* name);

@@ -25,6 +25,7 @@
 #include "shell/Events.h"
 #include "support/FakeEventPlatform.h"
 #include "support/FakeTime.h"
+#include "support/LetterKeys.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -281,14 +282,9 @@ TEST_F(PagesTest, DrawPageCopiesItsBandTransparently) {
 TEST_F(PagesTest, TheViewerClosesOnEscapeReturnEnterDoneOrAClickOutside) {
   InstructionLayout();
   const std::vector<std::pair<const char*, std::function<void()>>> ways = {
-      {"Escape", [&] { Key(keycode::kEscape); }},
-      {"Return", [&] { Key(36); }},
-      {"Enter", [&] { Key(76); }},
-      {"Done", [&] { Click(Centre(choiceRect[2])); }},
-      {"outside",
-       [&] {
-         Click(Point{20, 20});
-       }},
+      {"Escape", [&] { Key(keycode::kEscape); }}, {"Return", [&] { Key(keycode::kReturn); }},
+      {"Enter", [&] { Key(keycode::kEnter); }},   {"Done", [&] { Click(Centre(choiceRect[2])); }},
+      {"outside", [&] { Click(Point{20, 20}); }},
   };
   // While open, the frames it flushes show the build pixmap in the window.
   int shownFrames = 0;
@@ -300,7 +296,7 @@ TEST_F(PagesTest, TheViewerClosesOnEscapeReturnEnterDoneOrAClickOutside) {
     PREFS.firstPlay = 1;
     flushes = shownFrames = 0;
     post();
-    platform.PostKey(PlatformEvent::KeyDown, 0, 'a');
+    platform.PostKey(PlatformEvent::KeyDown, keycode::kA, 'a');
     platform.PostMouse(PlatformEvent::MouseDown, Point{300, 400});
     Run();
     EXPECT_EQ(PREFS.firstPlay, 0);
@@ -323,11 +319,12 @@ TEST_F(PagesTest, ArrowsAndChoiceButtonsTurnPagesOneToEight) {
     UInt8 page;
   };
   const Case cases[] = {
-      {"right twice, left once", [&] { Key(124), Key(124), Key(123); }, 2},
-      {"left on the first page", [&] { Key(123); }, 1},
+      {"right twice, left once",
+       [&] { Key(keycode::kRightArrow), Key(keycode::kRightArrow), Key(keycode::kLeftArrow); }, 2},
+      {"left on the first page", [&] { Key(keycode::kLeftArrow); }, 1},
       {"right past the last page",
        [&] {
-         for (int i = 0; i < 10; ++i) Key(124);
+         for (int i = 0; i < 10; ++i) Key(keycode::kRightArrow);
        },
        8},
       {"next, next, back",
@@ -363,7 +360,7 @@ TEST_F(PagesTest, AQuitRequestEndsTheViewer) {
 TEST_F(PagesTest, TheLinkOnTheLastPagesShowsTheHandAndOpensTheMail) {
   InstructionLayout();
   platform.mouse = GameToGlobal(Centre(linkRect));
-  for (int i = 0; i < 6; ++i) platform.PostKey(PlatformEvent::KeyDown, 124);
+  for (int i = 0; i < 6; ++i) platform.PostKey(PlatformEvent::KeyDown, keycode::kRightArrow);
   std::vector<std::pair<int, bool>> seen;  // page, hand shown
   bool clicked = false;
   onFlush = [&] {
@@ -406,7 +403,7 @@ TEST_F(PagesTest, PagesShowTheTitleBandAndTheObjectsFromThePictures) {
   WritePicture(bundle, "Graphics/Meteors", 8, 8, [](int, int, UInt8* p) { p[1] = 255, p[0] = p[2] = 0, p[3] = 255; });
   Rect saved[35];
   for (int i = 0; i < 35; ++i) saved[i] = meteorFRAME[i].bounds, meteorFRAME[i].bounds = Rect{0, 0, 8, 8};
-  for (int i = 0; i < 4; ++i) Key(124);
+  for (int i = 0; i < 4; ++i) Key(keycode::kRightArrow);
   // Quitting keeps the last page in the build pixmap.
   QKEL[kQKELAllEventsEnabled] = reinterpret_cast<QKELProc>(+[]() -> bool { return true; });
   APPL.customEvents = [] {
@@ -467,7 +464,7 @@ TEST_F(PagesTest, MainProgramShowsTheViewerOnlyOnTheFirstPlay) {
     curPage = 0;
     MinBright_GL();
     Key(keycode::kEscape);
-    platform.PostKey(PlatformEvent::KeyDown, 0, 'a');
+    platform.PostKey(PlatformEvent::KeyDown, keycode::kA, 'a');
     if (!c.front) platform.Post(PlatformEvent::Quit);
     int result = -1;
     EXPECT_NO_THROW(result = MainProgram());

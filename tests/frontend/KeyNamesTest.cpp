@@ -4,6 +4,8 @@
 
 #include "frontend/KeyNames.h"
 #include "platform/KeyCodes.h"
+#include "shell/KeyState.h"
+#include "support/LetterKeys.h"
 
 namespace {
 
@@ -24,14 +26,16 @@ TEST_P(KeyNameTest, NameAndKind) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, KeyNameTest,
-                         ::testing::Values(NameCase{49, true, "[spc]", 1}, NameCase{12, false, "Q", 0},
-                                           NameCase{0, false, "A", 0}, NameCase{0, true, "[A]", 0},
-                                           NameCase{10, false, "???", 1}, NameCase{52, false, "???", 1},
-                                           NameCase{193, false, "???", 1}, NameCase{255, true, "[???]", 1},
-                                           NameCase{22, false, "6", 0}, NameCase{88, false, "6", 0},
-                                           NameCase{24, false, "+", 0}, NameCase{81, false, "=", 0},
-                                           NameCase{126, true, "[up]", 1}, NameCase{192, false, "pow", 1},
-                                           NameCase{39, false, "'", 0}, NameCase{42, false, "\\", 0}));
+                         ::testing::Values(NameCase{keycode::kSpace, true, "[spc]", 1},
+                                           NameCase{keycode::kQ, false, "Q", 0}, NameCase{keycode::kA, false, "A", 0},
+                                           NameCase{keycode::kA, true, "[A]", 0},
+                                           NameCase{keycode::kISOSection, false, "???", 1},
+                                           NameCase{52, false, "???", 1}, NameCase{193, false, "???", 1},
+                                           NameCase{255, true, "[???]", 1}, NameCase{22, false, "6", 0},
+                                           NameCase{keycode::kKeypad6, false, "6", 0}, NameCase{24, false, "+", 0},
+                                           NameCase{81, false, "=", 0}, NameCase{keycode::kUpArrow, true, "[up]", 1},
+                                           NameCase{kKeyPower, false, "pow", 1},
+                                           NameCase{keycode::kQuote, false, "'", 0}, NameCase{42, false, "\\", 0}));
 
 TEST(KeyNames, HundredAndOneCodesAreNamed) {
   int named = 0;

@@ -182,7 +182,7 @@ TEST_F(LoopTest, SixtyStepsASecond) {
 
 TEST_F(LoopTest, QuoteKeyWaitsThreeTicksAndStepsCatchUp) {
   MainPass();
-  platform.SetKey(39, true);
+  platform.SetKey(keycode::kQuote, true);
   UInt64 before = time.Micros();
   int steps = MainPass();
   EXPECT_GE(time.Micros() - before, 33000u);  // at least two whole ticks
@@ -198,8 +198,8 @@ TEST_F(LoopTest, AnimateDelayCountsZeroOneTwo) {
 }
 
 TEST_F(LoopTest, KeysSetPlayerBytes) {
-  platform.SetKey(124, true);  // player 1 right
-  platform.SetKey(82, true);   // player 2 fire
+  platform.SetKey(keycode::kRightArrow, true);  // player 1 right
+  platform.SetKey(keycode::kKeypad0, true);     // player 2 fire
   ASSERT_TRUE(MainStep());
   EXPECT_EQ(mainINPUT[InputSlot(kActionRight, 0)], 1);
   EXPECT_EQ(mainINPUT[InputSlot(kActionFire, 1)], 1);
@@ -221,7 +221,7 @@ TEST_F(LoopTest, EscapePausesOncePerPress) {
 
 TEST_F(LoopTest, ReturnPausesEvenThoughTheGameStepClearsIt) {
   gamePLAY = 1;  // a real step runs and clears the input bytes
-  platform.PostKey(PlatformEvent::KeyDown, 36, 13);
+  platform.PostKey(PlatformEvent::KeyDown, keycode::kReturn, keychar::kReturn);
   ASSERT_TRUE(MainStep());
   EXPECT_EQ(gamePAUSE, 1);
 }
@@ -366,13 +366,13 @@ TEST_P(PauseScriptTest, TheResumeLasts) {
       break;
     case PauseBy::Click: Click(40, 40); break;
     case PauseBy::Escape: Key(keycode::kEscape, keychar::kEscape); break;
-    case PauseBy::Return: Key(36, 13); break;
+    case PauseBy::Return: Key(keycode::kReturn, keychar::kReturn); break;
   }
   ASSERT_EQ(gamePAUSE, 1);
   ASSERT_TRUE(pauseSCREEN.IsOpen());
   GameStep();
   if (s.returnWhilePaused) {
-    Key(36, 13);
+    Key(keycode::kReturn, keychar::kReturn);
     for (int i = 0; i < 3; ++i) GameStep();
     EXPECT_EQ(gamePAUSE, 1) << "Return does not end the pause";
     EXPECT_TRUE(pauseSCREEN.IsOpen());

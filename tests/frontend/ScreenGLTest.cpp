@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "frontend/screens/ScreenGL.h"
+#include "platform/KeyCodes.h"
 #include "support/FakeEventPlatform.h"
 
 namespace {
@@ -125,7 +126,7 @@ TEST_F(ScreenSystemTest, ScreenOpenedByLastScreenRunsFromNextStep) {
 }
 
 TEST_F(ScreenSystemTest, OpeningDropsQueuedMouseAndKeyEvents) {
-  platform.PostKey(PlatformEvent::KeyDown, 36, 13);
+  platform.PostKey(PlatformEvent::KeyDown, keycode::kReturn, keychar::kReturn);
   platform.PostMouse(PlatformEvent::MouseDown, Point{10, 10});
   platform.Post(PlatformEvent::Quit);
   a.Open(1);

@@ -5,6 +5,7 @@
 #include "ControlTestSupport.h"
 #include "frontend/controls/TextFieldGL.h"
 #include "graphics/ImageBuffer.h"
+#include "platform/KeyCodes.h"
 #include "support/FakeClipboard.h"
 
 namespace {
@@ -112,7 +113,7 @@ TEST_F(TextFieldTest, TakesAtMostThirtyOneCharacters) {
   Key('z');
   EXPECT_EQ(field.text, std::string(31, 'n'));
   EXPECT_EQ(rec.sounds.size(), 31u);
-  Key(8);
+  Key(keychar::kBackspace);
   Key('z');
   EXPECT_EQ(field.text, std::string(30, 'n') + "z");
 }
@@ -209,7 +210,7 @@ TEST_F(TextFieldTest, LongTextScrollsToKeepTheCaretInView) {
   EXPECT_EQ(caret[0].rect.left, 229 - 33);
 
   rec.draws.clear();
-  Key(30);  // back to the start: shown from its beginning again
+  Key(keychar::kUpArrow);  // back to the start: shown from its beginning again
   field.Draw();
   EXPECT_EQ(rec.DrawsOf(field.textImage)[0].rect.left, 100);
 
@@ -286,7 +287,7 @@ TEST_F(TextFieldTest, SelectedWholeTextIsReplaced) {
   Key('<');
   EXPECT_EQ(field.text, "Max");
   EXPECT_TRUE(field.allSelected);
-  Key(127);  // forward delete erases it as one, with one sound
+  Key(keychar::kForwardDelete);  // forward delete erases it as one, with one sound
   EXPECT_EQ(field.text, "");
   EXPECT_EQ(rec.sounds.size(), 1u);
 

@@ -1,4 +1,6 @@
 #include "ShellFixture.h"
+#include "platform/KeyCodes.h"
+#include "support/LetterKeys.h"
 
 namespace {
 
@@ -74,7 +76,7 @@ TEST_F(AllEventsTest, SwitchingAwayDuringTheCaptureStillSuspends) {
   InitAllEvents();
   DisableAllEvents();
   platform.Post(PlatformEvent::Suspend);
-  platform.PostKey(PlatformEvent::KeyDown, 0, 'a');
+  platform.PostKey(PlatformEvent::KeyDown, keycode::kA, 'a');
   platform.Post(PlatformEvent::Resume);
   GetEvent(0, nullptr);  // the game does not call HandleEvents while captured
   EXPECT_FALSE(isFrontProcess);
@@ -99,11 +101,11 @@ TEST_F(AllEventsTest, KeyDownsReachTheMenusOnlyWhileReleased) {
   handleMenuProc = [](SInt16 menu, SInt16 item) { handled += menu == 131 && item == 2; };
   APPL.customEvents = LogCustomEvents;
   InitAllEvents();
-  platform.PostKey(PlatformEvent::KeyDown, 19, '2');
+  platform.PostKey(PlatformEvent::KeyDown, keycode::k2, '2');
   GetEvent(0, nullptr);
   HandleEvents();
   DisableAllEvents();
-  platform.PostKey(PlatformEvent::KeyDown, 19, '2');
+  platform.PostKey(PlatformEvent::KeyDown, keycode::k2, '2');
   GetEvent(0, nullptr);
   HandleEvents();
   menuKeyProc = nullptr;

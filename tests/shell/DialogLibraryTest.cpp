@@ -21,8 +21,8 @@ TEST_F(DialogLibraryTest, ConfirmWithThirdButtonAnswersEachWay) {
   } cases[] = {
       {"No", [](ScriptedDialogPresenter& p) { p.ClickTitle("No"); }, 0},
       {"Escape", [](ScriptedDialogPresenter& p) { p.Key(keychar::kEscape); }, kHICommandCancel},
-      {"Return", [](ScriptedDialogPresenter& p) { p.Key(13); }, kHICommandOK},
-      {"Enter", [](ScriptedDialogPresenter& p) { p.Key(3); }, kHICommandOK},
+      {"Return", [](ScriptedDialogPresenter& p) { p.Key(keychar::kReturn); }, kHICommandOK},
+      {"Enter", [](ScriptedDialogPresenter& p) { p.Key(keychar::kEnter); }, kHICommandOK},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -95,7 +95,7 @@ TEST_F(DialogLibraryTest, InputEnablesOkOnlyWithText) {
     enabledAfterTyping = v.buttons[0].enabled;
     return DialogAction{DialogAction::Key, -1, 'b', 0, nullptr, 0};
   });
-  presenter.Key(13);
+  presenter.Key(keychar::kReturn);
   EXPECT_EQ(InputDialog(PStr("Name:"), text), kHICommandOK);
   EXPECT_TRUE(disabledAtFirst);
   EXPECT_TRUE(enabledAfterTyping);
@@ -115,7 +115,7 @@ TEST_F(DialogLibraryTest, InputNumbersOnlyRefusesLettersAndStopsAt31) {
   dlogPARAMS.numbersOnly = 1;
   Str255 text{0};
   presenter.Type("1a2b" + std::string(40, '9'));
-  presenter.Key(13);
+  presenter.Key(keychar::kReturn);
   EXPECT_EQ(InputDialog(PStr("Count:"), text), kHICommandOK);
   EXPECT_EQ(Str(text), "12" + std::string(29, '9'));
 }
@@ -124,21 +124,21 @@ TEST_F(DialogLibraryTest, InputLettersOnlyAndCapacity) {
   dlogPARAMS.lettersOnly = 1;
   Str255 text{0};
   presenter.Type("ab1 c!d");
-  presenter.Key(13);
+  presenter.Key(keychar::kReturn);
   EXPECT_EQ(InputDialog(PStr("Word:"), text, 4), kHICommandOK);
   EXPECT_EQ(Str(text), "ab c");
 }
 
 TEST_F(DialogLibraryTest, PasswordRightWrongAndThreeTries) {
   presenter.Type("secret");
-  presenter.Key(13);
+  presenter.Key(keychar::kReturn);
   EXPECT_EQ(PasswordDialog(PStr("Password:"), PStr("secret")), kHICommandOK);
 
   presenter.shown.clear();
   for (int i = 0; i < 3; ++i) {
     presenter.Type("nope");
-    presenter.Key(13);
-    presenter.Key(13);  // the "wrong" sheet
+    presenter.Key(keychar::kReturn);
+    presenter.Key(keychar::kReturn);  // the "wrong" sheet
   }
   EXPECT_EQ(PasswordDialog(PStr("Password:"), PStr("secret")), kHICommandCancel);
   EXPECT_EQ(platform.beeps, 3);
@@ -151,7 +151,7 @@ TEST_F(DialogLibraryTest, PasswordRightWrongAndThreeTries) {
 TEST_F(DialogLibraryTest, PasswordFieldTakesNoMoreThanCanBeStored) {
   std::string typed(40, 'x');
   presenter.Type(typed);
-  presenter.Key(13);
+  presenter.Key(keychar::kReturn);
   EXPECT_EQ(PasswordDialog(PStr("Password:"), PStr(std::string(31, 'x').c_str())), kHICommandOK);
 }
 
@@ -163,14 +163,14 @@ TEST_F(DialogLibraryTest, NewPasswordMismatchStaysOpenThenSets) {
       if (b.title == "None") noneDisabled = !b.enabled;
     return DialogAction{DialogAction::Key, -1, 'a', 0, nullptr, 0};
   });
-  presenter.Key(9);
+  presenter.Key(keychar::kTab);
   presenter.Type("b");
-  presenter.Key(13);
-  presenter.Key(13);       // the mismatch sheet
-  presenter.Type("pass");  // the first field has the focus again, all selected
-  presenter.Key(9);
+  presenter.Key(keychar::kReturn);
+  presenter.Key(keychar::kReturn);  // the mismatch sheet
+  presenter.Type("pass");           // the first field has the focus again, all selected
+  presenter.Key(keychar::kTab);
   presenter.Type("pass");
-  presenter.Key(13);
+  presenter.Key(keychar::kReturn);
   EXPECT_EQ(NewPasswordDialog(PStr("New password:"), password, PStr("Clear it?")), kHICommandOK);
   EXPECT_TRUE(noneDisabled);
   EXPECT_EQ(Str(password), "pass");
@@ -186,7 +186,7 @@ TEST_F(DialogLibraryTest, NewPasswordNoneClearsAfterConfirmation) {
   Str255 password;
   CToPStr("old", password);
   presenter.ClickTitle("None");
-  presenter.Key(13);  // the confirmation
+  presenter.Key(keychar::kReturn);  // the confirmation
   EXPECT_EQ(NewPasswordDialog(PStr("New password:"), password, PStr("Clear it?")), kHICommandOK);
   EXPECT_EQ(Str(password), "");
   EXPECT_EQ(presenter.shown[1].texts, std::vector<std::string>{"Clear it?"});
@@ -195,9 +195,9 @@ TEST_F(DialogLibraryTest, NewPasswordNoneClearsAfterConfirmation) {
 TEST_F(DialogLibraryTest, NewPasswordOf40CharactersIsStoredAsTyped) {
   Str255 password{0};
   presenter.Type(std::string(40, 'k'));
-  presenter.Key(9);
+  presenter.Key(keychar::kTab);
   presenter.Type(std::string(40, 'k'));
-  presenter.Key(13);
+  presenter.Key(keychar::kReturn);
   EXPECT_EQ(NewPasswordDialog(PStr("New password:"), password, PStr("Clear?")), kHICommandOK);
   EXPECT_EQ(Str(password), std::string(31, 'k'));
 }

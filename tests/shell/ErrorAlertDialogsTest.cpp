@@ -1,5 +1,6 @@
 #include "ShellFixture.h"
 #include "foundation/ErrorDialog.h"
+#include "platform/KeyCodes.h"
 #include "shell/ControlUtilities.h"
 #include "shell/ErrorAlertDialogs.h"
 #include "shell/ShellReports.h"
@@ -73,7 +74,7 @@ TEST_F(ErrorAlertDialogsTest, ErrorTextForms) {
       {[] { ErrorDialog(std::string(250, 'm').c_str(), "x", 0, 0); }, nullptr, "x"},
   };
   for (const Case& c : cases) {
-    presenter.Key(13);
+    presenter.Key(keychar::kReturn);
     c.report();
     const DialogView& v = presenter.shown.back();
     ASSERT_EQ(v.texts.size(), 2u);
@@ -88,8 +89,8 @@ TEST_F(ErrorAlertDialogsTest, ErrorTextForms) {
 
 TEST_F(ErrorAlertDialogsTest, IconIdLastsForOneErrorDialog) {
   dlogPARAMS.iconID = 0;
-  presenter.Key(27);
-  presenter.Key(3);
+  presenter.Key(keychar::kEscape);
+  presenter.Key(keychar::kEnter);
   ErrorDialog("First", "", 0, 0);
   ErrorDialog("Second", "", 0, 0);
   EXPECT_EQ(presenter.shown[0].icon, 0);

@@ -1,7 +1,10 @@
 #include "ShellFixture.h"
 #include "foundation/Timer.h"
+#include "platform/KeyCodes.h"
 #include "platform/PlatformTime.h"
+#include "shell/KeyState.h"
 #include "support/FakeTime.h"
+#include "support/LetterKeys.h"
 
 namespace {
 
@@ -25,7 +28,7 @@ TEST_F(EventLoopTimerTest, TimersRunInsideTheEventPump) {
   SystemIdle();
   EXPECT_EQ(fired, 2);
   FakeTime::AdvanceMicros(30000);
-  platform.PostKey(PlatformEvent::KeyDown, 0, 'a');
+  platform.PostKey(PlatformEvent::KeyDown, keycode::kA, 'a');
   EXPECT_TRUE(GetEvent(0, nullptr));
   EXPECT_EQ(fired, 3);
   EXPECT_EQ(theEVENT.when, TickCount());
@@ -36,7 +39,7 @@ TEST_F(EventLoopTimerTest, TimersRunInsideTheEventPump) {
 namespace {
 
 TEST_F(EventLoopTimerTest, SystemEventCallsTakeTheClassesAskedForAndWaitTheirTicks) {
-  platform.PostKey(PlatformEvent::KeyDown, 0, 'a');
+  platform.PostKey(PlatformEvent::KeyDown, keycode::kA, 'a');
   platform.PostMouse(PlatformEvent::MouseDown, Point{5, 6});
   EventRecord e{};
   EXPECT_TRUE(GetNextEventOrig(mDownMask, &e));

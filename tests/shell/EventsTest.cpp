@@ -1,5 +1,7 @@
 #include "ShellFixture.h"
+#include "platform/KeyCodes.h"
 #include "shell/MainPrefs.h"
+#include "support/LetterKeys.h"
 
 namespace {
 
@@ -11,9 +13,9 @@ TEST_F(EventsTest, EachPlatformEventBecomesOneClassicRecord) {
     UInt16 what;
     UInt32 message;
   } cases[] = {
-      {PlatformEvent::KeyDown, keyDown, (36u << 8) | 13},
-      {PlatformEvent::KeyRepeat, autoKey, (36u << 8) | 13},
-      {PlatformEvent::KeyUp, keyUp, (36u << 8) | 13},
+      {PlatformEvent::KeyDown, keyDown, (UInt32(keycode::kReturn) << 8) | keychar::kReturn},
+      {PlatformEvent::KeyRepeat, autoKey, (UInt32(keycode::kReturn) << 8) | keychar::kReturn},
+      {PlatformEvent::KeyUp, keyUp, (UInt32(keycode::kReturn) << 8) | keychar::kReturn},
       {PlatformEvent::MouseDown, mouseDown, 0},
       {PlatformEvent::MouseUp, mouseUp, 0},
       {PlatformEvent::Suspend, osEvt, 0x01000000},
@@ -24,7 +26,7 @@ TEST_F(EventsTest, EachPlatformEventBecomesOneClassicRecord) {
   };
   for (const Case& c : cases) {
     if (c.kind <= PlatformEvent::KeyUp)
-      platform.PostKey(c.kind, 36, 13);
+      platform.PostKey(c.kind, keycode::kReturn, keychar::kReturn);
     else if (c.kind <= PlatformEvent::MouseUp)
       platform.PostMouse(c.kind, Point{150, 250});
     else
@@ -50,9 +52,9 @@ TEST_F(EventsTest, GetEventFillsAGivenRecordAndLeavesTheCurrentOne) {
 TEST_F(EventsTest, MotionIsDrainedAndAtMostOneOtherEventIsTaken) {
   platform.PostMotion(3, 4);
   platform.PostMotion(5, -1);
-  platform.PostKey(PlatformEvent::KeyDown, 0, 'a');
+  platform.PostKey(PlatformEvent::KeyDown, keycode::kA, 'a');
   platform.PostMotion(7, 7);
-  platform.PostKey(PlatformEvent::KeyUp, 0, 'a');
+  platform.PostKey(PlatformEvent::KeyUp, keycode::kA, 'a');
   EXPECT_TRUE(GetEvent(0, nullptr));
   EXPECT_EQ(theEVENT.what, keyDown);
   EXPECT_EQ(PendingPlatformEvents(), 2);
@@ -94,12 +96,12 @@ TEST_F(EventsTest, VirtualMouseFollowsDeltasWithinTheScreen) {
 
 TEST_F(EventsTest, FlushEventsRemovesByClassUpToTheStopClass) {
   auto post = [&] {
-    platform.PostKey(PlatformEvent::KeyDown, 0, 'a');
+    platform.PostKey(PlatformEvent::KeyDown, keycode::kA, 'a');
     platform.PostMouse(PlatformEvent::MouseDown, Point{1, 1});
     platform.Post(PlatformEvent::Quit);
-    platform.PostKey(PlatformEvent::KeyUp, 0, 'a');
+    platform.PostKey(PlatformEvent::KeyUp, keycode::kA, 'a');
     platform.Post(PlatformEvent::Update);
-    platform.PostKey(PlatformEvent::KeyRepeat, 0, 'a');
+    platform.PostKey(PlatformEvent::KeyRepeat, keycode::kA, 'a');
     platform.Post(PlatformEvent::Resume);
   };
   struct Case {
@@ -251,7 +253,7 @@ TEST_F(EventsTest, SuspendAndResumeToggleFrontAndRaiseTheirFlags) {
   // stays.
   platform.Post(PlatformEvent::Resume);
   platform.PostMouse(PlatformEvent::MouseDown, Point{200, 300});
-  platform.PostKey(PlatformEvent::KeyDown, 0, 'a');
+  platform.PostKey(PlatformEvent::KeyDown, keycode::kA, 'a');
   platform.PostMouse(PlatformEvent::MouseUp, Point{200, 300});
   platform.Post(PlatformEvent::Update);
   GetEvent(0, nullptr);
@@ -269,7 +271,7 @@ TEST_F(EventsTest, SuspendAndResumeToggleFrontAndRaiseTheirFlags) {
 }
 
 TEST_F(EventsTest, EventQueriesNormaliseTheirModifierArgument) {
-  theEVENT = EventRecord{keyDown, (12u << 8) | 'q', 0, Point{0, 0}, cmdKey | shiftKey};
+  theEVENT = EventRecord{keyDown, (UInt32(keycode::kQ) << 8) | 'q', 0, Point{0, 0}, cmdKey | shiftKey};
   SInt32 modifiers = 0;
   EXPECT_EQ(EventKey(nullptr, &modifiers), 12);
   EXPECT_EQ(modifiers, cmdKey | shiftKey);

@@ -100,7 +100,7 @@ TEST_F(FileChooserTest, OpenGoesIntoAFolderAndUpAndPicksAFile) {
 TEST_F(FileChooserTest, SaveTakesATypedNameInTheFolderShown) {
   presenter.ClickTitle("Alpha/");
   presenter.Type("Report.txt");
-  presenter.Key(13);
+  presenter.Key(keychar::kReturn);
   FileClass file;
   EXPECT_EQ(GetNewFile(kText, FOUR_CHAR('H', 'L', 'V', 'N'), &file, PStr("Save the notes as:"), PStr("Untitled"), 0),
             1);
@@ -117,12 +117,12 @@ TEST_F(FileChooserTest, SaveTakesATypedNameInTheFolderShown) {
 // A click on a file puts its name in the field; an empty or unusable name
 // beeps and the chooser stays.
 TEST_F(FileChooserTest, SaveNamesComeFromFilesAndBadNamesBeep) {
-  presenter.Key(8);   // the selected default name is deleted
-  presenter.Key(13);  // nothing to save as: a beep
+  presenter.Key(keychar::kBackspace);  // the selected default name is deleted
+  presenter.Key(keychar::kReturn);     // nothing to save as: a beep
   presenter.Type("a/b");
-  presenter.Key(13);  // no slashes in a name: a beep
+  presenter.Key(keychar::kReturn);  // no slashes in a name: a beep
   presenter.ClickTitle("beta.txt");
-  presenter.Key(13);
+  presenter.Key(keychar::kReturn);
   FileClass file;
   EXPECT_EQ(GetNewFile(kText, FOUR_CHAR('H', 'L', 'V', 'N'), &file, PStr(""), PStr("Untitled"), 0), 1);
   EXPECT_EQ(presenter.misses, 0);
@@ -204,7 +204,7 @@ TEST_F(FileChooserTest, ANameTheFieldCannotShowIsSavedAsTheFileClicked) {
   for (size_t i = 0; i < listed.size(); ++i) {
     SCOPED_TRACE(i);
     presenter.ClickCommand(kChooserEntry + UInt32(i));
-    presenter.Key(13);
+    presenter.Key(keychar::kReturn);
     FileClass file;
     EXPECT_EQ(GetNewFile(kText, FOUR_CHAR('H', 'L', 'V', 'N'), &file, PStr(""), PStr("Untitled"), 0), 1);
     EXPECT_EQ(presenter.misses, 0);
@@ -216,9 +216,9 @@ TEST_F(FileChooserTest, ANameTheFieldCannotShowIsSavedAsTheFileClicked) {
   // Typed, the shown name is refused with a message; another name is taken.
   presenter.shown.clear();
   presenter.Type("??.txt");
-  presenter.Key(13);
+  presenter.Key(keychar::kReturn);
   presenter.Type("plain.txt");
-  presenter.Key(13);
+  presenter.Key(keychar::kReturn);
   FileClass file;
   EXPECT_EQ(GetNewFile(kText, FOUR_CHAR('H', 'L', 'V', 'N'), &file, PStr(""), PStr("Untitled"), 0), 1);
   EXPECT_EQ(presenter.misses, 0);
@@ -234,9 +234,9 @@ TEST_F(FileChooserTest, ANameTheFieldCannotShowIsSavedAsTheFileClicked) {
 
   // Clicked, then typed over: the typed name is the one saved.
   presenter.ClickCommand(kChooserEntry);
-  presenter.Key(8);
+  presenter.Key(keychar::kBackspace);
   presenter.Type("typed.txt");
-  presenter.Key(13);
+  presenter.Key(keychar::kReturn);
   EXPECT_EQ(GetNewFile(kText, FOUR_CHAR('H', 'L', 'V', 'N'), &file, PStr(""), PStr("Untitled"), 0), 1);
   EXPECT_EQ(file.ref.path, folder / "odd/typed.txt");
   CloseFile(&file);

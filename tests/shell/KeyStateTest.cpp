@@ -2,6 +2,8 @@
 
 #include "ShellFixture.h"
 #include "platform/KeyCodes.h"
+#include "shell/KeyState.h"
+#include "support/LetterKeys.h"
 
 namespace {
 
@@ -58,13 +60,13 @@ INSTANTIATE_TEST_SUITE_P(Sequences, KeyStateScript, ::testing::ValuesIn(keyScrip
                          [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(KeyStateTest, ModifierKeysCountAsFlagNumbersAndMakeNoEventRecord) {
-  platform.PostKey(PlatformEvent::KeyDown, 55);  // Ctrl, the command key
+  platform.PostKey(PlatformEvent::KeyDown, keycode::kCommand);  // Ctrl
   EXPECT_FALSE(GetEvent(0, nullptr));
-  EXPECT_TRUE(KeyState(136));
-  EXPECT_TRUE(KeyDown(136));
-  EXPECT_FALSE(KeyState(137));
+  EXPECT_TRUE(KeyState(kKeyCommand));
+  EXPECT_TRUE(KeyDown(kKeyCommand));
+  EXPECT_FALSE(KeyState(kKeyShift));
 
-  platform.PostKey(PlatformEvent::KeyDown, 9, 'v');
+  platform.PostKey(PlatformEvent::KeyDown, keycode::kV, 'v');
   EXPECT_TRUE(GetEvent(0, nullptr));
   EXPECT_EQ(theEVENT.what, keyDown);
   EXPECT_EQ(theEVENT.message, (9u << 8) | 'v');
@@ -74,10 +76,10 @@ TEST_F(KeyStateTest, ModifierKeysCountAsFlagNumbersAndMakeNoEventRecord) {
   EXPECT_FALSE(KeyEvent(9, 137, nullptr));
   EXPECT_TRUE(KeyEvent(9, -1, nullptr));
 
-  platform.PostKey(PlatformEvent::KeyUp, 55);
+  platform.PostKey(PlatformEvent::KeyUp, keycode::kCommand);
   Drain();
-  EXPECT_FALSE(KeyDown(136));
-  EXPECT_FALSE(KeyState(136));
+  EXPECT_FALSE(KeyDown(kKeyCommand));
+  EXPECT_FALSE(KeyState(kKeyCommand));
 }
 
 TEST_F(KeyStateTest, MouseButtonIsKey161) {
@@ -89,14 +91,14 @@ TEST_F(KeyStateTest, MouseButtonIsKey161) {
 }
 
 TEST_F(KeyStateTest, KeyDownReadsTheKeyMapThroughTheCodeTable) {
-  platform.SetKey(49, true);
-  platform.SetKey(10, true);  // the ISO key has no bit in the map
-  EXPECT_TRUE(KeyDown(49));
-  EXPECT_FALSE(KeyDown(10));
-  EXPECT_FALSE(KeyDown(161));
+  platform.SetKey(keycode::kSpace, true);
+  platform.SetKey(keycode::kISOSection, true);  // no bit in the map
+  EXPECT_TRUE(KeyDown(keycode::kSpace));
+  EXPECT_FALSE(KeyDown(keycode::kISOSection));
+  EXPECT_FALSE(KeyDown(kKeyMouseButton));
   EXPECT_TRUE(AnyKey());
-  platform.SetKey(49, false);
-  platform.SetKey(10, false);
+  platform.SetKey(keycode::kSpace, false);
+  platform.SetKey(keycode::kISOSection, false);
   EXPECT_FALSE(AnyKey());
 }
 
@@ -125,8 +127,8 @@ TEST_F(KeyStateTest, PostedKeyboardEventIsADownUpPair) {
   EXPECT_EQ(theEVENT.message, (12u << 8) | 'q');
   EXPECT_TRUE(GetEvent(0, nullptr));
   EXPECT_EQ(theEVENT.what, keyUp);
-  EXPECT_TRUE(KeyState(12));
-  EXPECT_FALSE(KeyState(12));
+  EXPECT_TRUE(KeyState(keycode::kQ));
+  EXPECT_FALSE(KeyState(keycode::kQ));
 }
 
 }  // namespace

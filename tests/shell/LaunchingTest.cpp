@@ -4,6 +4,7 @@
 
 #include "DialogFixture.h"
 #include "foundation/FileClass.h"
+#include "platform/KeyCodes.h"
 #include "platform/PlatformLaunch.h"
 #include "shell/Launching.h"
 #include "support/TempFolder.h"
@@ -417,7 +418,7 @@ TEST_F(LaunchingTest, LinkDialogOpensTheLinkAndEndsAsCancel) {
     }
   }
   EXPECT_EQ(presenter.shown.back().texts, (std::vector<std::string>{"http://example.invalid/x", "Get it:"}));
-  presenter.Key(13);
+  presenter.Key(keychar::kReturn);
   EXPECT_EQ(LaunchURLDialog(PStr("m"), PStr("http://example.invalid/"), PStr("Download Later Please"), 1),
             kHICommandOK);
   const DialogView& v = presenter.shown.back();

@@ -1,7 +1,9 @@
 #include "ShellFixture.h"
+#include "platform/KeyCodes.h"
 #include "shell/AppleEvents.h"
 #include "shell/ErrorAlertDialogs.h"
 #include "shell/Menus.h"
+#include "support/LetterKeys.h"
 #include "support/ScriptedDialogPresenter.h"
 
 namespace {
@@ -132,8 +134,8 @@ TEST_F(MenusTest, CommandKeysReachTheirItems) {
 TEST_F(MenusTest, CtrlQAndTheSystemsQuitRequestEndTheMainLoop) {
   InitAppleEvents();
   InitMenuBar(0);
-  platform.SetKey(55, true);  // Ctrl
-  platform.PostKey(PlatformEvent::KeyDown, 12, 'q');
+  platform.SetKey(keycode::kCommand, true);  // Ctrl
+  platform.PostKey(PlatformEvent::KeyDown, keycode::kQ, 'q');
   while (!applQUIT && PendingPlatformEvents()) {
     GetEvent(0, nullptr);
     HandleEvents();
@@ -347,7 +349,7 @@ TEST_F(MenusTest, TheBarShowsUnderThePointerAndItsHidingAsksForTheGameAgain) {
   // A key takes a menu away.
   clickAppTitle();
   ASSERT_EQ(MenuTracking().openMenu, kAppleMenuID);
-  platform.PostKey(PlatformEvent::KeyDown, 53, 27);
+  platform.PostKey(PlatformEvent::KeyDown, keycode::kEscape, keychar::kEscape);
   step();
   EXPECT_EQ(MenuTracking().openMenu, 0);
   EXPECT_EQ(HilitedMenu(), 0);

@@ -3,6 +3,7 @@
 #include "DialogFixture.h"
 #include "foundation/Paths.h"
 #include "foundation/Timer.h"
+#include "platform/KeyCodes.h"
 #include "shell/ControlUtilities.h"
 #include "shell/NibDialogs.h"
 #include "support/TempFolder.h"
@@ -168,8 +169,8 @@ TEST_F(NibDialogsTest, CharacterLimitRefusesTheNextLetterButNotEditing) {
   InstallCharLimitHandler(field, &limit);
   Type("b");
   EXPECT_EQ(field->text.size(), 31u);
-  TypeDialogKey(window, 28, 0);  // left
-  TypeDialogKey(window, 8, 0);   // Backspace
+  TypeDialogKey(window, keychar::kLeftArrow, 0);
+  TypeDialogKey(window, keychar::kBackspace, 0);
   EXPECT_EQ(field->text.size(), 30u);
   Type("bc");
   EXPECT_EQ(field->text, std::string(29, 'a') + "b" + "a");
@@ -184,12 +185,12 @@ TEST_F(NibDialogsTest, ReadOnlyFieldRefusesTypingAndPastingButPassesTab) {
   ControlRef other = NewDialogControl(window, &r, kEditTextProc, PStr(""), 0, 0, 0);
   InstallReadOnlyHandler(field);
   Type("xy");
-  TypeDialogKey(window, 8, 0);
+  TypeDialogKey(window, keychar::kBackspace, 0);
   TypeDialogKey(window, 'q', 0, kEventRawKeyRepeat);
   EXPECT_EQ(field->text, "fixed");
   DialogEvent paste{kEventClassCommand, kEventCommandProcess, window, nullptr, 0, 0, 0, 0, Code("past"), 0};
   EXPECT_EQ(SendDialogEvent(window, &paste), noErr);
-  TypeDialogKey(window, 9, 0);
+  TypeDialogKey(window, keychar::kTab, 0);
   EXPECT_EQ(GetKeyboardFocus(window), other);
   ClickDialogControl(field);
   EXPECT_EQ(GetKeyboardFocus(window), field);
@@ -204,7 +205,7 @@ TEST_F(NibDialogsTest, ButtonEnablerFollowsTheField) {
   InstallButtonEnabler(&enabler, ok, field);
   Type("a");
   EXPECT_TRUE(IsControlEnabled(ok));
-  TypeDialogKey(window, 8, 0);
+  TypeDialogKey(window, keychar::kBackspace, 0);
   EXPECT_FALSE(IsControlEnabled(ok));
 }
 
@@ -380,7 +381,7 @@ TEST_F(NibDialogsTest, ScaleDimensionsAppliesTheChosenMethod) {
       ControlRef group = GetControlBySignature(v.window, Code("mthd"), 0);
       return DialogAction{DialogAction::Control, -1, 0, 0, group->children[size_t(c.radio)], 0};
     });
-    presenter.Key(13);
+    presenter.Key(keychar::kReturn);
     EXPECT_EQ(ScaleDimensionsDialog(PStr(""), 0, nullptr, &size, &target, nullptr), kHICommandOK);
     EXPECT_EQ(size.top, c.want.top);
     EXPECT_EQ(size.left, c.want.left);

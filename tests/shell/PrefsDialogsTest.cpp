@@ -31,7 +31,7 @@ class PrefsDialogsTest : public DialogTest {
 TEST_F(PrefsDialogsTest, OkKeepsTheChoices) {
   presenter.ClickControl(kCommandFull);
   ChooseGraphics(0);
-  presenter.Key(13);
+  presenter.Key(keychar::kReturn);
   EXPECT_EQ(MainPrefsDialog(0), kHICommandOK);
   EXPECT_TRUE(mainPREFS.fullScreen);
   EXPECT_FALSE(mainPREFS.graphicsMode);
@@ -115,7 +115,7 @@ TEST_F(PrefsDialogsTest, GameAndKeysPanelsCallTheirHooks) {
   APPL.keyboardDialog = [] { ++keys; };
   presenter.ClickControl(kCommandGame);
   presenter.ClickControl(kCommandKeys);
-  presenter.Key(13);
+  presenter.Key(keychar::kReturn);
   EXPECT_EQ(MainPrefsDialog(0), kHICommandOK);
   EXPECT_EQ(game, 1);
   EXPECT_EQ(keys, 1);

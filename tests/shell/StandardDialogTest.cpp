@@ -157,7 +157,7 @@ TEST_F(StandardDialogTest, RunRestoresCursorAndCaptureAndIgnoresStaleInput) {
   InitAllEvents();
   DisableAllEvents();
   ASSERT_FALSE(cursorVIS);
-  platform.PostKey(PlatformEvent::KeyDown, 36, 13);
+  platform.PostKey(PlatformEvent::KeyDown, keycode::kReturn, keychar::kReturn);
   WindowRef w = Dialog({{"OK", kHICommandOK}});
   presenter.ClickTitle("OK");
   EXPECT_EQ(RunStandardDialog(w, nullptr, 0), kHICommandOK);

@@ -2,17 +2,21 @@
 
 #include <climits>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <regex>
+#include <set>
 #include <string>
-#include <type_traits>
+#include <vector>
 
 #include "ShellFixture.h"
 #include "foundation/Clock.h"
 #include "foundation/Frameworks.h"
 #include "foundation/Paths.h"
 #include "foundation/StringFunctions.h"
+#include "platform/KeyCodes.h"
 #include "shell/AppleEvents.h"
 #include "shell/DialogLibrary.h"
 #include "shell/FileChooser.h"
@@ -27,6 +31,8 @@
 #include "shell/StandardDialog.h"
 #include "shell/StyledText.h"
 #include "shell/TaskKeys.h"
+#include "support/DirtyRecord.h"
+#include "support/LetterKeys.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -49,7 +55,7 @@ class StartupTest : public ShellTest {
 TEST_F(StartupTest, TheResetPutsTheShellsStateBackAsAtStart) {
   APPL.gameWidth = 1;
   QKEL[3] = reinterpret_cast<QKELProc>(+[] {});
-  UpdateKeyState(12, 1);
+  UpdateKeyState(keycode::kQ, 1);
   theEVENT.what = keyDown;
   gEventREC = nullptr;
   mouseDelta = virtualMouse = Point{3, 4};
@@ -69,7 +75,7 @@ TEST_F(StartupTest, TheResetPutsTheShellsStateBackAsAtStart) {
   ResetShellState();
   EXPECT_EQ(APPL.gameWidth, ApplInfo().gameWidth);
   EXPECT_EQ(QKEL[3], nullptr);
-  EXPECT_FALSE(KeyDown(12));
+  EXPECT_FALSE(KeyDown(keycode::kQ));
   EXPECT_EQ(theEVENT.what, 0);
   EXPECT_EQ(gEventREC, &theEVENT);
   EXPECT_EQ(mouseDelta.h + mouseDelta.v + virtualMouse.h + virtualMouse.v, 0);
@@ -81,76 +87,70 @@ TEST_F(StartupTest, TheResetPutsTheShellsStateBackAsAtStart) {
               !adjustWindowSizeProc);
 }
 
-// One record of run-time state per shell file, and how to dirty each of its
-// fields: a trivially copyable record byte by byte, the others field by
-// field.
+// One record of run-time state per shell file, named as it is declared.
 struct StateRecord {
-  const char* name;
+  std::string name;
   std::function<void(UInt8 byte)> dirty;
   std::function<bool()> isFresh;
 };
 
 template <typename Record>
-StateRecord Bytes(const char* name, Record& record) {
-  static_assert(std::is_trivially_copyable_v<Record>);
-  return {name, [&record](UInt8 byte) { std::memset(static_cast<void*>(&record), byte, sizeof record); },
-          [&record] { return record == Record{}; }};
+StateRecord Of(const char* name, Record& record) {
+  return {name, [&record](UInt8 byte) { DirtyRecord(record, byte); }, [&record] { return record == Record{}; }};
 }
+#define STATE_RECORD(global) Of(#global, global)
 
-template <typename Record>
-StateRecord Fields(const char* name, Record& record, std::function<void(UInt8 byte)> dirty) {
-  return {name, std::move(dirty), [&record] { return record == Record{}; }};
-}
-
-// Every byte of each record is dirtied twice, all 0 and then all 1, so that
-// each field differs from its start value at least once: the shell's reset
-// gives back a record equal to a fresh one, whichever field it holds.
-TEST_F(StartupTest, TheResetGivesEveryStateRecordBackFresh) {
-  const StateRecord records[] = {
-      Bytes("AllEvents", gAllEventsState),
-      Bytes("ApplInfo", gApplInfoState),
-      Bytes("AppleEvents", gAppleEventsState),
-      Bytes("DialogLibrary", gDialogLibraryState),
-      Bytes("Events", gEventsState),
-      Bytes("GameMouse", gGameMouseState),
-      Bytes("InputDevices", gInputDevicesState),
-      Bytes("KeyState", gKeyCounts),
-      Bytes("Menus", gMenusState),
-      Bytes("NibDialogs", gNibDialogsState),
-      Bytes("Replay", gReplayState),
-      Bytes("ShellReports", gShellReportsState),
-      Bytes("StandardDialog", gStandardDialogState),
-      Bytes("Startup", gStartupState),
-      Bytes("TaskKeys", gTaskKeysState),
-      Fields("FileChooser", gFileChooserState,
-             [](UInt8 byte) { gFileChooserState.chooserFolder = std::string(3, char('a' + byte)); }),
-      Fields("MainPrefs", gMainPrefsState,
-             [](UInt8 byte) {
-               MainPrefs& p = gMainPrefsState.mainPREFS;
-               p.fullScreen = p.graphicsMode = byte;
-               p.fileName = std::string(3, char('a' + byte));
-               p.monitorMode = char(byte + 1);
-             }),
-      Fields("StyledText", gStyledTextState,
-             [](UInt8 byte) {
-               StyledTextState& t = gStyledTextState;
-               t.styledScrapText = t.scrapMark = std::string(3, char('a' + byte));
-               t.styledScrapRuns.assign(1, StyleRun{byte, TextStyle{}});
-               t.scrapMarked = byte;
-             }),
+const std::vector<StateRecord>& ShellStateRecords() {
+  static const std::vector<StateRecord> records = {
+      STATE_RECORD(gAllEventsState),     STATE_RECORD(gApplInfoState),     STATE_RECORD(gAppleEventsState),
+      STATE_RECORD(gDialogLibraryState), STATE_RECORD(gEventsState),       STATE_RECORD(gFileChooserState),
+      STATE_RECORD(gGameMouseState),     STATE_RECORD(gInputDevicesState), STATE_RECORD(gKeyCounts),
+      STATE_RECORD(gMainPrefsState),     STATE_RECORD(gMenusState),        STATE_RECORD(gNibDialogsState),
+      STATE_RECORD(gReplayState),        STATE_RECORD(gShellReportsState), STATE_RECORD(gStandardDialogState),
+      STATE_RECORD(gStartupState),       STATE_RECORD(gStyledTextState),   STATE_RECORD(gTaskKeysState),
   };
+  return records;
+}
+
+// Every field of each record is dirtied twice, its bytes all 0 and then all
+// 1 (strings and vectors get content), so that each differs from its start
+// value at least once: the shell's reset gives back a record equal to a
+// fresh one, whichever field it holds.
+TEST_F(StartupTest, TheResetGivesEveryStateRecordBackFresh) {
   for (UInt8 byte : {0x00, 0x01}) {
-    for (const StateRecord& r : records) r.dirty(byte);
+    for (const StateRecord& r : ShellStateRecords()) r.dirty(byte);
     ResetShellState();
-    for (const StateRecord& r : records) EXPECT_TRUE(r.isFresh()) << r.name << " dirtied with " << int(byte);
+    for (const StateRecord& r : ShellStateRecords())
+      EXPECT_TRUE(r.isFresh()) << r.name << " dirtied with " << int(byte);
   }
+}
+
+// The shell's headers declare each record as `extern FooState gFooState;`:
+// a record declared so and missing from the list above would go untested
+// by the reset test, and so may be left out of the reset.
+TEST_F(StartupTest, EveryStateRecordOfTheShellIsInTheResetTest) {
+  const std::filesystem::path shell = std::filesystem::path(HALVANE_SOURCE_DIR) / "shell";
+  const std::regex declaration(R"(extern\s+\w+State\s+(\w+)\s*;)");
+  std::set<std::string> listed, declared;
+  for (const StateRecord& r : ShellStateRecords()) listed.insert(r.name);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(shell)) {
+    if (entry.path().extension() != ".h") continue;
+    std::ifstream file(entry.path());
+    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    for (std::sregex_iterator m(text.begin(), text.end(), declaration), end; m != end; ++m) {
+      declared.insert((*m)[1]);
+      EXPECT_TRUE(listed.count((*m)[1])) << (*m)[1] << " of " << entry.path().filename().string()
+                                         << " is not in ShellStateRecords";
+    }
+  }
+  EXPECT_TRUE(declared.count("gEventsState")) << "the records' declarations were not found under " << shell;
 }
 
 TEST_F(StartupTest, StartsOnceWithGlobalsGreyTablesAndTheFlushSlot) {
   APPL.buildDepth = 16;
   cursorVIS = false;
   platform.cursorShown = false;
-  platform.PostKey(PlatformEvent::KeyDown, 0, 'a');
+  platform.PostKey(PlatformEvent::KeyDown, keycode::kA, 'a');
   platform.PostMouse(PlatformEvent::MouseUp, Point{0, 0});
   platform.Post(PlatformEvent::Quit);
   Startup();
@@ -339,7 +339,7 @@ TEST_F(StartupTest, ShutdownRunsItsStepsInOrderAndEndsWithStatusZero) {
   QK_HideMenuBar();
   cursorVIS = false;
   platform.cursorShown = false;
-  platform.PostKey(PlatformEvent::KeyDown, 0, 'a');
+  platform.PostKey(PlatformEvent::KeyDown, keycode::kA, 'a');
   try {
     Shutdown(0);
     ADD_FAILURE() << "Shutdown(0) returned";

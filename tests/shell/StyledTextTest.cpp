@@ -6,6 +6,7 @@
 #include "ShellFixture.h"
 #include "foundation/Paths.h"
 #include "platform/DialogModel.h"
+#include "platform/KeyCodes.h"
 #include "platform/PlatformTime.h"
 #include "platform/QuickDraw.h"
 #include "platform/QuickDrawColor.h"
@@ -195,7 +196,7 @@ TEST_F(StyledTextTest, RunsFollowEditing) {
   EXPECT_EQ(t.StyleAt(2).tsSize, 12);
   EXPECT_EQ(t.StyleAt(4).tsSize, 24);
   t.SetSelect(4, 4);
-  t.Key(8);  // backspace
+  t.Key(keychar::kBackspace);
   EXPECT_EQ(t.Text(), "lo heXlorld");
 }
 
@@ -338,8 +339,8 @@ void RecordInversion(const Rect& r) {
   inversions.push_back({r.left, TickCount()});
   // Enter once the caret after "ab" has blinked off and on again twice.
   if (std::count_if(inversions.begin(), inversions.end(), [](const Inversion& i) { return i.left == 14; }) == 5) {
-    caretPlatform->PostKey(PlatformEvent::KeyDown, 0, 3);
-    caretPlatform->PostKey(PlatformEvent::KeyUp, 0, 3);
+    caretPlatform->PostKey(PlatformEvent::KeyDown, keycode::kEnter, keychar::kEnter);
+    caretPlatform->PostKey(PlatformEvent::KeyUp, keycode::kEnter, keychar::kEnter);
   }
 }
 
@@ -436,10 +437,10 @@ TEST_F(StyledTextTest, AskingCommandsStyleTheSelection) {
   auto typeAndReturn = [](const char* text) {
     return [text](ScriptedDialogPresenter& p) {
       p.Type(text);
-      p.Key(13);
+      p.Key(keychar::kReturn);
     };
   };
-  auto escape = [](ScriptedDialogPresenter& p) { p.Key(27, 53); };
+  auto escape = [](ScriptedDialogPresenter& p) { p.Key(keychar::kEscape, keycode::kEscape); };
   const Case cases[] = {
       {"size", 't', typeAndReturn("18"), 18, 0, -1, 0},
       {"size typed with letters", 't', typeAndReturn("1a8"), 18, 0, -1, 0},
@@ -448,7 +449,7 @@ TEST_F(StyledTextTest, AskingCommandsStyleTheSelection) {
       {"size cancelled", 't', escape, 12, 0, -1, 0},
       {"font", 'f', typeAndReturn("Monaco"), 12, 4, -1, 0},
       {"font in other case with blanks", 'f', typeAndReturn(" monaco "), 12, 4, -1, 0},
-      {"font offered", 'f', [](ScriptedDialogPresenter& p) { p.Key(13); }, 12, 3, -1, 0},
+      {"font offered", 'f', [](ScriptedDialogPresenter& p) { p.Key(keychar::kReturn); }, 12, 3, -1, 0},
       {"unknown font", 'f', typeAndReturn("Nowhere Sans"), 12, 0, -1, 1},
       {"font cancelled", 'f', escape, 12, 0, -1, 0},
       {"colour", 'r', [](ScriptedDialogPresenter& p) { p.ClickControl(kCommandColorGrid, 37); }, 12, 0, 37, 0},
@@ -538,7 +539,7 @@ TEST_F(StyledTextTest, ColourBlends) {
     });
     presenter.ClickControl(kCommandColorGrid, 5);
     if (c.cancelSecond)
-      presenter.Key(27, 53);
+      presenter.Key(keychar::kEscape, keycode::kEscape);
     else
       presenter.Do([&](const DialogView& view) {
         platform.button = c.buttonHeld;

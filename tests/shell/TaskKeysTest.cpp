@@ -1,8 +1,10 @@
 #include <cstring>
 
 #include "ShellFixture.h"
+#include "platform/KeyCodes.h"
 #include "shell/TaskKeys.h"
 #include "support/FakeDisplayServices.h"
+#include "support/LetterKeys.h"
 
 namespace {
 
@@ -41,10 +43,10 @@ TEST_F(TaskKeys, AnswersOnlyWhileInstalled) {
 }
 
 TEST_F(TaskKeys, HeldKeyCountsOnceAndTapsStopAtOneHundred) {
-  platform.SetKey(12, true);
+  platform.SetKey(keycode::kQ, true);
   for (int i = 0; i < 200; i++) KeyTasks();
-  EXPECT_EQ(keydownsPTR[keyToCode[12]], 1);
-  platform.SetKey(12, false);
+  EXPECT_EQ(keydownsPTR[keyToCode[keycode::kQ]], 1);
+  platform.SetKey(keycode::kQ, false);
   KeyTasks();
   for (int i = 0; i < 150; i++) Tap(13);
   EXPECT_EQ(keydownsPTR[keyToCode[13]], 100);

@@ -214,7 +214,7 @@ TEST_F(AudioSettingsDialog, TheMusicCheckBoxStopsAndRestartsTheMusic) {
       EXPECT_TRUE(m.Playing());
     });
     presenter.ClickControl(kAudioMusicCheck);
-    presenter.Key(13);
+    presenter.Key(keychar::kReturn);
     EXPECT_EQ(Run(), kClosedByOK);
     EXPECT_EQ(audioPREFS.musicOn, 0);
     EXPECT_FALSE(m.Playing());
@@ -324,7 +324,7 @@ TEST_F(AudioSettingsDialog, OKSavesTheChangesIntoTheDocument) {
   presenter.ClickControl(kAudioSoundCheck);
   SetTo(kAudioMusicSlider, 50);
   SetTo(kAudioChannels, 3);
-  presenter.Key(3);  // Enter
+  presenter.Key(keychar::kEnter);  // Enter
   EXPECT_EQ(Run(), kClosedByOK);
   ASSERT_NE(document.FindDictionary("Audio Prefs", 0), nullptr);
   audioPREFS = AudioPrefs();

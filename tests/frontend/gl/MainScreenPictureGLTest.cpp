@@ -22,6 +22,7 @@
 #include "frontend/controls/KeyEditor.h"
 #include "frontend/controls/SliderGL.h"
 #include "frontend/gl/AllArt.h"
+#include "frontend/gl/PictureSizes.h"
 #include "frontend/screens/MainScreen.h"
 #include "frontend/screens/ScreenGL.h"
 #include "game/Game.h"
@@ -35,10 +36,6 @@
 #include "support/GLServicesInUse.h"
 
 namespace {
-
-struct Size {
-  int width, height;
-};
 
 // The menu's own motion, a step a frame: the rocks move every step, the
 // nebula turns one step in three. At step 4 a rock goes far, as one that
@@ -74,7 +71,7 @@ void DrawColourBoxOver(int step) {
   DrawColourBoxes({ColourBox{ScissorBox{40 + 31 * step, 30 + 17 * step, 45, 25}, PackRGBA(90, 20, 60, 160)}});
 }
 
-class MainScreenPictureGL : public GLWindowTest, public ::testing::WithParamInterface<Size> {
+class MainScreenPictureGL : public GLWindowTest, public ::testing::WithParamInterface<PictureSize> {
  protected:
   void SetUp() override {
     SetBundlePathForTesting(std::getenv("HALVANE_BUNDLE"));
@@ -531,6 +528,7 @@ TEST_P(MainScreenPictureGL, TheCheckNamesALayerDrawnOutsideItsArea) {
   EXPECT_FALSE(m.still.outside[MainScreen::kPlay]);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, MainScreenPictureGL, ::testing::Values(Size{640, 480}, Size{1000, 700}));
+INSTANTIATE_TEST_SUITE_P(Sizes, MainScreenPictureGL, ::testing::Values(PictureSize{640, 480}, PictureSize{1000, 700}),
+                         SizeName);
 
 }  // namespace

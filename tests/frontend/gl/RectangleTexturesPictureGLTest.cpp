@@ -14,6 +14,7 @@
 #include "frontend/GameDrawing.h"
 #include "frontend/Resources.h"
 #include "frontend/gl/AllArt.h"
+#include "frontend/gl/PictureSizes.h"
 #include "frontend/screens/MainScreen.h"
 #include "frontend/screens/ScreenGL.h"
 #include "frontend/screens/TitleScreen.h"
@@ -23,16 +24,12 @@
 
 namespace {
 
-struct Size {
-  int width, height;
-};
-
 struct Pictures {
   std::vector<UInt8> title, menu, game;
   int rectangles = 0;  // of the screens' big pictures
 };
 
-class RectangleTexturesPictureGL : public GLWindowTest, public ::testing::WithParamInterface<Size> {
+class RectangleTexturesPictureGL : public GLWindowTest, public ::testing::WithParamInterface<PictureSize> {
  protected:
   void SetUp() override { SetBundlePathForTesting(std::getenv("HALVANE_BUNDLE")); }
   void TearDown() override {
@@ -123,6 +120,7 @@ TEST_P(RectangleTexturesPictureGL, TheScreensDrawTheSamePixelsEitherWay) {
 
 // The port's own size, and a window that scales it (linear filtering mixes
 // the pictures' edge texels in).
-INSTANTIATE_TEST_SUITE_P(Sizes, RectangleTexturesPictureGL, ::testing::Values(Size{640, 480}, Size{1000, 700}));
+INSTANTIATE_TEST_SUITE_P(Sizes, RectangleTexturesPictureGL,
+                         ::testing::Values(PictureSize{640, 480}, PictureSize{1000, 700}), SizeName);
 
 }  // namespace

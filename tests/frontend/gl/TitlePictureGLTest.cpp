@@ -14,6 +14,7 @@
 #include "frontend/GameDrawing.h"
 #include "frontend/Resources.h"
 #include "frontend/gl/AllArt.h"
+#include "frontend/gl/PictureSizes.h"
 #include "frontend/screens/TitleScreen.h"
 #include "game/GameObjects.h"
 #include "graphics/ImageGL.h"
@@ -22,11 +23,7 @@
 
 namespace {
 
-struct Size {
-  int width, height;
-};
-
-class TitlePictureGL : public GLWindowTest, public ::testing::WithParamInterface<Size> {
+class TitlePictureGL : public GLWindowTest, public ::testing::WithParamInterface<PictureSize> {
  protected:
   void SetUp() override {
     SetBundlePathForTesting(std::getenv("HALVANE_BUNDLE"));
@@ -128,6 +125,8 @@ TEST_P(TitlePictureGL, WhatTheOpaqueTilesHideChangesNoPixel) {
   EXPECT_EQ(DifferingPixels(titleOverStars(0), titleOverStars(int(hidden.size()))), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, TitlePictureGL, ::testing::Values(Size{640, 480}, Size{1000, 700}, Size{517, 411}));
+INSTANTIATE_TEST_SUITE_P(Sizes, TitlePictureGL,
+                         ::testing::Values(PictureSize{640, 480}, PictureSize{1000, 700}, PictureSize{517, 411}),
+                         SizeName);
 
 }  // namespace

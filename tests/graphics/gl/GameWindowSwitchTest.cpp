@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "GameWindowTestSetup.h"
+#include "WindowManagerCheck.h"
 #include "graphics/GameWindow.h"
 #include "graphics/OpenGLContext.h"
 #include "platform/GameWindowPlatform.h"
@@ -34,6 +35,20 @@ SDL_Rect ScreenBounds() {
   return r;
 }
 
+// A window of that size centred on the screen.
+Rect Centred(const SDL_Rect& screen, SInt16 width, SInt16 height) {
+  return CenteredWindowRect(
+      Rect{SInt16(screen.y), SInt16(screen.x), SInt16(screen.y + screen.h), SInt16(screen.x + screen.w)}, width,
+      height);
+}
+
+// Whether the window's content lies at `r` and its drawable has r's size.
+bool ContentIs(const Rect& r) {
+  const Rect bounds = GetWindowContentBounds(mainWIND);
+  return bounds.left == r.left && bounds.top == r.top && Drawable().width == r.right - r.left &&
+         Drawable().height == r.bottom - r.top;
+}
+
 // Sizes and places arrive asynchronously from some servers: pumps the
 // window's events until the window has settled as expected.
 void Settle(const std::function<bool()>& settled) { EXPECT_TRUE(PollUntil(settled, PumpWindowEvents)); }
@@ -54,11 +69,11 @@ class GameWindowSwitch : public ::testing::Test {
 };
 
 TEST_F(GameWindowSwitch, OpensCentredAndSwitchesSizesAndFullScreen) {
+  if (WindowManagerRuns()) GTEST_SKIP() << kPlacedByTheServer;
   ASSERT_NE(mainWIND, nullptr);
   SDL_Rect screen = ScreenBounds();
-  Rect expected = CenteredWindowRect(
-      Rect{SInt16(screen.y), SInt16(screen.x), SInt16(screen.y + screen.h), SInt16(screen.x + screen.w)}, 640, 480);
-  Settle([&] { return GetWindowContentBounds(mainWIND).left == expected.left && Drawable().width == 640; });
+  const Rect expected = Centred(screen, 640, 480);
+  Settle([&] { return ContentIs(expected); });
   Rect r = GetWindowContentBounds(mainWIND);
   EXPECT_EQ(r.left, expected.left);
   EXPECT_EQ(r.top, expected.top);
@@ -69,12 +84,11 @@ TEST_F(GameWindowSwitch, OpensCentredAndSwitchesSizesAndFullScreen) {
 
   // The Window menu's "Large": record the size, re-centre.
   AdjustWindowSize(1024, 768);
-  Settle([&] {
-    return GetWindowContentBounds(mainWIND).left == screen.x + screen.w / 2 - 512 && Drawable().width == 1024;
-  });
+  const Rect large = Centred(screen, 1024, 768);
+  Settle([&] { return ContentIs(large); });
   r = GetWindowContentBounds(mainWIND);
-  EXPECT_EQ(r.left, screen.x + screen.w / 2 - 512);
-  EXPECT_EQ(r.top, screen.y + screen.h / 2 - 384);
+  EXPECT_EQ(r.left, large.left);
+  EXPECT_EQ(r.top, large.top);
   EXPECT_EQ(Drawable().width, 1024);
   GLint viewport[4];
   glGetIntegerv(GL_VIEWPORT, viewport);
@@ -94,13 +108,14 @@ TEST_F(GameWindowSwitch, OpensCentredAndSwitchesSizesAndFullScreen) {
 
   // Back to the window at the recorded size, in its place.
   FullScreenMode(0);
-  Settle([&] { return Drawable().width == 1024 && Drawable().height == 768; });
+  Settle([&] { return ContentIs(large); });
   EXPECT_FALSE(IsFullScreen());
   EXPECT_FALSE(mainPREFS.fullScreen);
   EXPECT_EQ(Drawable().width, 1024);
   EXPECT_EQ(Drawable().height, 768);
   r = GetWindowContentBounds(mainWIND);
-  EXPECT_EQ(r.left, screen.x + screen.w / 2 - 512);
+  EXPECT_EQ(r.left, large.left);
+  EXPECT_EQ(r.top, large.top);
 
   // The maximise button asks for full screen; 255 re-applies the preference.
   ZoomEventHandler(8);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "GameWindowTestSetup.h"
+#include "WindowManagerCheck.h"
 #include "graphics/GameWindow.h"
 #include "graphics/PixMapRegistry.h"
 #include "platform/GameWindowPlatform.h"
@@ -62,6 +63,7 @@ TEST_F(PlainWindow, FadeHooksBracketTheGameWindow) {
 }
 
 TEST_F(PlainWindow, OpensCentredWithItsBuildWorldAndResizes) {
+  if (WindowManagerRuns()) GTEST_SKIP() << kPlacedByTheServer;
   InitPixMaps();
   windSIZE = Point{768, 1024};
   InitWindow(320, 240);
@@ -81,16 +83,18 @@ TEST_F(PlainWindow, OpensCentredWithItsBuildWorldAndResizes) {
   SDL_Rect screen{};
   SDL_GetDisplayBounds(0, &screen);
   SetMainWindow(400, 300);
+  const SInt16 left = SInt16(screen.x + screen.w / 2 - 200), top = SInt16(screen.y + screen.h / 2 - 150);
   EXPECT_TRUE(PollUntil(
-      [] {
+      [&] {
         const Rect r = GetWindowContentBounds(mainWIND);
-        return r.right - r.left == 400 && r.bottom - r.top == 300;
+        return r.left == left && r.top == top && r.right - r.left == 400 && r.bottom - r.top == 300;
       },
       PumpWindowEvents));
   const Rect r = GetWindowContentBounds(mainWIND);
   EXPECT_EQ(r.right - r.left, 400);
   EXPECT_EQ(r.bottom - r.top, 300);
-  EXPECT_EQ(r.left, screen.x + screen.w / 2 - 200);
+  EXPECT_EQ(r.left, left);
+  EXPECT_EQ(r.top, top);
   EXPECT_EQ(windSIZE.h, 320) << "SetMainWindow leaves the recorded size";
   EXPECT_TRUE(dialogs.Reports().empty());
 }

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/KeyCodes.h"
 #include "support/Poll.h"
 #include "support/TempFolder.h"
 #include "support/e2e/Desktop.h"
@@ -309,7 +310,9 @@ TEST_F(MusicTest, TwoPlayersAtFullVolumeWithTheMusicDoNotClip) {
     }
     program.LetGoKeys(sway);
   }
-  EXPECT_GT(program.TraceCount("taken KeyDown key 82 "), 0) << "player 2 never fired\n" << program.Diagnostics();
+  EXPECT_GT(program.TraceCount("taken KeyDown key " + std::to_string(keycode::kKeypad0) + " "), 0)
+      << "player 2 never fired\n"
+      << program.Diagnostics();
   const long played = FramesWritten(wave);
   if (GamePlaying(program.GrabContent())) {
     ASSERT_TRUE(EndedCleanly(QuitGameInProgress(program), program, "Ctrl+Q and Return"));

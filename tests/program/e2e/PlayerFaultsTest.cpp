@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/KeyCodes.h"
 #include "support/Poll.h"
 #include "support/e2e/Desktop.h"
 #include "support/e2e/GameScreens.h"
@@ -340,7 +341,7 @@ TEST_F(PlayerFaultsTest, FireAsTheGameEndsLeavesTheNameAndAFailedSaveStillShowsI
     shown = program.GrabContent();
   }
   ASSERT_TRUE(PanelAsks(shown)) << "no name panel\n" << program.Diagnostics();
-  const std::string fire = "taken KeyDown key 49 ";
+  const std::string fire = "taken KeyDown key " + std::to_string(keycode::kSpace) + " ";
   ASSERT_TRUE(Taken(fire, [&] { return TapFire(program, 1); })) << "the tap as the panel showed was not taken\n"
                                                                 << program.Diagnostics();
   const std::string lost = HoldsFor(std::chrono::milliseconds(2000), [&] {
@@ -389,7 +390,7 @@ TEST_F(PlayerFaultsTest, FireTappedIntoTheSettledPanelLeavesTheOfferedName) {
   ASSERT_TRUE(OfferedNameSelected(program.WaitForContent(OfferedNameSelected))) << program.Diagnostics();
   // Fire tapped for four seconds from the moment the panel takes keys, each
   // tap taken by the panel.
-  const std::string fire = "taken KeyDown key 49 ";
+  const std::string fire = "taken KeyDown key " + std::to_string(keycode::kSpace) + " ";
   const int before = program.TraceCount(fire);
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(4);
   while (std::chrono::steady_clock::now() < until) {

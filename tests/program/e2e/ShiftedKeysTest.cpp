@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/LetterKeys.h"
 #include "support/Poll.h"
 #include "support/e2e/Desktop.h"
 #include "support/e2e/GameScreens.h"
@@ -18,8 +19,8 @@ using namespace e2e;
 
 namespace {
 
-// The virtual key code of the key in the US "1" place.
-constexpr const char* kKey = "key 18 ";
+// The key in the US "1" place, as the input trace names it.
+const std::string kKey = "key " + std::to_string(keycode::k1) + " ";
 
 TEST(ShiftedKeysTest, ShiftGivesTheLayoutsShiftedCharacter) {
   Desktop desktop{1280, 1024};

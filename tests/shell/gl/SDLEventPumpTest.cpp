@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "platform/DialogSurface.h"
+#include "platform/KeyCodes.h"
 #include "platform/SDLEventPlatform.h"
 #include "shell/ApplInfo.h"
 #include "shell/Events.h"
+#include "shell/KeyState.h"
 #include "support/DisplayCheck.h"
+#include "support/LetterKeys.h"
 #include "support/Poll.h"
 
 namespace {
@@ -104,21 +107,21 @@ TEST_F(SDLEventPump, KeysComeBackAsKeyEventsWithOurCodes) {
   ASSERT_TRUE(Expect(keyDown));
   EXPECT_EQ(theEVENT.message, (0u << 8) | 'a');
   EXPECT_EQ(theEVENT.modifiers, cmdKey);
-  EXPECT_TRUE(KeyDown(0));
-  EXPECT_TRUE(KeyDown(136));
-  EXPECT_TRUE(KeyState(0));
+  EXPECT_TRUE(KeyDown(keycode::kA));
+  EXPECT_TRUE(KeyDown(kKeyCommand));
+  EXPECT_TRUE(KeyState(keycode::kA));
 
   PushKey(SDL_KEYUP, SDL_SCANCODE_A);
   PushKey(SDL_KEYUP, SDL_SCANCODE_LCTRL);
   ASSERT_TRUE(Expect(keyUp));
   GetEvent(0, nullptr);
-  EXPECT_FALSE(KeyDown(0));
-  EXPECT_FALSE(KeyDown(136));
-  EXPECT_FALSE(KeyState(0));
+  EXPECT_FALSE(KeyDown(keycode::kA));
+  EXPECT_FALSE(KeyDown(kKeyCommand));
+  EXPECT_FALSE(KeyState(keycode::kA));
 
   PushKey(SDL_KEYDOWN, SDL_SCANCODE_RETURN);
   ASSERT_TRUE(Expect(keyDown));
-  EXPECT_EQ(theEVENT.message, (36u << 8) | 13);
+  EXPECT_EQ(theEVENT.message, (UInt32(keycode::kReturn) << 8) | keychar::kReturn);
   PushKey(SDL_KEYUP, SDL_SCANCODE_RETURN);
   ASSERT_TRUE(Expect(keyUp));
 }
