@@ -8,7 +8,6 @@
 #include <cstdlib>
 
 #include "GameWindowTestSetup.h"
-#include "WindowManagerCheck.h"
 #include "graphics/GameWindow.h"
 #include "graphics/OpenGLContext.h"
 #include "platform/GameWindowPlatform.h"
@@ -69,7 +68,6 @@ class GameWindowSwitch : public ::testing::Test {
 };
 
 TEST_F(GameWindowSwitch, OpensCentredAndSwitchesSizesAndFullScreen) {
-  if (WindowManagerRuns()) GTEST_SKIP() << kPlacedByTheServer;
   ASSERT_NE(mainWIND, nullptr);
   SDL_Rect screen = ScreenBounds();
   const Rect expected = Centred(screen, 640, 480);

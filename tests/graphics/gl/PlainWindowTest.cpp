@@ -7,7 +7,6 @@
 #include <string>
 
 #include "GameWindowTestSetup.h"
-#include "WindowManagerCheck.h"
 #include "graphics/GameWindow.h"
 #include "graphics/PixMapRegistry.h"
 #include "platform/GameWindowPlatform.h"
@@ -63,7 +62,6 @@ TEST_F(PlainWindow, FadeHooksBracketTheGameWindow) {
 }
 
 TEST_F(PlainWindow, OpensCentredWithItsBuildWorldAndResizes) {
-  if (WindowManagerRuns()) GTEST_SKIP() << kPlacedByTheServer;
   InitPixMaps();
   windSIZE = Point{768, 1024};
   InitWindow(320, 240);

@@ -8,7 +8,6 @@
 #include <functional>
 #include <string>
 
-#include "WindowManagerCheck.h"
 #include "foundation/Paths.h"
 #include "foundation/StringFunctions.h"
 #include "foundation/StringLibrary.h"
@@ -160,7 +159,6 @@ TEST_F(RenderedDialogTest, ConfirmButtonsAnswerClicksAndKeys) {
 // The window lies where the dialog layout put the dialog.
 TEST_F(RenderedDialogTest, TheWindowIsPlacedAtTheDialogsBounds) {
   if (skip) return;
-  if (WindowManagerRuns()) GTEST_SKIP() << kPlacedByTheServer;
   int x = -1, y = -1;
   Rect bounds{};
   std::function<void()> look = [&] {
