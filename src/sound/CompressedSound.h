@@ -54,11 +54,9 @@ class CompressedSound {
   // may claim any length.
   SInt32 Length();
   SInt32 Position();  // bytes of 16-bit samples decoded so far
-  // Rewinds with the decoder's lapped seek, so that a loop joins without a
-  // click (the check exercises it at the end and at the start). The lap is
-  // taken and spliced here, each count held to the buffers it indexes: on a
-  // damaged stream whose decoder state lies outside them the loop joins
-  // without it.
+  // Rewinds with the decoding library's lapped seek, so that a loop joins
+  // without a click (the check exercises it at the end and at the start,
+  // so a stream the lap faults on is refused at the load).
   void Reset();
   // Rewinds without lapping, from anywhere: a stopped music starts again
   // from its first sample.

@@ -1,9 +1,10 @@
 // A looping music at its loop points. Damaged files that the check lets
 // through (a build without memory checks lets through what the decoder
 // survives there) are played through two loop points without reading
-// outside the decoder's buffers, which the asan build would report; the
-// bundle's own music joins its end to its start exactly as the decoder's
-// lapped seek joins them, without a step.
+// outside the decoder's buffers, which the asan build would report of our
+// code and of the library's copies; a stream the decoder cannot ready past
+// its first section stops; the bundle's own music joins its end to its
+// start exactly as the decoder's lapped seek joins them, without a step.
 #include <gtest/gtest.h>
 #include <ogg/ogg.h>
 
@@ -99,6 +100,22 @@ class MusicLoops : public ::testing::Test {
   }
   FakeOpenAL al;
   TempFolder folder;
+
+  // Plays the music looped, each servicing finding that the source has
+  // played all it was handed and handing it the next blocks, until it has
+  // been handed more than `most` bytes or stops. The bytes handed.
+  SInt64 PlayLooped(Music& m, SInt64 most) {
+    m.loop = 1;
+    PlayMusic(&m, 1);
+    SInt64 handed = 0;
+    for (int servicing = 0; servicing < 10000 && m.Playing() && handed <= most; ++servicing) {
+      FakeSource& source = al.Source(m.channel.channel->al->source);
+      for (ALuint b : source.queue) handed += SInt64(al.buffers[b].data.size());
+      al.Play(m.channel.channel->al->source, int(source.queue.size()));
+      ProcessCompressedSoundChannels_Sound();
+    }
+    return handed;
+  }
 };
 
 TEST_F(MusicLoops, DamagedFilesTheCheckLetsThroughPlayThroughTwoLoopPoints) {
@@ -115,18 +132,7 @@ TEST_F(MusicLoops, DamagedFilesTheCheckLetsThroughPlayThroughTwoLoopPoints) {
     const SInt64 pass = OnePass(path);
     Music m;
     if (LoadMusicFile(&m, path.c_str()) != 0) continue;
-    m.loop = 1;
-    PlayMusic(&m, 1);
-    // Each servicing finds the source has played all it was handed, and
-    // hands it the next blocks: the music goes on until it has given two
-    // passes and more, or stops (a stream that gives nothing once rewound).
-    SInt64 handed = 0;
-    for (int servicing = 0; servicing < 10000 && m.Playing() && handed <= 2 * pass + kMusicBlockBytes; ++servicing) {
-      FakeSource& source = al.Source(m.channel.channel->al->source);
-      for (ALuint b : source.queue) handed += SInt64(al.buffers[b].data.size());
-      al.Play(m.channel.channel->al->source, int(source.queue.size()));
-      ProcessCompressedSoundChannels_Sound();
-    }
+    const SInt64 handed = PlayLooped(m, 2 * pass + kMusicBlockBytes);
     if (m.Playing()) {
       EXPECT_GT(handed, 2 * pass);
     }
@@ -154,18 +160,30 @@ std::vector<SInt16> BothToTheEnd(const std::string& path, CompressedSound& one, 
   return pass;
 }
 
-// The decoder's state at a loop point as a damaged stream can leave it: the
-// samples given out end past its buffers, so the lap it would give has a
-// negative length. The loop rewinds without the lap, as a stop rewinds.
-TEST_F(MusicLoops, ADecoderStateOutsideItsBuffersRewindsWithoutTheLap) {
-  const std::string path = folder / "tone.ogg";
-  ASSERT_TRUE(WriteOggFile(path, SineTone(44100, 2, 44100, 441, 9000), 2, 44100));
-  CompressedSound stopped, looped;
-  ASSERT_FALSE(BothToTheEnd(path, stopped, looped).empty());
-  stopped.Rewind();
-  looped.state.vd.pcm_returned = 2 * looped.state.vd.pcm_storage;
-  looped.Reset();
-  EXPECT_EQ(DecodePass(looped), DecodePass(stopped));
+// Two sections, the second of which the decoder cannot be readied for (its
+// setup is that of a file the open refuses): the check lets the stream
+// through; it gives its first section, and then nothing, rewound or not,
+// never going back to the decoder that the failed section left half made
+// (on which the lapped seek divides by zero). Looped, it stops.
+TEST_F(MusicLoops, AStreamUnreadablePastItsFirstSectionGivesThatSectionAndStops) {
+  const std::string first = folder / "first.ogg";
+  ASSERT_TRUE(WriteOggFile(first, SineTone(44100, 2, 44100, 441, 9000), 2, 44100));
+  const std::string path =
+      folder.Write("chained.ogg", ReadWholeFile(first) + FixtureBytes("vorbis-seek-lap-small.ogg"));
+  CompressedSound sound;
+  ASSERT_TRUE(sound.Load(path.c_str()));
+  EXPECT_EQ(SInt64(DecodePass(sound).size()) * 2, OnePass(first));
+  std::vector<char> block(kMusicBlockBytes);
+  sound.Reset();
+  EXPECT_EQ(sound.GetNextBuffer(block.data(), kMusicBlockBytes), 0);
+  sound.Rewind();
+  EXPECT_EQ(sound.GetNextBuffer(block.data(), kMusicBlockBytes), 0);
+
+  Music m;
+  ASSERT_EQ(LoadMusicFile(&m, path.c_str()), 0);
+  PlayLooped(m, 4 * OnePass(first));
+  EXPECT_FALSE(m.Playing());
+  DisposeMusic(&m);
 }
 
 // Each music of the bundle loops exactly as with the decoder's own lapped
