@@ -171,12 +171,15 @@ TEST_F(MusicLoops, AStreamUnreadablePastItsFirstSectionGivesThatSectionAndStops)
   const std::string path =
       folder.Write("chained.ogg", ReadWholeFile(first) + FixtureBytes("vorbis-seek-lap-small.ogg"));
   CompressedSound sound;
-  ASSERT_TRUE(sound.Load(path.c_str()));
+  ASSERT_TRUE(sound.Load(path.c_str())) << "the check's decoding faulted";
   EXPECT_EQ(SInt64(DecodePass(sound).size()) * 2, OnePass(first));
   std::vector<char> block(kMusicBlockBytes);
+  const ogg_int64_t where = ov_raw_tell(&sound.state);
   sound.Reset();
+  EXPECT_EQ(ov_raw_tell(&sound.state), where);
   EXPECT_EQ(sound.GetNextBuffer(block.data(), kMusicBlockBytes), 0);
   sound.Rewind();
+  EXPECT_EQ(ov_raw_tell(&sound.state), where);
   EXPECT_EQ(sound.GetNextBuffer(block.data(), kMusicBlockBytes), 0);
 
   Music m;
@@ -184,6 +187,23 @@ TEST_F(MusicLoops, AStreamUnreadablePastItsFirstSectionGivesThatSectionAndStops)
   PlayLooped(m, 4 * OnePass(first));
   EXPECT_FALSE(m.Playing());
   DisposeMusic(&m);
+}
+
+// A stream without samples is left where it is, rewound or not: the
+// decoder's lapped seek copies a negative size on one, which a build
+// without memory checks survives, so its check would not refuse it.
+TEST_F(MusicLoops, AStreamWithoutSamplesIsNotRewound) {
+  const std::string path = folder / "empty.ogg";
+  ASSERT_TRUE(WriteOggFile(path, {}, 2, 44100));
+  CompressedSound sound;
+  ASSERT_TRUE(sound.Load(path.c_str())) << "the check's decoding faulted";
+  std::vector<char> block(kMusicBlockBytes);
+  EXPECT_EQ(sound.GetNextBuffer(block.data(), kMusicBlockBytes), 0);
+  const ogg_int64_t end = ov_raw_tell(&sound.state);
+  sound.Reset();
+  EXPECT_EQ(ov_raw_tell(&sound.state), end);
+  sound.Rewind();
+  EXPECT_EQ(ov_raw_tell(&sound.state), end);
 }
 
 // Each music of the bundle loops exactly as with the decoder's own lapped
