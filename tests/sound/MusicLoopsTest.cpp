@@ -1,10 +1,11 @@
 // A looping music at its loop points. Damaged files that the check lets
 // through (a build without memory checks lets through what the decoder
 // survives there) are played through two loop points without reading
-// outside the decoder's buffers, which the asan build would report of our
-// code and of the library's copies; a stream the decoder cannot ready past
-// its first section stops; the bundle's own music joins its end to its
-// start exactly as the decoder's lapped seek joins them, without a step.
+// outside the decoder's buffers, which the asan build would report; decoder
+// states outside the buffers, forged, rewind without the lap; a stream the
+// decoder cannot ready past its first section stops; the bundle's own music
+// joins its end to its start exactly as the decoder's lapped seek joins
+// them, without a step.
 #include <gtest/gtest.h>
 #include <ogg/ogg.h>
 
@@ -160,6 +161,55 @@ std::vector<SInt16> BothToTheEnd(const std::string& path, CompressedSound& one, 
   return pass;
 }
 
+// Decoder states at a loop point as a damaged stream can leave them, each
+// with one count of the lap outside the decoder's buffers: the loop
+// rewinds without the lap, as a stop rewinds.
+TEST_F(MusicLoops, ADecoderStateOutsideItsBuffersRewindsWithoutTheLap) {
+  const std::string path = folder / "tone.ogg";
+  ASSERT_TRUE(WriteOggFile(path, SineTone(44100, 2, 44100, 441, 9000), 2, 44100));
+  struct Case {
+    const char* name;
+    void (*forge)(vorbis_dsp_state* vd);
+  } cases[] = {
+      // The samples given out end past the buffers: the decoder's trailing
+      // half block would have a negative length.
+      {"given out past the buffers", [](vorbis_dsp_state* vd) { vd->pcm_returned = 2 * vd->pcm_storage; }},
+      // The trailing half block lies past the samples the decoder stores.
+      {"trailing samples past those stored", [](vorbis_dsp_state* vd) { vd->pcm_storage = 0; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CompressedSound stopped, looped;
+    ASSERT_FALSE(BothToTheEnd(path, stopped, looped).empty());
+    stopped.Rewind();
+    c.forge(&looped.state.vd);
+    looped.Reset();
+    EXPECT_EQ(DecodePass(looped), DecodePass(stopped));
+  }
+}
+
+// After the seek to the start, a decoder state whose first samples lie past
+// those it stores: the lap is not spliced into them, and the loop joins as
+// a stop rewinds.
+TEST_F(MusicLoops, ALapIsNotSplicedPastTheSamplesTheDecoderStores) {
+  const std::string path = folder / "tone.ogg";
+  ASSERT_TRUE(WriteOggFile(path, SineTone(44100, 2, 44100, 441, 9000), 2, 44100));
+  CompressedSound stopped, looped;
+  ASSERT_FALSE(BothToTheEnd(path, stopped, looped).empty());
+  stopped.Rewind();
+  MusicLap lap;
+  ASSERT_TRUE(TakeMusicLap(&looped.state, &lap));
+  ASSERT_EQ(ov_raw_seek(&looped.state, 0), 0);
+  float** pcm = nullptr;
+  int section = 0;
+  ASSERT_EQ(ov_read_float(&looped.state, &pcm, 0, &section), 0);  // readies the decoder
+  const int stored = looped.state.vd.pcm_storage;
+  looped.state.vd.pcm_storage = 0;
+  EXPECT_FALSE(SpliceMusicLap(&looped.state, lap));
+  looped.state.vd.pcm_storage = stored;
+  EXPECT_EQ(DecodePass(looped), DecodePass(stopped));
+}
+
 // Two sections, the second of which the decoder cannot be readied for (its
 // setup is that of a file the open refuses): the check lets the stream
 // through; it gives its first section, and then nothing, rewound or not,
@@ -189,9 +239,8 @@ TEST_F(MusicLoops, AStreamUnreadablePastItsFirstSectionGivesThatSectionAndStops)
   DisposeMusic(&m);
 }
 
-// A stream without samples is left where it is, rewound or not: the
-// decoder's lapped seek copies a negative size on one, which a build
-// without memory checks survives, so its check would not refuse it.
+// A stream without samples is left where it is, rewound or not: it has
+// nothing to start again.
 TEST_F(MusicLoops, AStreamWithoutSamplesIsNotRewound) {
   const std::string path = folder / "empty.ogg";
   ASSERT_TRUE(WriteOggFile(path, {}, 2, 44100));
