@@ -117,6 +117,15 @@ class MusicLoops : public ::testing::Test {
     }
     return handed;
   }
+
+  // A stereo tone that ends half way through a period, so that its end
+  // does not join its start (after whole periods the lap would be the
+  // start's own samples, and a loop joined with it as one joined without).
+  std::string ToneWithAStepAtItsLoopPoint() {
+    const std::string path = folder / "tone.ogg";
+    EXPECT_TRUE(WriteOggFile(path, SineTone(44150, 2, 44100, 441, 9000), 2, 44100));
+    return path;
+  }
 };
 
 TEST_F(MusicLoops, DamagedFilesTheCheckLetsThroughPlayThroughTwoLoopPoints) {
@@ -161,30 +170,47 @@ std::vector<SInt16> BothToTheEnd(const std::string& path, CompressedSound& one, 
   return pass;
 }
 
-// Decoder states at a loop point as a damaged stream can leave them, each
-// with one count of the lap outside the decoder's buffers: the loop
-// rewinds without the lap, as a stop rewinds.
+// The decoder's state at a loop point as a damaged stream can leave it: the
+// samples given out end past its buffers, so the lap it would give has a
+// negative length. The loop rewinds without the lap, as a stop rewinds.
 TEST_F(MusicLoops, ADecoderStateOutsideItsBuffersRewindsWithoutTheLap) {
-  const std::string path = folder / "tone.ogg";
-  ASSERT_TRUE(WriteOggFile(path, SineTone(44100, 2, 44100, 441, 9000), 2, 44100));
+  const std::string path = ToneWithAStepAtItsLoopPoint();
+  CompressedSound stopped, looped;
+  ASSERT_FALSE(BothToTheEnd(path, stopped, looped).empty());
+  stopped.Rewind();
+  looped.state.vd.pcm_returned = 2 * looped.state.vd.pcm_storage;
+  looped.Reset();
+  EXPECT_EQ(DecodePass(looped), DecodePass(stopped));
+}
+
+// Decoder states at the end of a stream, each with one count of the lap it
+// would give outside the decoder's buffers: no lap is taken.
+TEST_F(MusicLoops, NoLapIsTakenFromOutsideTheDecodersBuffers) {
+  const std::string path = ToneWithAStepAtItsLoopPoint();
   struct Case {
     const char* name;
-    void (*forge)(vorbis_dsp_state* vd);
+    void (*forge)(vorbis_dsp_state* vd, long longHalfBlock);
   } cases[] = {
-      // The samples given out end past the buffers: the decoder's trailing
-      // half block would have a negative length.
-      {"given out past the buffers", [](vorbis_dsp_state* vd) { vd->pcm_returned = 2 * vd->pcm_storage; }},
-      // The trailing half block lies past the samples the decoder stores.
-      {"trailing samples past those stored", [](vorbis_dsp_state* vd) { vd->pcm_storage = 0; }},
+      // The samples given out end past the buffers: the trailing half block
+      // has a negative length.
+      {"given out past the buffers", [](vorbis_dsp_state* vd, long) { vd->pcm_returned = 2 * vd->pcm_storage; }},
+      // Nothing given out and the buffer wrapped: once unwrapped, the
+      // trailing half block starts before the buffers.
+      {"trailing samples before the buffers",
+       [](vorbis_dsp_state* vd, long longHalfBlock) {
+         vd->centerW = longHalfBlock;
+         vd->pcm_returned = vd->pcm_current = 0;
+       }},
+      // The trailing half block ends past the samples the decoder stores.
+      {"trailing samples past those stored", [](vorbis_dsp_state* vd, long) { vd->pcm_storage = 0; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CompressedSound stopped, looped;
     ASSERT_FALSE(BothToTheEnd(path, stopped, looped).empty());
-    stopped.Rewind();
-    c.forge(&looped.state.vd);
-    looped.Reset();
-    EXPECT_EQ(DecodePass(looped), DecodePass(stopped));
+    c.forge(&looped.state.vd, vorbis_info_blocksize(looped.info, 1) / 2);
+    MusicLap lap;
+    EXPECT_FALSE(TakeMusicLap(&looped.state, &lap));
   }
 }
 
@@ -192,8 +218,7 @@ TEST_F(MusicLoops, ADecoderStateOutsideItsBuffersRewindsWithoutTheLap) {
 // those it stores: the lap is not spliced into them, and the loop joins as
 // a stop rewinds.
 TEST_F(MusicLoops, ALapIsNotSplicedPastTheSamplesTheDecoderStores) {
-  const std::string path = folder / "tone.ogg";
-  ASSERT_TRUE(WriteOggFile(path, SineTone(44100, 2, 44100, 441, 9000), 2, 44100));
+  const std::string path = ToneWithAStepAtItsLoopPoint();
   CompressedSound stopped, looped;
   ASSERT_FALSE(BothToTheEnd(path, stopped, looped).empty());
   stopped.Rewind();
