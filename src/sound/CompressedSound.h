@@ -74,12 +74,13 @@ struct MusicLap {
   std::vector<std::vector<float>> samples;  // per channel
   const float* window = nullptr;
 };
-// Takes the lap where the stream stands. False, with nothing taken, where
-// the decoder's state would have it read outside the decoder's buffers.
+// Takes the lap where the stream stands. False where the decoder's state
+// would have it read outside the decoder's buffers (or the stream is not
+// one section ready to decode): the loop then joins without it.
 bool TakeMusicLap(OggVorbis_File* vf, MusicLap* lap);
-// Primes the decoder after a seek and cross-fades the lap into its first
+// Readies the decoder after a seek and cross-fades the lap into its first
 // samples. False, with nothing spliced, where they would lie outside the
-// decoder's buffers.
+// decoder's buffers or the decoder cannot be readied.
 bool SpliceMusicLap(OggVorbis_File* vf, const MusicLap& lap);
 
 enum : int { kMusicRingBlocks = 16, kMusicBlockBytes = 16384, kMusicQueueLength = 14 };
