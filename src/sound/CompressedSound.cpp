@@ -237,16 +237,13 @@ namespace {
 // Consecutive failed reads after which a lap is taken as it stands.
 constexpr int kMostFailedReads = 64;
 
-// The decoder's lapped seek to the start of a single-section stream, made
-// of its public calls in the order it makes them, so that a sound stream
-// loops sample for sample as with the library's own: the lap (the next
-// half short block: samples still to decode, or the decoder's trailing
-// half block at the end) is cross-faded into the first block after the
-// seek. The library's own trusts the counts the decoder state gives, and a
-// damaged stream can leave one that lies outside the buffers: each is
-// checked here, and a stream whose lap cannot be taken is rewound without
-// it. Answers false when it did not rewind.
-bool RewindLapped(OggVorbis_File* vf) {
+}  // namespace
+
+// The lap is the next half short block: samples still to decode, or the
+// decoder's trailing half block at the end. Each count the decoder state
+// gives is checked against the buffers it indexes, since a damaged stream
+// can leave one outside them.
+bool TakeMusicLap(OggVorbis_File* vf, MusicLap* lap) {
   if (vf->ready_state != INITSET || ov_streams(vf) != 1) return false;
   vorbis_info* vi = ov_info(vf, -1);
   const int hs = ov_halfrate_p(vf), channels = vi ? vi->channels : 0;
@@ -254,7 +251,8 @@ bool RewindLapped(OggVorbis_File* vf) {
   const float* w1 = vorbis_window(&vf->vd, 0);
   if (channels < 1 || n1 < 1 || !w1) return false;
 
-  std::vector<std::vector<float>> lap(size_t(channels), std::vector<float>(size_t(n1), 0.0f));
+  lap->samples.assign(size_t(channels), std::vector<float>(size_t(n1), 0.0f));
+  lap->window = w1;
   int count = 0, section = 0;
   for (int failed = 0; count < n1 && failed < kMostFailedReads;) {
     float** pcm = nullptr;
@@ -266,7 +264,7 @@ bool RewindLapped(OggVorbis_File* vf) {
     }
     failed = 0;
     if (got > n1 - count || !pcm || ov_info(vf, -1) != vi) return false;
-    for (int c = 0; c < channels; ++c) std::copy(pcm[c], pcm[c] + got, lap[size_t(c)].begin() + count);
+    for (int c = 0; c < channels; ++c) std::copy(pcm[c], pcm[c] + got, lap->samples[size_t(c)].begin() + count);
     count += int(got);
   }
   vorbis_dsp_state* vd = &vf->vd;
@@ -277,27 +275,32 @@ bool RewindLapped(OggVorbis_File* vf) {
     const int take = std::min(tail, n1 - count);
     if (take > 0) {
       if (!pcm || vd->pcm_returned < 0 || vd->pcm_returned + take > vd->pcm_storage) return false;
-      for (int c = 0; c < channels; ++c) std::copy(pcm[c], pcm[c] + take, lap[size_t(c)].begin() + count);
+      for (int c = 0; c < channels; ++c) std::copy(pcm[c], pcm[c] + take, lap->samples[size_t(c)].begin() + count);
     }
   }
+  return true;
+}
 
-  if (ov_raw_seek(vf, 0) != 0) return false;
+bool SpliceMusicLap(OggVorbis_File* vf, const MusicLap& lap) {
   // Primes the decoder without taking a sample.
   long primed = OV_HOLE;
+  int section = 0;
   for (int failed = 0; primed == OV_HOLE && failed < kMostFailedReads; ++failed) {
     float** pcm = nullptr;
     primed = ov_read_float(vf, &pcm, 0, &section);
   }
-  if (primed < 0 || vf->ready_state != INITSET || vorbis_synthesis_pcmout(vd, nullptr) <= 0) return true;
-  vi = ov_info(vf, -1);
-  const int channels2 = vi ? vi->channels : 0;
-  const int n2 = vi ? vorbis_info_blocksize(vi, 0) >> (1 + hs) : 0;
+  vorbis_dsp_state* vd = &vf->vd;
+  if (primed < 0 || vf->ready_state != INITSET || vorbis_synthesis_pcmout(vd, nullptr) <= 0) return false;
+  vorbis_info* vi = ov_info(vf, -1);
+  const int channels = int(lap.samples.size()), channels2 = vi ? vi->channels : 0;
+  const int n1 = channels ? int(lap.samples[0].size()) : 0;
+  const int n2 = vi ? vorbis_info_blocksize(vi, 0) >> (1 + ov_halfrate_p(vf)) : 0;
   const float* w2 = vorbis_window(vd, 0);
   float** pcm = nullptr;
   vorbis_synthesis_lapout(vd, &pcm);
   const int n = std::min(n1, n2);
-  const float* w = n1 > n2 ? w2 : w1;
-  if (!pcm || !w || n < 1 || vd->pcm_returned < 0 || vd->pcm_returned + n > vd->pcm_storage) return true;
+  const float* w = n1 > n2 ? w2 : lap.window;
+  if (!pcm || !w || n < 1 || vd->pcm_returned < 0 || vd->pcm_returned + n > vd->pcm_storage) return false;
   // The library's splice, to the same float arithmetic.
   for (int c = 0; c < channels2; ++c) {
     float* d = pcm[c];
@@ -305,7 +308,7 @@ bool RewindLapped(OggVorbis_File* vf) {
       const float wd = w[i] * w[i];
       if (c < channels) {
         const float ws = float(1. - wd);
-        d[i] = d[i] * wd + lap[size_t(c)][size_t(i)] * ws;
+        d[i] = d[i] * wd + lap.samples[size_t(c)][size_t(i)] * ws;
       } else {
         d[i] = d[i] * wd;
       }
@@ -314,12 +317,21 @@ bool RewindLapped(OggVorbis_File* vf) {
   return true;
 }
 
-}  // namespace
-
-// A stream without samples has nothing to rewind.
+// The decoder's lapped seek to the start of a single-section stream, made
+// of its public calls in the order it makes them, so that a sound stream
+// loops sample for sample as with the library's own. The library's own
+// trusts the counts the decoder state gives (on a stream shorter than a
+// long block it copies a negative size): here a stream whose lap cannot be
+// taken is rewound without it. A stream without samples has nothing to
+// rewind.
 void CompressedSound::Reset() {
   if (format != 2 || unreadable || ov_pcm_total(&state, -1) <= 0) return;
-  if (!RewindLapped(&state)) ov_raw_seek(&state, 0);
+  MusicLap lap;
+  if (!TakeMusicLap(&state, &lap) || ov_raw_seek(&state, 0) != 0) {
+    ov_raw_seek(&state, 0);
+    return;
+  }
+  SpliceMusicLap(&state, lap);
 }
 
 void CompressedSound::Rewind() {

@@ -55,10 +55,9 @@ class CompressedSound {
   SInt32 Length();
   SInt32 Position();  // bytes of 16-bit samples decoded so far
   // Rewinds with the decoder's lapped seek, so that a loop joins without a
-  // click (the check exercises it at the end and at the start). The lap is
-  // taken and spliced here, each count held to the buffers it indexes: on a
-  // damaged stream whose decoder state lies outside them the loop joins
-  // without it.
+  // click (the check exercises it at the end and at the start): TakeMusicLap,
+  // a seek to the start, SpliceMusicLap. On a damaged stream whose decoder
+  // state lies outside its buffers the loop joins without the lap.
   void Reset();
   // Rewinds without lapping, from anywhere: a stopped music starts again
   // from its first sample.
@@ -66,6 +65,23 @@ class CompressedSound {
   // Decodes up to `space` bytes into destination; 0 at the end of the stream.
   SInt32 GetNextBuffer(void* destination, SInt32 space);
 };
+
+// The lap of a looping music: the half short block that follows its loop
+// point, cross-faded into the first samples after it with the decoder's
+// short window. CompressedSound::Reset takes it, seeks and splices it; the
+// two halves are here so that a test can forge the decoder's state between.
+struct MusicLap {
+  std::vector<std::vector<float>> samples;  // per channel
+  const float* window = nullptr;
+};
+// Takes the lap where the stream stands. False where the decoder's state
+// would have it read outside the decoder's buffers (or the stream is not
+// one section ready to decode): the loop then joins without it.
+bool TakeMusicLap(OggVorbis_File* vf, MusicLap* lap);
+// Readies the decoder after a seek and cross-fades the lap into its first
+// samples. False, with nothing spliced, where they would lie outside the
+// decoder's buffers or the decoder cannot be readied.
+bool SpliceMusicLap(OggVorbis_File* vf, const MusicLap& lap);
 
 enum : int { kMusicRingBlocks = 16, kMusicBlockBytes = 16384, kMusicQueueLength = 14 };
 // The most blocks one servicing of a channel decodes, so that no frame waits

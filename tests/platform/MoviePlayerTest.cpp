@@ -20,10 +20,21 @@
 
 #include "platform/MoviePlayer.h"
 #include "platform/PlatformTime.h"
+#include "platform/SharedLibrary.h"
 #include "support/FakeTime.h"
 #include "support/TempFolder.h"
 
 namespace {
+
+// Two of the libraries FFmpeg's bring in keep memory from their constructors
+// that only their own globals reach: unmapped when the last movie closes,
+// that memory would be reported by the leak check as lost in a library it
+// can no longer name. This process keeps them loaded from the start (a
+// missing one is no matter: FFmpeg then does not bring it in either).
+[[maybe_unused]] const bool kConstructorMemoryKept = [] {
+  for (const char* name : {"libpixman-1.so.0", "libgomp.so.1"}) OpenSharedLibrary(name);
+  return true;
+}();
 
 struct RecordingSound : MovieSoundOutput {
   void Start(const SInt16* s, SInt32 f, SInt16 c, UInt32 r) override {

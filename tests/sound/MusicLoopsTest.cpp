@@ -1,9 +1,11 @@
 // A looping music at its loop points. Damaged files that the check lets
 // through (a build without memory checks lets through what the decoder
 // survives there) are played through two loop points without reading
-// outside the decoder's buffers, which the asan build would report; the
-// bundle's own music joins its end to its start exactly as the decoder's
-// lapped seek joins them, without a step.
+// outside the decoder's buffers, which the asan build would report; decoder
+// states outside the buffers, forged, rewind without the lap; a stream the
+// decoder cannot ready past its first section stops; the bundle's own music
+// joins its end to its start exactly as the decoder's lapped seek joins
+// them, without a step.
 #include <gtest/gtest.h>
 #include <ogg/ogg.h>
 
@@ -99,6 +101,31 @@ class MusicLoops : public ::testing::Test {
   }
   FakeOpenAL al;
   TempFolder folder;
+
+  // Plays the music looped, each servicing finding that the source has
+  // played all it was handed and handing it the next blocks, until it has
+  // been handed more than `most` bytes or stops. The bytes handed.
+  SInt64 PlayLooped(Music& m, SInt64 most) {
+    m.loop = 1;
+    PlayMusic(&m, 1);
+    SInt64 handed = 0;
+    for (int servicing = 0; servicing < 10000 && m.Playing() && handed <= most; ++servicing) {
+      FakeSource& source = al.Source(m.channel.channel->al->source);
+      for (ALuint b : source.queue) handed += SInt64(al.buffers[b].data.size());
+      al.Play(m.channel.channel->al->source, int(source.queue.size()));
+      ProcessCompressedSoundChannels_Sound();
+    }
+    return handed;
+  }
+
+  // A stereo tone that ends half way through a period, so that its end
+  // does not join its start (after whole periods the lap would be the
+  // start's own samples, and a loop joined with it as one joined without).
+  std::string ToneWithAStepAtItsLoopPoint() {
+    const std::string path = folder / "tone.ogg";
+    EXPECT_TRUE(WriteOggFile(path, SineTone(44150, 2, 44100, 441, 9000), 2, 44100));
+    return path;
+  }
 };
 
 TEST_F(MusicLoops, DamagedFilesTheCheckLetsThroughPlayThroughTwoLoopPoints) {
@@ -115,18 +142,7 @@ TEST_F(MusicLoops, DamagedFilesTheCheckLetsThroughPlayThroughTwoLoopPoints) {
     const SInt64 pass = OnePass(path);
     Music m;
     if (LoadMusicFile(&m, path.c_str()) != 0) continue;
-    m.loop = 1;
-    PlayMusic(&m, 1);
-    // Each servicing finds the source has played all it was handed, and
-    // hands it the next blocks: the music goes on until it has given two
-    // passes and more, or stops (a stream that gives nothing once rewound).
-    SInt64 handed = 0;
-    for (int servicing = 0; servicing < 10000 && m.Playing() && handed <= 2 * pass + kMusicBlockBytes; ++servicing) {
-      FakeSource& source = al.Source(m.channel.channel->al->source);
-      for (ALuint b : source.queue) handed += SInt64(al.buffers[b].data.size());
-      al.Play(m.channel.channel->al->source, int(source.queue.size()));
-      ProcessCompressedSoundChannels_Sound();
-    }
+    const SInt64 handed = PlayLooped(m, 2 * pass + kMusicBlockBytes);
     if (m.Playing()) {
       EXPECT_GT(handed, 2 * pass);
     }
@@ -158,14 +174,110 @@ std::vector<SInt16> BothToTheEnd(const std::string& path, CompressedSound& one, 
 // samples given out end past its buffers, so the lap it would give has a
 // negative length. The loop rewinds without the lap, as a stop rewinds.
 TEST_F(MusicLoops, ADecoderStateOutsideItsBuffersRewindsWithoutTheLap) {
-  const std::string path = folder / "tone.ogg";
-  ASSERT_TRUE(WriteOggFile(path, SineTone(44100, 2, 44100, 441, 9000), 2, 44100));
+  const std::string path = ToneWithAStepAtItsLoopPoint();
   CompressedSound stopped, looped;
   ASSERT_FALSE(BothToTheEnd(path, stopped, looped).empty());
   stopped.Rewind();
   looped.state.vd.pcm_returned = 2 * looped.state.vd.pcm_storage;
   looped.Reset();
   EXPECT_EQ(DecodePass(looped), DecodePass(stopped));
+}
+
+// Decoder states at the end of a stream, each with one count of the lap it
+// would give outside the decoder's buffers: no lap is taken.
+TEST_F(MusicLoops, NoLapIsTakenFromOutsideTheDecodersBuffers) {
+  const std::string path = ToneWithAStepAtItsLoopPoint();
+  struct Case {
+    const char* name;
+    void (*forge)(vorbis_dsp_state* vd, long longHalfBlock);
+  } cases[] = {
+      // The samples given out end past the buffers: the trailing half block
+      // has a negative length.
+      {"given out past the buffers", [](vorbis_dsp_state* vd, long) { vd->pcm_returned = 2 * vd->pcm_storage; }},
+      // Nothing given out and the buffer wrapped: once unwrapped, the
+      // trailing half block starts before the buffers.
+      {"trailing samples before the buffers",
+       [](vorbis_dsp_state* vd, long longHalfBlock) {
+         vd->centerW = longHalfBlock;
+         vd->pcm_returned = vd->pcm_current = 0;
+       }},
+      // The trailing half block ends past the samples the decoder stores.
+      {"trailing samples past those stored", [](vorbis_dsp_state* vd, long) { vd->pcm_storage = 0; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CompressedSound stopped, looped;
+    ASSERT_FALSE(BothToTheEnd(path, stopped, looped).empty());
+    c.forge(&looped.state.vd, vorbis_info_blocksize(looped.info, 1) / 2);
+    MusicLap lap;
+    EXPECT_FALSE(TakeMusicLap(&looped.state, &lap));
+  }
+}
+
+// After the seek to the start, a decoder state whose first samples lie past
+// those it stores: the lap is not spliced into them, and the loop joins as
+// a stop rewinds.
+TEST_F(MusicLoops, ALapIsNotSplicedPastTheSamplesTheDecoderStores) {
+  const std::string path = ToneWithAStepAtItsLoopPoint();
+  CompressedSound stopped, looped;
+  ASSERT_FALSE(BothToTheEnd(path, stopped, looped).empty());
+  stopped.Rewind();
+  MusicLap lap;
+  ASSERT_TRUE(TakeMusicLap(&looped.state, &lap));
+  ASSERT_EQ(ov_raw_seek(&looped.state, 0), 0);
+  float** pcm = nullptr;
+  int section = 0;
+  ASSERT_EQ(ov_read_float(&looped.state, &pcm, 0, &section), 0);  // readies the decoder
+  const int stored = looped.state.vd.pcm_storage;
+  looped.state.vd.pcm_storage = 0;
+  EXPECT_FALSE(SpliceMusicLap(&looped.state, lap));
+  looped.state.vd.pcm_storage = stored;
+  EXPECT_EQ(DecodePass(looped), DecodePass(stopped));
+}
+
+// Two sections, the second of which the decoder cannot be readied for (its
+// setup is that of a file the open refuses): the check lets the stream
+// through; it gives its first section, and then nothing, rewound or not,
+// never going back to the decoder that the failed section left half made
+// (on which the lapped seek divides by zero). Looped, it stops.
+TEST_F(MusicLoops, AStreamUnreadablePastItsFirstSectionGivesThatSectionAndStops) {
+  const std::string first = folder / "first.ogg";
+  ASSERT_TRUE(WriteOggFile(first, SineTone(44100, 2, 44100, 441, 9000), 2, 44100));
+  const std::string path =
+      folder.Write("chained.ogg", ReadWholeFile(first) + FixtureBytes("vorbis-seek-lap-small.ogg"));
+  CompressedSound sound;
+  ASSERT_TRUE(sound.Load(path.c_str())) << "the check's decoding faulted";
+  EXPECT_EQ(SInt64(DecodePass(sound).size()) * 2, OnePass(first));
+  std::vector<char> block(kMusicBlockBytes);
+  const ogg_int64_t where = ov_raw_tell(&sound.state);
+  sound.Reset();
+  EXPECT_EQ(ov_raw_tell(&sound.state), where);
+  EXPECT_EQ(sound.GetNextBuffer(block.data(), kMusicBlockBytes), 0);
+  sound.Rewind();
+  EXPECT_EQ(ov_raw_tell(&sound.state), where);
+  EXPECT_EQ(sound.GetNextBuffer(block.data(), kMusicBlockBytes), 0);
+
+  Music m;
+  ASSERT_EQ(LoadMusicFile(&m, path.c_str()), 0);
+  PlayLooped(m, 4 * OnePass(first));
+  EXPECT_FALSE(m.Playing());
+  DisposeMusic(&m);
+}
+
+// A stream without samples is left where it is, rewound or not: it has
+// nothing to start again.
+TEST_F(MusicLoops, AStreamWithoutSamplesIsNotRewound) {
+  const std::string path = folder / "empty.ogg";
+  ASSERT_TRUE(WriteOggFile(path, {}, 2, 44100));
+  CompressedSound sound;
+  ASSERT_TRUE(sound.Load(path.c_str())) << "the check's decoding faulted";
+  std::vector<char> block(kMusicBlockBytes);
+  EXPECT_EQ(sound.GetNextBuffer(block.data(), kMusicBlockBytes), 0);
+  const ogg_int64_t end = ov_raw_tell(&sound.state);
+  sound.Reset();
+  EXPECT_EQ(ov_raw_tell(&sound.state), end);
+  sound.Rewind();
+  EXPECT_EQ(ov_raw_tell(&sound.state), end);
 }
 
 // Each music of the bundle loops exactly as with the decoder's own lapped
