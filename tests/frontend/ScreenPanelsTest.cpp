@@ -21,6 +21,7 @@
 #include "shell/Events.h"
 #include "shell/KeyState.h"
 #include "support/FakeEventPlatform.h"
+#include "support/LetterKeys.h"
 #include "support/RecordingDialogs.h"
 #include "support/TempFolder.h"
 #include "support/frontend/HeadlessScreens.h"
@@ -433,7 +434,6 @@ TEST_F(ScreenPanelsTest, ABlankWhereItWouldBeTrimmedLeavesTheName) {
 // stands selected as offered; once the player has typed another character
 // or moved the caret, every key types.
 TEST_F(ScreenPanelsTest, AFireKeyLeavesTheUntouchedOfferedName) {
-  const UInt8 kACode = 0, kXCode = 7;
   struct Key_ {
     UInt8 code;
     char c;
@@ -446,15 +446,15 @@ TEST_F(ScreenPanelsTest, AFireKeyLeavesTheUntouchedOfferedName) {
     const char* shown;
     bool stillSelected;
   };
-  const Key_ keypad0{keycode::kKeypad0, '0'}, a{kACode, 'a'}, x{kXCode, 'x'};
+  const Key_ keypad0{keycode::kKeypad0, '0'}, a{keycode::kA, 'a'}, x{keycode::kX, 'x'};
   const Key_ left{keycode::kLeftArrow, keychar::kLeftArrow}, right{keycode::kRightArrow, keychar::kRightArrow};
   const Case cases[] = {
       {"player 2's fire, tapped", keycode::kSpace, "Pilot Two", {keypad0, keypad0, keypad0}, "Pilot Two", true},
-      {"player 1's fire on a letter", kACode, "Pilot Two", {a, a}, "Pilot Two", true},
+      {"player 1's fire on a letter", keycode::kA, "Pilot Two", {a, a}, "Pilot Two", true},
       {"a letter that is no fire key", keycode::kSpace, "Pilot Two", {a}, "a", false},
       {"fire after another character", keycode::kSpace, "Pilot Two", {x, keypad0, keypad0}, "x00", false},
       {"fire after a caret move", keycode::kSpace, "Pilot Two", {right, keypad0}, "Pilot Two0", false},
-      {"fire on a letter after a caret move", kACode, "Pilot Two", {left, a}, "aPilot Two", false},
+      {"fire on a letter after a caret move", keycode::kA, "Pilot Two", {left, a}, "aPilot Two", false},
       {"fire into a field with no name offered", keycode::kSpace, "", {keypad0}, "0", false},
   };
   for (const Case& c : cases) {

@@ -5,5 +5,5 @@
 #include "platform/KeyCodes.h"
 
 namespace keycode {
-inline constexpr UInt8 kA = 0, kV = 9, kISOSection = 10, kQ = 12, k1 = 18, k2 = 19;
+inline constexpr UInt8 kA = 0, kX = 7, kV = 9, kISOSection = 10, kQ = 12, k1 = 18, k2 = 19;
 }  // namespace keycode
