@@ -434,7 +434,7 @@ TEST_P(MainScreenPictureGL, EachLayerChangedBetweenKeptFramesIsDrawn) {
   ASSERT_NE(mainSCORES.Normalise(), nullptr);
   ASSERT_NE(mainSCORES.Normalise()->GetChild(0), nullptr);
   std::vector<bool> changed(MainScreen::kStillLayers, false);
-  auto eachInsideItsArea = [&m](const char* frame) {
+  auto eachInsideItsArea = [&](const char* frame) {
     ASSERT_EQ(m.still.outside.size(), size_t(MainScreen::kStillLayers));
     for (int layer = 0; layer < MainScreen::kStillLayers; ++layer)
       EXPECT_FALSE(m.still.outside[size_t(layer)])
