@@ -324,11 +324,7 @@ TEST_F(AlertBesideOtherWindowsTest, ASecondStartBringsTheAlertForward) {
       << "the other window did not get the focus\n"
       << program.Diagnostics();
 
-  Program second(desktop, home);
-  second.Start();
-  const auto status = second.WaitForExit(Millis(2000));
-  ASSERT_TRUE(status) << "the second start still runs 2 s after it began\n" << second.Diagnostics();
-  EXPECT_TRUE(status->Clean()) << Describe(*status) << "\n" << second.Diagnostics();
+  ASSERT_EQ(SecondStartHandsOver(desktop, home), "");
   EXPECT_TRUE(PollUntil([&] { return ActiveWindow(desktop) == alert && desktop.FocusedWindow() == alert; }, {},
                         Program::kTimeout))
       << "the alert is not the active window (active: " << ActiveWindow(desktop) << ", the alert's " << alert << ")\n"

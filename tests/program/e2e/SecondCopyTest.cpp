@@ -3,7 +3,6 @@
 // at once, leaving the user's files to the first.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -71,11 +70,7 @@ TEST_F(SecondCopyTest, ASecondStartBringsTheRunningCopyToTheFrontAndEnds) {
     const auto files = FolderFiles(folder);
     ASSERT_FALSE(files.empty());
 
-    Program second(desktop, home);
-    second.Start();
-    const auto status = second.WaitForExit(std::chrono::milliseconds(2000));
-    ASSERT_TRUE(status) << "the second start still runs 2 s after it began\n" << second.Diagnostics();
-    EXPECT_TRUE(status->Clean()) << Describe(*status) << "\n" << second.Diagnostics();
+    ASSERT_EQ(SecondStartHandsOver(desktop, home), "");
     EXPECT_TRUE(PollUntil([&] { return ActiveWindow(desktop) == first.Window(); }, {}, Program::kTimeout))
         << "the running copy's window is not the active one (active: " << ActiveWindow(desktop) << ", the game's "
         << first.Window() << ")\n"
@@ -111,11 +106,7 @@ TEST_F(SecondCopyTest, ASecondStartBringsTheStartupAlertForward) {
       << "the other window did not become active\n"
       << first.Diagnostics();
 
-  Program second(desktop, home);
-  second.Start();
-  const auto status = second.WaitForExit(std::chrono::milliseconds(2000));
-  ASSERT_TRUE(status) << "the second start still runs 2 s after it began\n" << second.Diagnostics();
-  EXPECT_TRUE(status->Clean()) << Describe(*status) << "\n" << second.Diagnostics();
+  ASSERT_EQ(SecondStartHandsOver(desktop, home), "");
   EXPECT_TRUE(PollUntil([&] { return ActiveWindow(desktop) == alert && desktop.FocusedWindow() == alert; }, {},
                         Program::kTimeout))
       << "the alert is not the active window (active: " << ActiveWindow(desktop) << ", the alert's " << alert << ")\n"

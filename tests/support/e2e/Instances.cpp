@@ -14,6 +14,15 @@
 
 namespace e2e {
 
+std::string SecondStartHandsOver(Desktop& desktop, const UserHome& home) {
+  Program second(desktop, home);
+  second.Start();
+  const auto status = second.WaitForExit(Millis(2000));
+  if (!status) return "the second start still runs 2 s after it began\n" + second.Diagnostics();
+  if (!status->Clean()) return Describe(*status) + "\n" + second.Diagnostics();
+  return "";
+}
+
 XWindow ActiveWindow(Desktop& desktop) {
   Display* x = desktop.X();
   Atom type;

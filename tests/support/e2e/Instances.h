@@ -10,12 +10,17 @@
 #include <string>
 
 #include "support/e2e/Desktop.h"
+#include "support/e2e/Program.h"
 
 namespace e2e {
 
 // The window the window manager calls active (the root's
 // _NET_ACTIVE_WINDOW), or 0.
 XWindow ActiveWindow(Desktop& desktop);
+// Starts another copy of the program on the same home folder and waits for
+// it to hand over to the running copy and end: "" when it ended cleanly
+// within 2 s, else what went wrong, with its diagnostics.
+std::string SecondStartHandsOver(Desktop& desktop, const UserHome& home);
 // Asks the window manager to minimise the window (ICCCM iconic state).
 void Iconify(Desktop& desktop, XWindow window);
 // The CPU time (user and system) the process has used, in seconds; negative
