@@ -121,6 +121,17 @@ class AlertBesideOtherWindowsTest : public ::testing::Test {
     return steady;
   }
 
+  // Another program's window opens at `place` and the player gives it the
+  // focus.
+  void GoToAnotherWindow(const ScreenRect& place, XWindow* other) {
+    *other = desktop.OpenOtherWindow(place);
+    ASSERT_TRUE(PollUntil([&] { return desktop.IsShown(*other); }, {}, Program::kTimeout));
+    desktop.Activate(*other);
+    ASSERT_TRUE(PollUntil([&] { return desktop.FocusedWindow() == *other; }, {}, Program::kTimeout))
+        << "the other window did not get the focus\n"
+        << program.Diagnostics();
+  }
+
   // Where the program's dialogs go: which way the focus goes once it is answered.
   enum class Afterwards { GameInFront, ProgramAway };
   void GoAwayThenAnswer(const std::function<void(XWindow other)>& answer, Afterwards afterwards);
@@ -218,12 +229,9 @@ void AlertBesideOtherWindowsTest::GoAwayThenAnswer(const std::function<void(XWin
   if (HasFatalFailure()) return;
   ASSERT_FALSE(SteadyAlert().Empty()) << "the alert did not come to rest\n" << program.Diagnostics();
 
-  const XWindow other = desktop.OpenOtherWindow(ScreenRect{10, 10, 200, 150});
-  ASSERT_TRUE(PollUntil([&] { return desktop.IsShown(other); }, {}, Program::kTimeout));
-  desktop.Activate(other);
-  ASSERT_TRUE(PollUntil([&] { return desktop.FocusedWindow() == other; }, {}, Program::kTimeout))
-      << "the other window did not get the focus\n"
-      << program.Diagnostics();
+  XWindow other = 0;
+  GoToAnotherWindow(ScreenRect{10, 10, 200, 150}, &other);
+  if (HasFatalFailure()) return;
   answer(other);
   if (HasFatalFailure()) return;
   ASSERT_TRUE(PollUntil([&] { return !desktop.IsShown(alert); }, {}, Program::kTimeout)) << "the alert stayed\n"
@@ -317,12 +325,9 @@ TEST_F(AlertBesideOtherWindowsTest, ASecondStartBringsTheAlertForward) {
   RaiseTheScoresAlert(nullptr);
   if (HasFatalFailure()) return;
   ASSERT_FALSE(SteadyAlert().Empty()) << "the alert did not come to rest\n" << program.Diagnostics();
-  const XWindow other = desktop.OpenOtherWindow(ScreenRect{20, 20, 900, 700});
-  ASSERT_TRUE(PollUntil([&] { return desktop.IsShown(other); }, {}, Program::kTimeout));
-  desktop.Activate(other);
-  ASSERT_TRUE(PollUntil([&] { return desktop.FocusedWindow() == other; }, {}, Program::kTimeout))
-      << "the other window did not get the focus\n"
-      << program.Diagnostics();
+  XWindow other = 0;
+  GoToAnotherWindow(ScreenRect{20, 20, 900, 700}, &other);
+  if (HasFatalFailure()) return;
 
   ASSERT_EQ(SecondStartHandsOver(desktop, home), "");
   EXPECT_TRUE(PollUntil([&] { return ActiveWindow(desktop) == alert && desktop.FocusedWindow() == alert; }, {},
