@@ -29,4 +29,5 @@ manager_pid=$!
 for _ in $(seq 300); do [ -e "$folder/managed" ] && break; sleep 0.05; done
 [ -e "$folder/managed" ] || { echo "the window manager did not start" >&2; cat "$folder/openbox.log" >&2; exit 1; }
 
-"$@"
+# Tests that look for the manager's frames know they must find them.
+HALVANE_WINDOW_MANAGER=openbox "$@"
