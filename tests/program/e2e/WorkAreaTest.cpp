@@ -91,6 +91,10 @@ TEST_F(WorkAreaTest, LargeShowsWhollyAboveTheTaskBarWithItsTitleBarOnTheScreen) 
   ASSERT_TRUE(program.WaitForReady("main screen")) << program.Diagnostics();
   ASSERT_TRUE(program.PressKey("2", {"Control_L"})) << program.Diagnostics();
   EXPECT_TRUE(PollUntil([&] { return program.Content().width > 640; }, {}, Program::kTimeout));
+  // Every placement settled in its time: the window manager's answers were
+  // seen as they came.
+  const std::string trace = program.InputTrace();
+  EXPECT_EQ(trace.find("placement:"), std::string::npos) << trace;
   ASSERT_TRUE(EndedCleanly(EndWithSigterm(program), program, "SIGTERM"));
 
   // The preference is still "Large": a larger screen shows it whole.
