@@ -3,8 +3,9 @@
 // is centred there; "Large" does not fit with its frame, so it shows at the
 // largest size of the picture's shape that does, its title bar and close
 // button on the screen and the whole picture (the score and shield bar at
-// its foot) above the task bar, while the preferences keep "Large". The
-// program's alert is a dialog to the window manager.
+// its foot) above the task bar, from a window or from full screen (the
+// first start), while the preferences keep "Large". The program's alert is
+// a dialog to the window manager.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -37,10 +38,41 @@ class WorkAreaTest : public ::testing::Test {
         << "the task bar's strip stayed in the work area: " << Describe(WorkArea(desktop)) << "\n"
         << dock.Describe();
     area = WorkArea(desktop);
-    home.WritePreferences(kWindowed);
     // The alerts as the player sees them, in windows of their own.
     program.SetEnv("HALVANE_DIALOGS", "rendered");
+  }
+
+  // Started with a window of the small size, at the menu.
+  void OpenWindowedToTheMenu() {
+    home.WritePreferences(kWindowed);
     ASSERT_EQ(OpenToTheMenu(program), "");
+  }
+
+  // Ctrl+2 at the menu: the window rests larger than the small one, its
+  // frame, title bar and close button on the work area and its content
+  // above the task bar, at the largest size of the picture's shape there.
+  void LargeOnTheWorkArea() {
+    ASSERT_TRUE(program.WaitForReady("main screen")) << program.Diagnostics();
+    ASSERT_TRUE(program.PressKey("2", {"Control_L"})) << program.Diagnostics();
+    ScreenRect content, frame;
+    const bool rests = PollUntil([&] {
+      content = program.Content();
+      frame = FrameRect(desktop, program.Window());
+      return content.width > 640 && desktop.IsShown(program.Window()) && LiesWithin(content, frame) &&
+             frame.width > content.width && !desktop.GrabShownContent(program.Window()).Empty();
+    });
+    ASSERT_TRUE(rests) << "no larger framed window: content " << Describe(content) << ", frame " << Describe(frame)
+                       << "\n"
+                       << program.Diagnostics();
+    SCOPED_TRACE("work area " + Describe(area) + ", frame " + Describe(frame) + ", content " + Describe(content));
+    EXPECT_TRUE(LiesWithin(frame, area)) << "the frame reaches out of the work area";
+    EXPECT_TRUE(LiesWithin(content, area)) << "the picture reaches under the task bar or off the screen";
+    const auto close = desktop.CloseButton(program.Window());
+    ASSERT_TRUE(close.has_value()) << "no close button\n" << desktop.DescribeFrames(program.Window());
+    EXPECT_TRUE(LiesWithin(*close, area)) << "close button at " << Describe(*close);
+    // The largest of the picture's shape: the frame fills the area's height.
+    EXPECT_EQ(frame.height, area.height);
+    EXPECT_NEAR(content.width * 3, content.height * 4, 4) << "not the picture's shape";
   }
 
   // Waits until the content shows at `wanted`.
@@ -60,29 +92,11 @@ class WorkAreaTest : public ::testing::Test {
 };
 
 TEST_F(WorkAreaTest, LargeShowsWhollyAboveTheTaskBarWithItsTitleBarOnTheScreen) {
+  OpenWindowedToTheMenu();
+  if (HasFatalFailure()) return;
   EXPECT_TRUE(ContentAt(kSmallOnTheWorkArea));
-
-  ASSERT_TRUE(program.WaitForReady("main screen")) << program.Diagnostics();
-  ASSERT_TRUE(program.PressKey("2", {"Control_L"})) << program.Diagnostics();
-  ScreenRect content, frame;
-  // At rest: larger than the small window, shown, and the frame around it.
-  const bool rests = PollUntil([&] {
-    content = program.Content();
-    frame = FrameRect(desktop, program.Window());
-    return content.width > 640 && desktop.IsShown(program.Window()) && LiesWithin(content, frame) &&
-           !desktop.GrabShownContent(program.Window()).Empty();
-  });
-  ASSERT_TRUE(rests) << "no larger window: content " << Describe(content) << "\n" << program.Diagnostics();
-  SCOPED_TRACE("work area " + Describe(area) + ", frame " + Describe(frame) + ", content " + Describe(content));
-
-  EXPECT_TRUE(LiesWithin(frame, area)) << "the frame reaches out of the work area";
-  EXPECT_TRUE(LiesWithin(content, area)) << "the picture reaches under the task bar or off the screen";
-  const auto close = desktop.CloseButton(program.Window());
-  ASSERT_TRUE(close.has_value()) << "no close button\n" << desktop.DescribeFrames(program.Window());
-  EXPECT_TRUE(LiesWithin(*close, area)) << "close button at " << Describe(*close);
-  // The largest of the picture's shape: the frame fills the area's height.
-  EXPECT_EQ(frame.height, area.height);
-  EXPECT_NEAR(content.width * 3, content.height * 4, 4) << "not the picture's shape";
+  LargeOnTheWorkArea();
+  if (HasFatalFailure()) return;
 
   // Back to the small window, in its place.
   ASSERT_TRUE(program.WaitForReady("main screen")) << program.Diagnostics();
@@ -103,7 +117,24 @@ TEST_F(WorkAreaTest, LargeShowsWhollyAboveTheTaskBarWithItsTitleBarOnTheScreen) 
   EXPECT_NE(preferences.find("<integer>768</integer>"), std::string::npos) << preferences;
 }
 
+// The first start is in full screen; Ctrl+2 from there is the same window.
+TEST_F(WorkAreaTest, LargeFromFullScreenShowsWhollyAboveTheTaskBar) {
+  program.Start();
+  ASSERT_TRUE(program.WaitForWindow()) << program.Diagnostics();
+  const ScreenImage title = program.SkipLogo([](const ScreenImage& s) { return TitleDiffers(s) == 0; });
+  ASSERT_EQ(TitleDiffers(title), 0) << "no title\n" << program.Diagnostics();
+  ASSERT_TRUE(program.WaitForReady("title")) << program.Diagnostics();
+  ASSERT_TRUE(program.PressKey("Return")) << program.Diagnostics();
+  ASSERT_TRUE(PollUntil([&] { return desktop.IsFullScreen(program.Window()); }, {}, Program::kTimeout))
+      << program.Diagnostics();
+  LargeOnTheWorkArea();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(EndedCleanly(EndWithSigterm(program), program, "SIGTERM"));
+}
+
 TEST_F(WorkAreaTest, TheAlertIsADialogOnTheWorkArea) {
+  OpenWindowedToTheMenu();
+  if (HasFatalFailure()) return;
   // A scores file nobody may write: clearing the table fails, which an alert
   // tells.
   EXPECT_TRUE(ContentAt(kSmallOnTheWorkArea));
