@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/PlatformFiles.h"
 #include "platform/PlatformLaunch.h"
 #include "platform/PlatformSystem.h"
 #include "support/Poll.h"
@@ -127,6 +128,34 @@ TEST(RunProgram, HelpersGetTheFoldersTheProgramUses) {
     for (const std::string& entry : expected)
       EXPECT_NE(("\n" + environment).find("\n" + entry + "\n"), std::string::npos) << entry << "\n" << environment;
   }
+}
+
+// Without a home the program has no folder of the user's, and a helper gets
+// none either: no HOME, and no folder variable with a relative value, which
+// the helper would take from its working folder. Absolute entries and other
+// variables pass as they are.
+TEST(RunProgram, WithoutAHomeNoRelativeFolderReachesAHelper) {
+  ScopedEnv home("HOME", nullptr);
+  const PasswordHomeLookup system = SetPasswordHomeLookup([] { return std::string(); });
+  ScopedEnv configHome("XDG_CONFIG_HOME", "relative/config");
+  ScopedEnv dataHome("XDG_DATA_HOME", "relative/data");
+  ScopedEnv cacheHome("XDG_CACHE_HOME", "relative/cache");
+  ScopedEnv runtime("XDG_RUNTIME_DIR", "relative/run");
+  ScopedEnv desktopDir("XDG_DESKTOP_DIR", "Desktop");
+  ScopedEnv stateHome("XDG_STATE_HOME", "/state");
+  ScopedEnv dataDirs("XDG_DATA_DIRS", "relative:/data/dirs");
+  ScopedEnv desktop("XDG_CURRENT_DESKTOP", "Test");
+  std::string environment;
+  const int status = RunProgram({"env"}, &environment, 5000);
+  SetPasswordHomeLookup(system);
+  ASSERT_EQ(status, 0);
+  environment = "\n" + environment;
+  for (const char* gone :
+       {"HOME=", "XDG_CONFIG_HOME=", "XDG_DATA_HOME=", "XDG_CACHE_HOME=", "XDG_RUNTIME_DIR=", "XDG_DESKTOP_DIR="})
+    EXPECT_EQ(environment.find(std::string("\n") + gone), std::string::npos) << gone << environment;
+  EXPECT_EQ(environment.find("relative"), std::string::npos) << environment;
+  for (const char* kept : {"XDG_STATE_HOME=/state\n", "XDG_DATA_DIRS=/data/dirs\n", "XDG_CURRENT_DESKTOP=Test\n"})
+    EXPECT_NE(environment.find(std::string("\n") + kept), std::string::npos) << kept << environment;
 }
 
 }  // namespace
