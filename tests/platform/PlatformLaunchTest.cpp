@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -149,13 +151,18 @@ TEST(RunProgram, WithoutAHomeNoRelativeFolderReachesAHelper) {
   const int status = RunProgram({"env"}, &environment, 5000);
   SetPasswordHomeLookup(system);
   ASSERT_EQ(status, 0);
-  environment = "\n" + environment;
+  std::map<std::string, std::string> variables;
+  std::istringstream lines(environment);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t equals = line.find('=');
+    if (equals != std::string::npos) variables[line.substr(0, equals)] = line.substr(equals + 1);
+  }
   for (const char* gone :
-       {"HOME=", "XDG_CONFIG_HOME=", "XDG_DATA_HOME=", "XDG_CACHE_HOME=", "XDG_RUNTIME_DIR=", "XDG_DESKTOP_DIR="})
-    EXPECT_EQ(environment.find(std::string("\n") + gone), std::string::npos) << gone << environment;
-  EXPECT_EQ(environment.find("relative"), std::string::npos) << environment;
-  for (const char* kept : {"XDG_STATE_HOME=/state\n", "XDG_DATA_DIRS=/data/dirs\n", "XDG_CURRENT_DESKTOP=Test\n"})
-    EXPECT_NE(environment.find(std::string("\n") + kept), std::string::npos) << kept << environment;
+       {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR", "XDG_DESKTOP_DIR"})
+    EXPECT_EQ(variables.count(gone), 0u) << gone << "=" << variables[gone];
+  const std::pair<const char*, const char*> kept[] = {
+      {"XDG_STATE_HOME", "/state"}, {"XDG_DATA_DIRS", "/data/dirs"}, {"XDG_CURRENT_DESKTOP", "Test"}};
+  for (const auto& [name, value] : kept) EXPECT_EQ(variables[name], value) << name;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -338,6 +339,17 @@ TEST_F(SafeSave, NothingButARegularFileIsASaveLock) {
   }
 }
 
+// What stands at the path, links followed, in words.
+std::string KindOf(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return "nothing";
+  if (S_ISREG(st.st_mode)) return "a regular file";
+  if (S_ISFIFO(st.st_mode)) return "a named pipe";
+  if (S_ISDIR(st.st_mode)) return "a folder";
+  if (S_ISCHR(st.st_mode)) return "a device";
+  return "something else";
+}
+
 // The names in a folder.
 std::set<std::string> Items(const std::string& folder) {
   std::set<std::string> names;
@@ -363,16 +375,16 @@ TEST_F(SafeSave, ASaveNeverReplacesWhatIsNotARegularFile) {
     const char* what;
     std::string path;    // the file saved
     std::string target;  // what stands at the end of its links
-    mode_t type;
+    const char* kind;
   } cases[] = {
-      {"a named pipe", pipe, pipe, S_IFIFO},
-      {"a folder", shelf, shelf, S_IFDIR},
-      {"a link to a named pipe", saved + "/Scores.plist", pipe, S_IFIFO},
-      {"a link to a folder", saved + "/Folder.plist", shelf, S_IFDIR},
-      {"a link to a device", saved + "/Prefs.plist", device, S_IFCHR},
+      {"a named pipe", pipe, pipe, "a named pipe"},
+      {"a folder", shelf, shelf, "a folder"},
+      {"a link to a named pipe", saved + "/Scores.plist", pipe, "a named pipe"},
+      {"a link to a folder", saved + "/Folder.plist", shelf, "a folder"},
+      {"a link to a device", saved + "/Prefs.plist", device, "a device"},
   };
   for (const Case& c : cases) {
-    if (c.type == S_IFCHR && !haveDevice) continue;
+    if (c.target == device && !haveDevice) continue;
     SCOPED_TRACE(c.what);
     if (c.path != c.target) {
       ASSERT_EQ(symlink(c.target.c_str(), c.path.c_str()), 0);
@@ -380,9 +392,7 @@ TEST_F(SafeSave, ASaveNeverReplacesWhatIsNotARegularFile) {
     const auto savedBefore = Items(saved), elsewhereBefore = Items(elsewhere);
     EXPECT_EQ(NEVER_WAITS(SaveLock(c.path).Result()), paramErr);
     EXPECT_EQ(NEVER_WAITS(SafeSaveFile(c.path, "new", 3)), paramErr);
-    struct stat st;
-    ASSERT_EQ(stat(c.target.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & S_IFMT, c.type) << "replaced";
+    EXPECT_EQ(KindOf(c.target), c.kind);
     EXPECT_EQ(Items(saved), savedBefore) << "something was made beside the link";
     EXPECT_EQ(Items(elsewhere), elsewhereBefore) << "something was made beside the target";
   }
@@ -435,20 +445,22 @@ TEST_F(SafeSave, TheSaveLockFileIsTheUsersOwn) {
   const std::string lock = folder / ".Scores.plist.lock";
   auto modeOf = [](const std::string& path) {
     struct stat st;
-    return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : mode_t(-1);
+    char octal[8] = "none";
+    if (stat(path.c_str(), &st) == 0) std::snprintf(octal, sizeof octal, "%04o", unsigned(st.st_mode & 07777));
+    return std::string(octal);
   };
   for (const mode_t mask : {mode_t(022), mode_t(0)}) {
-    SCOPED_TRACE(mask);
+    SCOPED_TRACE(mask == 0 ? "umask 0" : "umask 022");
     std::filesystem::remove(lock);
     const mode_t before = umask(mask);
     const OSErr hold = NEVER_WAITS(SaveLock(folder / "Scores.plist").Result());
     umask(before);
     EXPECT_EQ(hold, noErr);
-    EXPECT_EQ(modeOf(lock), 0600u);
+    EXPECT_EQ(modeOf(lock), "0600");
   }
   ASSERT_EQ(chmod(lock.c_str(), 0644), 0);
   EXPECT_EQ(NEVER_WAITS(SaveLock(folder / "Scores.plist").Result()), noErr);
-  EXPECT_EQ(modeOf(lock), 0600u);
+  EXPECT_EQ(modeOf(lock), "0600");
 }
 
 // Another user's lock file beside a file this user may write (a table two
