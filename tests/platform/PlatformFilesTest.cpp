@@ -286,7 +286,8 @@ TEST(PlatformFiles, ReadingOpensOnlyRegularFilesAndNeverWaits) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    const auto [opened, error] = CallNeverWaits("OpenRegularFileForReading", [&] {
+    const std::string call = "OpenRegularFileForReading(" + c.path + ")";
+    const auto [opened, error] = CallNeverWaits(call.c_str(), [&] {
       errno = 0;
       FILE* file = OpenRegularFileForReading(c.path);
       return std::pair(file, errno);
