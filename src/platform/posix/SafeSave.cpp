@@ -175,8 +175,8 @@ int OpenLockFile(const std::string& target) {
   const std::string path = JoinPath(ParentPath(target), "." + LastComponent(target) + ".lock");
   const int flags = O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
   int fd = open(path.c_str(), O_RDWR | O_CREAT | flags, 0600);
-  // A lock file that cannot be written (made while the folder could be
-  // written) locks as well.
+  // A lock file that cannot be written (the user's own made read-only, or on
+  // a file system mounted read-only) locks as well.
   if (fd < 0 && (errno == EACCES || errno == EROFS)) {
     fd = open(path.c_str(), O_RDONLY | flags);
     if (fd < 0 && errno == EACCES) return kLockFileNotOurs;
@@ -187,15 +187,14 @@ int OpenLockFile(const std::string& target) {
     errno = EINVAL;
     return -1;
   }
-  // A lock file of this user's that others may open (one made before the
-  // lock was the user's own) becomes the user's own.
+  // A lock file of this user's that others may open becomes the user's own.
   if (fd >= 0 && st.st_uid == geteuid() && (st.st_mode & 077) != 0) fchmod(fd, st.st_mode & 0700);
   return fd;
 }
 
 // Where the file system offers no flock (a network home without a lock
-// service) the save goes on without a hold, as it did before saves held
-// one: a save is worth more than the guard.
+// service) the save goes on without a hold: a save is worth more than the
+// guard against a second writer.
 bool NoLocksHere(int error) { return error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS; }
 
 enum class Hold { kHeld, kNoLocksHere, kFailed };
