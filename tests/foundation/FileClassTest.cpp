@@ -272,11 +272,12 @@ TEST(WellKnownFolders, WithoutAHomeTheUsersFoldersAreFatalAndNothingIsMade) {
   const PasswordHomeLookup system = SetPasswordHomeLookup([] { return std::string(); });
   const std::filesystem::path before = std::filesystem::current_path();
   ASSERT_EQ(chdir(work.c_str()), 0);
+  auto lastReport = [&] { return dialogs.Reports().empty() ? "none" : dialogs.Reports().back().message; };
   FileClass f;
   EXPECT_THROW(FindPreferencesFolder(&f, 0), FatalReport);
-  EXPECT_EQ(dialogs.Reports().back().message, "Unable to locate the Preferences folder.");
+  EXPECT_EQ(lastReport(), "Unable to locate the Preferences folder.");
   EXPECT_THROW(FindDesktopFolder(&f), FatalReport);
-  EXPECT_EQ(dialogs.Reports().back().message, "Unable to locate the Desktop folder.");
+  EXPECT_EQ(lastReport(), "Unable to locate the Desktop folder.");
   FileClass support;
   EXPECT_EQ(FindApplicationSupportFolder(&support, 0), 0);
   const bool empty = std::filesystem::is_empty(work);
