@@ -47,10 +47,16 @@ function(halvane_test_program target label srcs libs)
   # Tests build fast and still debug well; the libraries under test keep the
   # build type's optimisation.
   target_compile_options(${target} PRIVATE -Og)
+  # Each test's time limit comes from its label (tests/CMakeLists.txt).
+  set(timeout ${HALVANE_TEST_TIMEOUT_${label}})
+  if(NOT timeout)
+    message(FATAL_ERROR "No time limit for the tests labelled ${label}: set HALVANE_TEST_TIMEOUT_${label}")
+  endif()
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
     PROPERTIES LABELS "${label}"
+               TIMEOUT ${timeout}
                ENVIRONMENT "HALVANE_FIXTURES=${CMAKE_CURRENT_SOURCE_DIR}/fixtures"
                # a second variable in ENVIRONMENT would be split off by the
                # discovery script, so it goes through the modification list
@@ -66,5 +72,6 @@ function(halvane_test_program target label srcs libs)
            WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
   set_tests_properties(${target}.Shuffled PROPERTIES
     LABELS "${label}"
+    TIMEOUT ${HALVANE_WHOLE_PROGRAM_TIMEOUT}
     ENVIRONMENT "HALVANE_FIXTURES=${CMAKE_CURRENT_SOURCE_DIR}/fixtures;HALVANE_BUNDLE=${HALVANE_BUNDLE}")
 endfunction()

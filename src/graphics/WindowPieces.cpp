@@ -195,74 +195,68 @@ std::vector<ColourBox> ColourBoxesOfKind(const std::vector<UInt8>& kinds, const 
   return boxes;
 }
 
+WindowPixelProjection::WindowPixelProjection(const std::vector<ScissorBox>& covered) {
+  ClearUntakenPicture();
+  for (const ScissorBox& b : covered) {
+    const Rect noted = PortRectCovering(b);
+    NoteDrawnOverPicture(noted);
+    reach_.push_back(ReachOf(noted));
+  }
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glOrtho(0, Width(glDrawVars.windRect), 0, Height(glDrawVars.windRect), -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+}
+
+WindowPixelProjection::~WindowPixelProjection() {
+  glPopMatrix();
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+}
+
 namespace {
 
-// Draws in window pixels, y up, while it lives. What is drawn covers the
-// boxes given, which are noted as drawn over a kept picture: a drawing
-// that cannot say where it draws has no business over one.
-class WindowPixelProjection {
- public:
-  explicit WindowPixelProjection(const std::vector<ScissorBox>& covered) {
-    ClearUntakenPicture();
-    for (const ScissorBox& b : covered) {
-      const Rect noted = PortRectCovering(b);
-      NoteDrawnOverPicture(noted);
-      reach.push_back(ReachOf(noted));
-    }
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0, Width(glDrawVars.windRect), 0, Height(glDrawVars.windRect), -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-  }
-  ~WindowPixelProjection() {
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-  }
-  WindowPixelProjection(const WindowPixelProjection&) = delete;
-  WindowPixelProjection& operator=(const WindowPixelProjection&) = delete;
+// The window pixels a triangle's corners span.
+ScissorBox Spanned(const GLfloat* corners) {
+  const GLfloat xs[3] = {corners[0], corners[3], corners[6]}, ys[3] = {corners[1], corners[4], corners[7]};
+  const int left = int(std::floor(*std::min_element(xs, xs + 3)));
+  const int right = int(std::ceil(*std::max_element(xs, xs + 3)));
+  const int bottom = int(std::floor(*std::min_element(ys, ys + 3)));
+  const int top = int(std::ceil(*std::max_element(ys, ys + 3)));
+  return ScissorBox{left, bottom, right - left, top - bottom};
+}
 
-  // Draws the triangles (three coordinates a vertex), each of which must lie
-  // inside what a noted box can reach; one that does not is told.
-  void DrawTriangles(const std::vector<GLfloat>& vertices) const {
-    for (size_t v = 0; v + 9 <= vertices.size(); v += 9) {
-      const ScissorBox drawn = Spanned(&vertices[v]);
-      if (std::none_of(reach.begin(), reach.end(), [&drawn](const ScissorBox& r) { return Holds(r, drawn); }))
-        TellStray(drawn);
-    }
-    glVertexPointer(3, GL_FLOAT, 0, vertices.data());
-    glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertices.size() / 3));
-  }
+bool Holds(const ScissorBox& outer, const ScissorBox& b) {
+  return b.x >= outer.x && b.y >= outer.y && b.x + b.width <= outer.x + outer.width &&
+         b.y + b.height <= outer.y + outer.height;
+}
 
- private:
-  std::vector<ScissorBox> reach;
+void TellStray(const ScissorBox& drawn) {
+  if (windowPixelStrayProc) {
+    windowPixelStrayProc(drawn);
+    return;
+  }
+  std::fprintf(stderr, "window-pixel draw outside the boxes it noted: %d x %d at (%d, %d)\n", int(drawn.width),
+               int(drawn.height), int(drawn.x), int(drawn.y));
+}
 
-  // The window pixels a triangle's corners span.
-  static ScissorBox Spanned(const GLfloat* corners) {
-    const GLfloat xs[3] = {corners[0], corners[3], corners[6]}, ys[3] = {corners[1], corners[4], corners[7]};
-    const int left = int(std::floor(*std::min_element(xs, xs + 3)));
-    const int right = int(std::ceil(*std::max_element(xs, xs + 3)));
-    const int bottom = int(std::floor(*std::min_element(ys, ys + 3)));
-    const int top = int(std::ceil(*std::max_element(ys, ys + 3)));
-    return ScissorBox{left, bottom, right - left, top - bottom};
+}  // namespace
+
+void WindowPixelProjection::DrawTriangles(const std::vector<GLfloat>& vertices) const {
+  for (size_t v = 0; v + 9 <= vertices.size(); v += 9) {
+    const ScissorBox drawn = Spanned(&vertices[v]);
+    if (std::none_of(reach_.begin(), reach_.end(), [&drawn](const ScissorBox& r) { return Holds(r, drawn); }))
+      TellStray(drawn);
   }
-  static bool Holds(const ScissorBox& outer, const ScissorBox& b) {
-    return b.x >= outer.x && b.y >= outer.y && b.x + b.width <= outer.x + outer.width &&
-           b.y + b.height <= outer.y + outer.height;
-  }
-  static void TellStray(const ScissorBox& drawn) {
-    if (windowPixelStrayProc) {
-      windowPixelStrayProc(drawn);
-      return;
-    }
-    std::fprintf(stderr, "window-pixel draw outside the boxes it noted: %d x %d at (%d, %d)\n", int(drawn.width),
-                 int(drawn.height), int(drawn.x), int(drawn.y));
-  }
-};
+  glVertexPointer(3, GL_FLOAT, 0, vertices.data());
+  glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertices.size() / 3));
+}
+
+namespace {
 
 // Two triangles a box, the corners in window pixels.
 void PushBoxCorners(const ScissorBox& b, std::vector<GLfloat>* vertices) {

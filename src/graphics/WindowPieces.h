@@ -82,6 +82,26 @@ std::vector<ColourBox> ColourBoxesOfKind(const std::vector<UInt8>& kinds, const 
 // is written to standard error.
 extern void (*windowPixelStrayProc)(const ScissorBox& drawn);
 
+// Draws in window pixels, y up, while it lives. What is drawn covers the
+// boxes given, which are noted as drawn over a kept picture: a drawing
+// that cannot say where it draws has no business over one. The colour
+// boxes and the window copy draw through it.
+class WindowPixelProjection {
+ public:
+  explicit WindowPixelProjection(const std::vector<ScissorBox>& covered);
+  ~WindowPixelProjection();
+  WindowPixelProjection(const WindowPixelProjection&) = delete;
+  WindowPixelProjection& operator=(const WindowPixelProjection&) = delete;
+
+  // Draws the triangles (three coordinates a vertex) with the arrays and
+  // state set up; each must lie inside what a noted box can reach, and one
+  // that does not is told to windowPixelStrayProc.
+  void DrawTriangles(const std::vector<float>& vertices) const;
+
+ private:
+  std::vector<ScissorBox> reach_;
+};
+
 // Blends each box's colour over it (one, one minus its opacity), untextured,
 // all in one draw: the same pixels as a texture of that colour and opacity
 // drawn there, without reading a texel. Counted in imageDrawCOUNTS, and

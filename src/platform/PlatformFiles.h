@@ -112,8 +112,15 @@ OSErr PlatformReadFork(SInt16 fork, SInt64 offset, void* bytes, SInt64 count);
 // save of platform/SafeSave.h; the fork then reads the new content.
 OSErr PlatformReplaceForkContent(SInt16 fork, const FSRef& item, const void* bytes, SInt64 count);
 
-// The user's home folder: $HOME, else the password entry.
+// The user's home folder: $HOME when it is absolute, else the password
+// entry's when that is; empty when neither is (the user's folders below are
+// then not found, unless an absolute XDG variable names them).
 std::string HomePath();
+// Test seam: the home folder of the user's password entry ("" for none),
+// which HomePath falls back on; null puts back the system's look-up. Answers
+// the one in use before.
+typedef std::string (*PasswordHomeLookup)();
+PasswordHomeLookup SetPasswordHomeLookup(PasswordHomeLookup lookup);
 // The XDG base folders. An XDG variable holding a relative path is ignored,
 // as if it were unset. The user's configuration folder: $XDG_CONFIG_HOME,
 // else ~/.config (empty without a home folder).
@@ -130,7 +137,9 @@ std::vector<std::string> PlatformDataFolders();
 // relative value). A folder the program has none of (no home) is left out.
 std::vector<std::string> PlatformFolderEnvironment();
 // The path of the folder; with `create`, made (with its parents) when
-// missing. -43 when it is missing and may not be made.
+// missing. -43 when it is missing and may not be made, and when it is the
+// user's and the user's home is unknown (nothing is made then, and never in
+// the working folder).
 OSErr PlatformFindFolder(PlatformFolder which, bool local, bool create, FSRef* folder);
 
 // The running program's own file, symbolic links resolved; empty when unknown.
@@ -139,6 +148,13 @@ std::string PlatformExecutablePath();
 SInt32 PlatformOpenDescriptorCount();
 // Makes the folder the process's working directory: 0, or -1 with errno set.
 int PlatformChangeWorkingFolder(const std::string& path);
+// Test seam: the flock(2) through which the save lock (SafeSave.h) and the
+// preferences folder's lock (InstanceLock.h) take their holds; it answers as
+// flock does (0, or -1 with errno set). The setter returns the call in use
+// before; null puts back the system's own.
+typedef int (*FileLockCall)(int fd, int operation);
+FileLockCall SetFileLockCall(FileLockCall call);
+
 // The path names a regular file (symbolic links followed).
 bool PlatformIsRegularFile(const std::string& path);
 // Whether the volume holding the item is mounted read-only; the error of

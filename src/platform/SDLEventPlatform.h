@@ -17,6 +17,15 @@ void SetSDLEventWindow(PlatformWindow* window);
 // or from full screen): the focus loss this brings, until the focus comes
 // back, is neither a suspend nor, when it ends, a resume.
 void NoteWindowHiddenByProgram(PlatformWindow* window);
+// Which keys the display holds right now, as a 128-bit key map (as
+// EventPlatform::GetKeys fills one); false when it cannot say. When a dialog
+// of the program goes, the keys it says are held are held in the game
+// (the focus the dialog took made SDL let them go), and the others let go,
+// except those pressed at the dialog. The platform asks the X server
+// (XQueryKeymap); tests install their own. Null restores the X server's;
+// answers the reader installed before.
+using DisplayKeysReader = bool (*)(UInt8 map[16]);
+DisplayKeysReader SetDisplayKeysReader(DisplayKeysReader reader);
 // The window record's handle of a window SDL made, for programs that drive
 // SDL themselves (tests, fuzzers); the back end's headers stay its own.
 PlatformWindow* PlatformWindowOfSDL(SDL_Window* window);

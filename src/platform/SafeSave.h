@@ -6,7 +6,10 @@
 //      symbolic links at `path` (also when that file does not exist yet: a
 //      dangling link is written through, never replaced by a file). An
 //      existing file without any write permission is not replaced: the save
-//      answers -54 and changes nothing. Temporary files of earlier saves of
+//      answers -54 and changes nothing. Only a regular file (or nothing
+//      yet) is replaced: a save whose file is a named pipe, a device or a
+//      folder (also at the end of a link) answers -50 and makes nothing,
+//      neither a temporary nor a lock. Temporary files of earlier saves of
 //      the same file by processes that no longer exist are removed;
 //   1. creates a temporary file beside the file (same folder, so the rename
 //      below stays on one file system), with the old file's permissions plus
@@ -39,14 +42,19 @@ OSErr SafeSaveFile(const std::string& path, const void* bytes, SInt64 count);
 // that reads the file, merges and writes it back: held from the read to the
 // rename, no other writer's save falls between. It is an flock on a lock
 // file beside the file a save of `path` replaces (the end of its chain of
-// links): ".NAME.lock", made when missing and kept. The hold goes with the
-// process however it ends, and no program the process starts inherits it.
+// links): ".NAME.lock", made when missing (readable and writable by the user
+// alone) and kept. The hold goes with the process however it ends, and no
+// program the process starts inherits it.
 // A writer waits for another's hold at most kSaveLockWaitMs, and once a
 // quit signal has come at most kSaveLockQuitWaitMs more; Result() is then
-// fBsyErr. Any other failure (a missing folder, anything but a regular file
-// at the lock's place) is the error of the step that failed. A writer holds
-// one file at a time: a second hold on the same file in the same process
-// waits for the first as another process's would.
+// fBsyErr. The lock never costs a save where it cannot be had at all: on a
+// file system without flock (ENOLCK, EOPNOTSUPP, ENOSYS) and with another
+// user's lock file, Result() is noErr and nothing is held. A file that no
+// save may replace (anything but a regular file) answers -50 with no lock
+// file made; any other failure (a missing folder, anything but a regular
+// file at the lock's place) is the error of the step that failed. A writer
+// holds one file at a time: a second hold on the same file in the same
+// process waits for the first as another process's would.
 class SaveLock {
  public:
   explicit SaveLock(const std::string& path);

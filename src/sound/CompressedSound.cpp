@@ -263,6 +263,10 @@ bool TakeMusicLap(OggVorbis_File* vf, MusicLap* lap) {
       continue;
     }
     failed = 0;
+    // The library never hands back more samples than asked for, and with
+    // one stream ov_info answers the same record every time: the first and
+    // last checks cannot fail while it keeps that contract, so no stream can
+    // reach them (they stay for a library that breaks it).
     if (got > n1 - count || !pcm || ov_info(vf, -1) != vi) return false;
     for (int c = 0; c < channels; ++c) std::copy(pcm[c], pcm[c] + got, lap->samples[size_t(c)].begin() + count);
     count += int(got);

@@ -7,6 +7,7 @@
 #include "foundation/FileClass.h"
 #include "foundation/Paths.h"
 #include "foundation/StringFunctions.h"
+#include "platform/PlatformFiles.h"
 #include "support/RecordingDialogs.h"
 #include "support/TempFolder.h"
 
@@ -256,6 +257,33 @@ TEST(WellKnownFolders, FoldersThatCannotBeFoundAreFatal) {
   EXPECT_THROW(FindDesktopFolder(&f), FatalReport);
   EXPECT_EQ(dialogs.Reports().back().message, "Unable to locate the Desktop folder.");
   EXPECT_EQ(dialogs.Reports().back().detail, "-43");
+}
+
+// Without an absolute HOME and without a password entry the user's folders
+// are unknown: finding them is the fatal report, and nothing is made, in the
+// working folder least of all.
+TEST(WellKnownFolders, WithoutAHomeTheUsersFoldersAreFatalAndNothingIsMade) {
+  ScopedHome home;
+  RecordingDialogs dialogs;
+  const std::string work = home.Folder().MakeFolder("work");
+  ScopedEnv noHome("HOME", nullptr);
+  ScopedEnv noConfig("XDG_CONFIG_HOME", nullptr);
+  ScopedEnv noData("XDG_DATA_HOME", nullptr);
+  const PasswordHomeLookup system = SetPasswordHomeLookup([] { return std::string(); });
+  const std::filesystem::path before = std::filesystem::current_path();
+  ASSERT_EQ(chdir(work.c_str()), 0);
+  auto lastReport = [&] { return dialogs.Reports().empty() ? "none" : dialogs.Reports().back().message; };
+  FileClass f;
+  EXPECT_THROW(FindPreferencesFolder(&f, 0), FatalReport);
+  EXPECT_EQ(lastReport(), "Unable to locate the Preferences folder.");
+  EXPECT_THROW(FindDesktopFolder(&f), FatalReport);
+  EXPECT_EQ(lastReport(), "Unable to locate the Desktop folder.");
+  FileClass support;
+  EXPECT_EQ(FindApplicationSupportFolder(&support, 0), 0);
+  const bool empty = std::filesystem::is_empty(work);
+  ASSERT_EQ(chdir(before.c_str()), 0);
+  SetPasswordHomeLookup(system);
+  EXPECT_TRUE(empty) << "something was made in the working folder";
 }
 
 TEST(HomeFile, SetUpFindsTheBundleItsFolderAndTheSupportFolderOnce) {

@@ -206,10 +206,10 @@ TEST_F(LoopTest, KeysSetPlayerBytes) {
   EXPECT_EQ(mainINPUT[InputSlot(kActionLeft, 0)], 0);
 }
 
-// Each press of Escape acts once. One typed before the game (as it closes a
-// screen; nothing steps a game then) is not kept to pause the game once it
-// plays; one typed in the game pauses it.
-TEST_F(LoopTest, EscapePausesOncePerPress) {
+// An Escape typed before the game (as it closes a screen; nothing steps a
+// game then) is not kept to pause the game once it plays; one typed in the
+// game pauses it.
+TEST_F(LoopTest, AnEscapeTypedBeforeTheGameIsNotKeptAndOneInItPauses) {
   Key(keycode::kEscape, keychar::kEscape);
   FrozenGame();
   for (int i = 0; i < 3; ++i) GameStep();
@@ -217,6 +217,30 @@ TEST_F(LoopTest, EscapePausesOncePerPress) {
   Key(keycode::kEscape, keychar::kEscape);
   EXPECT_EQ(gamePAUSE, 1);
   EXPECT_TRUE(pauseSCREEN.IsOpen());
+}
+
+// Escape held pauses once: once the pause box has let the game go, the
+// key's repeats do not pause it again; a new press does.
+TEST_F(LoopTest, AHeldEscapePausesOnce) {
+  FrozenGame();
+  platform.PostKey(PlatformEvent::KeyDown, keycode::kEscape, keychar::kEscape);
+  GameStep();
+  ASSERT_EQ(gamePAUSE, 1);
+  // The pause box resumes; the key is still held, and repeats more slowly
+  // than the loop steps.
+  pauseSCREEN.Close();
+  gamePAUSE = 0;
+  for (int i = 0; i < 10; ++i) {
+    platform.PostKey(PlatformEvent::KeyRepeat, keycode::kEscape, keychar::kEscape);
+    GameStep();
+    GameStep();
+    EXPECT_EQ(gamePAUSE, 0) << "repeat " << i;
+  }
+  platform.PostKey(PlatformEvent::KeyUp, keycode::kEscape, keychar::kEscape);
+  GameStep();
+  EXPECT_EQ(gamePAUSE, 0);
+  Key(keycode::kEscape, keychar::kEscape);
+  EXPECT_EQ(gamePAUSE, 1) << "a new press did not pause";
 }
 
 TEST_F(LoopTest, ReturnPausesEvenThoughTheGameStepClearsIt) {

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -14,7 +15,9 @@
 
 #include "platform/ChildProcess.h"
 #include "platform/InstanceLock.h"
+#include "platform/PlatformFiles.h"
 #include "platform/PlatformSystem.h"
+#include "support/NeverWaits.h"
 #include "support/OrdinaryUser.h"
 #include "support/Poll.h"
 #include "support/TempFolder.h"
@@ -22,20 +25,18 @@
 namespace {
 
 // What a claim of the folder answers in another process (as a second start
-// of the program would); -1 when the child did not end normally.
+// of the program would); -1 when the child did not end normally, or not
+// within the deadline of a call that never waits.
 int ClaimInAnotherProcess(const std::string& folder) {
   pid_t child = fork();
   if (child == 0) _exit(int(ClaimInstanceFolder(folder)));
-  int status = 0;
-  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
+  return ChildExitWithin(child);
 }
 
 bool AskInAnotherProcess(const std::string& folder) {
   pid_t child = fork();
   if (child == 0) _exit(AskRunningInstanceToFront(folder) ? 0 : 1);
-  int status = 0;
-  return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return ChildExitWithin(child) == 0;
 }
 
 class InstanceLockTest : public ::testing::Test {
@@ -45,19 +46,19 @@ class InstanceLockTest : public ::testing::Test {
 };
 
 TEST_F(InstanceLockTest, TheFirstTakerHoldsTheFolderAndASecondIsRefused) {
-  ASSERT_EQ(ClaimInstanceFolder(folder.Path()), InstanceClaim::kFirst);
+  ASSERT_EQ(NEVER_WAITS(ClaimInstanceFolder(folder.Path())), InstanceClaim::kFirst);
   EXPECT_EQ(ClaimInAnotherProcess(folder.Path()), int(InstanceClaim::kAnotherRuns));
   ReleaseInstanceClaim();
   EXPECT_EQ(ClaimInAnotherProcess(folder.Path()), int(InstanceClaim::kFirst)) << "the lock ends with its holder";
 }
 
 TEST_F(InstanceLockTest, ASecondStartAsksTheHolderToComeToTheFront) {
-  ASSERT_EQ(ClaimInstanceFolder(folder.Path()), InstanceClaim::kFirst);
-  EXPECT_FALSE(InstanceFrontRequested());
+  ASSERT_EQ(NEVER_WAITS(ClaimInstanceFolder(folder.Path())), InstanceClaim::kFirst);
+  EXPECT_FALSE(NEVER_WAITS(InstanceFrontRequested()));
   EXPECT_TRUE(AskInAnotherProcess(folder.Path()));
   EXPECT_TRUE(AskInAnotherProcess(folder.Path()));
-  EXPECT_TRUE(InstanceFrontRequested());
-  EXPECT_FALSE(InstanceFrontRequested()) << "a request is answered once";
+  EXPECT_TRUE(NEVER_WAITS(InstanceFrontRequested()));
+  EXPECT_FALSE(NEVER_WAITS(InstanceFrontRequested())) << "a request is answered once";
   ReleaseInstanceClaim();
   EXPECT_FALSE(AskInAnotherProcess(folder.Path())) << "no copy listens";
 }
@@ -65,7 +66,7 @@ TEST_F(InstanceLockTest, ASecondStartAsksTheHolderToComeToTheFront) {
 // A program the game starts (a link opened in a browser) outlives it at
 // times; it must not keep the folder taken.
 TEST_F(InstanceLockTest, NoChildProgramInheritsTheLock) {
-  ASSERT_EQ(ClaimInstanceFolder(folder.Path()), InstanceClaim::kFirst);
+  ASSERT_EQ(NEVER_WAITS(ClaimInstanceFolder(folder.Path())), InstanceClaim::kFirst);
   pid_t sleeper = fork();
   if (sleeper == 0) {
     execlp("sleep", "sleep", "30", static_cast<char*>(nullptr));
@@ -103,9 +104,39 @@ TEST_F(InstanceLockTest, NoLockWithoutAFolderToHoldItIn) {
       return (ClaimInstanceFolder(c.path) == InstanceClaim::kUnavailable ? 0 : 1) | (InstanceFrontRequested() ? 2 : 0) |
              (AskRunningInstanceToFront(c.path) ? 4 : 0);
     };
-    EXPECT_EQ(c.needsUser ? RunAsOrdinaryUser(check) : check(), 0)
+    EXPECT_EQ(c.needsUser ? RunAsOrdinaryUser(check) : CallNeverWaits("the claim, the look and the ask", check), 0)
         << "1: a claim, 2: a request heard, 4: a request sent, -1: the check did not end";
   }
+}
+
+int lockError = 0;
+
+// Where the file system has no flock (a network home without a lock service)
+// the folder has no lock and the program runs as it would without one; a
+// lock another holds is told as such.
+TEST_F(InstanceLockTest, WithoutFlockTheFolderHasNoLock) {
+  const struct {
+    int error;
+    InstanceClaim claim;
+  } cases[] = {
+      {ENOLCK, InstanceClaim::kUnavailable},
+      {EOPNOTSUPP, InstanceClaim::kUnavailable},
+      {ENOSYS, InstanceClaim::kUnavailable},
+      {EWOULDBLOCK, InstanceClaim::kAnotherRuns},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error);
+    lockError = c.error;
+    const FileLockCall system = SetFileLockCall([](int, int) {
+      errno = lockError;
+      return -1;
+    });
+    const InstanceClaim claim = NEVER_WAITS(ClaimInstanceFolder(folder.Path()));
+    SetFileLockCall(system);
+    EXPECT_EQ(claim, c.claim);
+    EXPECT_FALSE(NEVER_WAITS(InstanceFrontRequested()));
+  }
+  EXPECT_EQ(NEVER_WAITS(ClaimInstanceFolder(folder.Path())), InstanceClaim::kFirst) << "the system's flock is back";
 }
 
 // Anything but a regular file at the lock's place leaves the folder without
@@ -148,8 +179,8 @@ TEST_F(InstanceLockTest, TheRequestPipeIsNeverReadThroughALink) {
   ASSERT_GE(theirFd, 0);
   ASSERT_EQ(symlink(theirs.c_str(), (folder / "Halvane.front").c_str()), 0);
   ASSERT_EQ(write(theirFd, "xy", 2), 2);
-  ASSERT_EQ(ClaimInstanceFolder(folder.Path()), InstanceClaim::kFirst);
-  EXPECT_FALSE(InstanceFrontRequested());
+  ASSERT_EQ(NEVER_WAITS(ClaimInstanceFolder(folder.Path())), InstanceClaim::kFirst);
+  EXPECT_FALSE(NEVER_WAITS(InstanceFrontRequested()));
   EXPECT_FALSE(AskInAnotherProcess(folder.Path()));
   char left[4] = {};
   EXPECT_EQ(read(theirFd, left, sizeof left), 2) << "their pipe was drained";
@@ -160,15 +191,15 @@ TEST_F(InstanceLockTest, TheRequestPipeIsNeverReadThroughALink) {
 // A writer that never pauses cannot hold the holder's loop: each call reads
 // a bounded number of requests, and what is left answers the next call.
 TEST_F(InstanceLockTest, EachLookAtThePipeReadsABoundedNumberOfRequests) {
-  ASSERT_EQ(ClaimInstanceFolder(folder.Path()), InstanceClaim::kFirst);
+  ASSERT_EQ(NEVER_WAITS(ClaimInstanceFolder(folder.Path())), InstanceClaim::kFirst);
   const int pipe = open((folder / "Halvane.front").c_str(), O_WRONLY | O_NONBLOCK);
   ASSERT_GE(pipe, 0);
   const std::string requests(kFrontRequestBytesPerCall + 1, 'f');
   ASSERT_EQ(write(pipe, requests.data(), requests.size()), ssize_t(requests.size()));
   close(pipe);
-  EXPECT_TRUE(InstanceFrontRequested());
-  EXPECT_TRUE(InstanceFrontRequested()) << "the first call read more than its share";
-  EXPECT_FALSE(InstanceFrontRequested());
+  EXPECT_TRUE(NEVER_WAITS(InstanceFrontRequested()));
+  EXPECT_TRUE(NEVER_WAITS(InstanceFrontRequested())) << "the first call read more than its share";
+  EXPECT_FALSE(NEVER_WAITS(InstanceFrontRequested()));
 }
 
 // Whether this process holds a descriptor of the file at `path`.
@@ -193,7 +224,7 @@ void ServeWhetherHeld(ChildLink* link, void*) {
 // run apart) hold no copy of the lock, so none keeps the folder taken after
 // the program's end; the program's own lock stays held all the same.
 TEST_F(InstanceLockTest, NoChildThePlatformForksHoldsTheLock) {
-  ASSERT_EQ(ClaimInstanceFolder(folder.Path()), InstanceClaim::kFirst);
+  ASSERT_EQ(NEVER_WAITS(ClaimInstanceFolder(folder.Path())), InstanceClaim::kFirst);
   lockPath = folder / "Halvane.lock";
   ASSERT_TRUE(HoldsDescriptorOf(lockPath));
   struct Case {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/PlatformFiles.h"
+#include "support/NeverWaits.h"
 #include "support/OrdinaryUser.h"
 #include "support/TempFolder.h"
 
@@ -159,6 +160,52 @@ TEST(PlatformFiles, XdgBaseFoldersIgnoreRelativeValues) {
   }
 }
 
+// Without an absolute HOME and without a password entry the user's folders
+// are unknown: none is found and nothing is made, least of all in the
+// working folder; no relative value stands in for a folder. The folders that
+// are no one's own are still found.
+TEST(PlatformFiles, WithoutAHomeTheUsersFoldersAreNotFoundAndNothingIsMade) {
+  ScopedHome home;
+  const std::string work = home.Folder().MakeFolder("work");
+  home.Folder().MakeFolder("work/Desktop");
+  const struct {
+    const char* what;
+    const char* home;
+    std::string (*passwordHome)();
+  } homes[] = {
+      {"no HOME, no password entry", nullptr, [] { return std::string(); }},
+      {"a relative HOME and password entry", "home", [] { return std::string("home"); }},
+  };
+  const std::filesystem::path before = std::filesystem::current_path();
+  ASSERT_EQ(chdir(work.c_str()), 0);
+  for (const auto& h : homes) {
+    SCOPED_TRACE(h.what);
+    ScopedEnv homeVar("HOME", h.home);
+    ScopedEnv config("XDG_CONFIG_HOME", "conf");
+    ScopedEnv data("XDG_DATA_HOME", "data");
+    const PasswordHomeLookup system = SetPasswordHomeLookup(h.passwordHome);
+    EXPECT_EQ(HomePath(), "");
+    EXPECT_EQ(PlatformConfigHome(), "");
+    for (PlatformFolder which :
+         {kPreferencesFolderType, kApplicationSupportFolderType, kDesktopFolderType, kTrashFolderType}) {
+      SCOPED_TRACE(which);
+      for (bool create : {false, true}) {
+        FSRef folder;
+        EXPECT_EQ(PlatformFindFolder(which, false, create, &folder), fnfErr) << folder.path;
+      }
+    }
+    FSRef folder;
+    EXPECT_EQ(PlatformFindFolder(kTemporaryFolderType, false, true, &folder), noErr);
+    for (const std::string& entry : PlatformFolderEnvironment())
+      EXPECT_TRUE(entry.rfind("XDG_CONFIG_DIRS=/", 0) == 0 || entry.rfind("XDG_DATA_DIRS=/", 0) == 0) << entry;
+    SetPasswordHomeLookup(system);
+  }
+  std::vector<std::string> made;
+  for (const auto& entry : std::filesystem::directory_iterator(work)) made.push_back(entry.path().filename());
+  ASSERT_EQ(chdir(before.c_str()), 0);
+  EXPECT_EQ(made, std::vector<std::string>{"Desktop"}) << "made in the working folder";
+}
+
 TEST(PlatformFiles, AFolderThatMayNotBeMadeIsNotFound) {
   ScopedHome home;
   FSRef folder;
@@ -239,8 +286,12 @@ TEST(PlatformFiles, ReadingOpensOnlyRegularFilesAndNeverWaits) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    errno = 0;
-    FILE* opened = OpenRegularFileForReading(c.path);
+    const std::string call = "OpenRegularFileForReading(" + c.path + ")";
+    const auto [opened, error] = CallNeverWaits(call.c_str(), [&] {
+      errno = 0;
+      FILE* file = OpenRegularFileForReading(c.path);
+      return std::pair(file, errno);
+    });
     EXPECT_EQ(opened != nullptr, c.opens);
     if (opened) {
       char text[8] = {};
@@ -248,12 +299,12 @@ TEST(PlatformFiles, ReadingOpensOnlyRegularFilesAndNeverWaits) {
       EXPECT_EQ(std::string(text), "text");
       std::fclose(opened);
     } else {
-      EXPECT_EQ(errno, c.error);
+      EXPECT_EQ(error, c.error);
     }
   }
   // A read fork on a named pipe opens at once and holds nothing.
   SInt16 fork = -1;
-  ASSERT_EQ(PlatformOpenFork(FSRef{pipe}, false, &fork), noErr);
+  ASSERT_EQ(NEVER_WAITS(PlatformOpenFork(FSRef{pipe}, false, &fork)), noErr);
   SInt64 length = -1;
   EXPECT_EQ(PlatformForkLength(fork, &length), noErr);
   EXPECT_EQ(length, 0);

@@ -7,11 +7,14 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "platform/PlatformFiles.h"
 #include "platform/PlatformLaunch.h"
 #include "platform/PlatformSystem.h"
 #include "support/Poll.h"
@@ -127,6 +130,39 @@ TEST(RunProgram, HelpersGetTheFoldersTheProgramUses) {
     for (const std::string& entry : expected)
       EXPECT_NE(("\n" + environment).find("\n" + entry + "\n"), std::string::npos) << entry << "\n" << environment;
   }
+}
+
+// Without a home the program has no folder of the user's, and a helper gets
+// none either: no HOME, and no folder variable with a relative value, which
+// the helper would take from its working folder. Absolute entries and other
+// variables pass as they are.
+TEST(RunProgram, WithoutAHomeNoRelativeFolderReachesAHelper) {
+  ScopedEnv home("HOME", nullptr);
+  const PasswordHomeLookup system = SetPasswordHomeLookup([] { return std::string(); });
+  ScopedEnv configHome("XDG_CONFIG_HOME", "relative/config");
+  ScopedEnv dataHome("XDG_DATA_HOME", "relative/data");
+  ScopedEnv cacheHome("XDG_CACHE_HOME", "relative/cache");
+  ScopedEnv runtime("XDG_RUNTIME_DIR", "relative/run");
+  ScopedEnv desktopDir("XDG_DESKTOP_DIR", "Desktop");
+  ScopedEnv stateHome("XDG_STATE_HOME", "/state");
+  ScopedEnv dataDirs("XDG_DATA_DIRS", "relative:/data/dirs");
+  ScopedEnv desktop("XDG_CURRENT_DESKTOP", "Test");
+  std::string environment;
+  const int status = RunProgram({"env"}, &environment, 5000);
+  SetPasswordHomeLookup(system);
+  ASSERT_EQ(status, 0);
+  std::map<std::string, std::string> variables;
+  std::istringstream lines(environment);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t equals = line.find('=');
+    if (equals != std::string::npos) variables[line.substr(0, equals)] = line.substr(equals + 1);
+  }
+  for (const char* gone :
+       {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR", "XDG_DESKTOP_DIR"})
+    EXPECT_EQ(variables.count(gone), 0u) << gone << "=" << variables[gone];
+  const std::pair<const char*, const char*> kept[] = {
+      {"XDG_STATE_HOME", "/state"}, {"XDG_DATA_DIRS", "/data/dirs"}, {"XDG_CURRENT_DESKTOP", "Test"}};
+  for (const auto& [name, value] : kept) EXPECT_EQ(variables[name], value) << name;
 }
 
 }  // namespace

@@ -2,20 +2,25 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/PlatformFiles.h"
 #include "platform/PlatformSystem.h"
 #include "platform/SafeSave.h"
+#include "support/NeverWaits.h"
 #include "support/OrdinaryUser.h"
 #include "support/TempFolder.h"
 
@@ -292,17 +297,17 @@ TEST_F(SafeSave, ASaveLockKeepsOtherWritersOutForAShortWhile) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since).count();
   };
   {
-    SaveLock holder(path);
-    ASSERT_EQ(holder.Result(), noErr);
-    EXPECT_EQ(SaveLock(link).Result(), fBsyErr);
+    const auto holder = NEVER_WAITS(std::make_unique<SaveLock>(path));
+    ASSERT_EQ(holder->Result(), noErr);
+    EXPECT_EQ(NEVER_WAITS(SaveLock(link).Result()), fBsyErr);
     WatchTerminationSignals();
     raise(SIGTERM);
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(SaveLock(path).Result(), fBsyErr);
+    EXPECT_EQ(NEVER_WAITS(SaveLock(path).Result()), fBsyErr);
     EXPECT_LT(elapsedMs(start), kSaveLockWaitMs) << "the quit signal did not cut the wait short";
     UnwatchTerminationSignals();
   }
-  EXPECT_EQ(SaveLock(link).Result(), noErr) << "the hold goes with its holder";
+  EXPECT_EQ(NEVER_WAITS(SaveLock(link).Result()), noErr) << "the hold goes with its holder";
   EXPECT_TRUE(std::filesystem::is_regular_file(folder / ".Scores.plist.lock"));
 }
 
@@ -332,6 +337,149 @@ TEST_F(SafeSave, NothingButARegularFileIsASaveLock) {
     ASSERT_NE(result, 100) << "the ordinary user cannot write the test's folder";
     EXPECT_EQ(result, 0) << "1: held, -1: the hold did not end";
   }
+}
+
+// What stands at the path, links followed, in words.
+std::string KindOf(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return "nothing";
+  if (S_ISREG(st.st_mode)) return "a regular file";
+  if (S_ISFIFO(st.st_mode)) return "a named pipe";
+  if (S_ISDIR(st.st_mode)) return "a folder";
+  if (S_ISCHR(st.st_mode)) return "a device";
+  return "something else";
+}
+
+// The names in a folder.
+std::set<std::string> Items(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename());
+  return names;
+}
+
+// A save never puts a file in the place of what is not a regular file (a
+// named pipe, a device, a folder), also at the end of a link: it fails as a
+// failed save before any lock or temporary is made, and what was there stays
+// what it was.
+TEST_F(SafeSave, ASaveNeverReplacesWhatIsNotARegularFile) {
+  const std::string elsewhere = folder.MakeFolder("elsewhere");
+  const std::string saved = folder.MakeFolder("saved");
+  const std::string pipe = elsewhere + "/Pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const std::string shelf = folder.MakeFolder("elsewhere/Shelf");
+  folder.Write("elsewhere/Shelf/kept", "kept");
+  // The null device's numbers, on a node of the test's own.
+  const std::string device = elsewhere + "/Null";
+  const bool haveDevice = mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+  struct Case {
+    const char* what;
+    std::string path;    // the file saved
+    std::string target;  // what stands at the end of its links
+    const char* kind;
+  } cases[] = {
+      {"a named pipe", pipe, pipe, "a named pipe"},
+      {"a folder", shelf, shelf, "a folder"},
+      {"a link to a named pipe", saved + "/Scores.plist", pipe, "a named pipe"},
+      {"a link to a folder", saved + "/Folder.plist", shelf, "a folder"},
+      {"a link to a device", saved + "/Prefs.plist", device, "a device"},
+  };
+  for (const Case& c : cases) {
+    if (c.target == device && !haveDevice) continue;
+    SCOPED_TRACE(c.what);
+    if (c.path != c.target) {
+      ASSERT_EQ(symlink(c.target.c_str(), c.path.c_str()), 0);
+    }
+    const auto savedBefore = Items(saved), elsewhereBefore = Items(elsewhere);
+    EXPECT_EQ(NEVER_WAITS(SaveLock(c.path).Result()), paramErr);
+    EXPECT_EQ(NEVER_WAITS(SafeSaveFile(c.path, "new", 3)), paramErr);
+    EXPECT_EQ(KindOf(c.target), c.kind);
+    EXPECT_EQ(Items(saved), savedBefore) << "something was made beside the link";
+    EXPECT_EQ(Items(elsewhere), elsewhereBefore) << "something was made beside the target";
+  }
+  EXPECT_EQ(ReadWholeFile(shelf + "/kept"), "kept");
+}
+
+int lockError = 0;
+
+// Where the file system offers no flock (a network home without a lock
+// service) a save goes on without a hold; a lock held by another writer, or
+// any other failure of the lock, still fails the save as before.
+TEST_F(SafeSave, ASaveGoesOnUnguardedWhereFlockIsNotAvailable) {
+  const std::string path = folder.Write("Scores.plist", "rows");
+  const struct {
+    int error;
+    OSErr hold;
+  } cases[] = {
+      {ENOLCK, noErr}, {EOPNOTSUPP, noErr}, {ENOSYS, noErr}, {EWOULDBLOCK, fBsyErr}, {EBADF, ioErr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error);
+    lockError = c.error;
+    const FileLockCall system = SetFileLockCall([](int, int) {
+      errno = lockError;
+      return -1;
+    });
+    const OSErr hold = NEVER_WAITS(SaveLock(path).Result());
+    SetFileLockCall(system);
+    EXPECT_EQ(hold, c.hold);
+  }
+  // Unguarded, the save itself goes through.
+  lockError = ENOLCK;
+  const FileLockCall system = SetFileLockCall([](int, int) {
+    errno = lockError;
+    return -1;
+  });
+  {
+    SaveLock hold(path);
+    EXPECT_EQ(hold.Result(), noErr);
+    EXPECT_EQ(SafeSaveFile(path, "new rows", 8), noErr);
+  }
+  SetFileLockCall(system);
+  EXPECT_EQ(ReadWholeFile(path), "new rows");
+}
+
+// The lock file is the user's own: no other user can open it and hold this
+// user's saves off, whatever the umask. One made before open to others
+// becomes the user's own at the next hold.
+TEST_F(SafeSave, TheSaveLockFileIsTheUsersOwn) {
+  const std::string lock = folder / ".Scores.plist.lock";
+  auto modeOf = [](const std::string& path) {
+    struct stat st;
+    char octal[8] = "none";
+    if (stat(path.c_str(), &st) == 0) std::snprintf(octal, sizeof octal, "%04o", unsigned(st.st_mode & 07777));
+    return std::string(octal);
+  };
+  for (const mode_t mask : {mode_t(022), mode_t(0)}) {
+    SCOPED_TRACE(mask == 0 ? "umask 0" : "umask 022");
+    std::filesystem::remove(lock);
+    const mode_t before = umask(mask);
+    const OSErr hold = NEVER_WAITS(SaveLock(folder / "Scores.plist").Result());
+    umask(before);
+    EXPECT_EQ(hold, noErr);
+    EXPECT_EQ(modeOf(lock), "0600");
+  }
+  ASSERT_EQ(chmod(lock.c_str(), 0644), 0);
+  EXPECT_EQ(NEVER_WAITS(SaveLock(folder / "Scores.plist").Result()), noErr);
+  EXPECT_EQ(modeOf(lock), "0600");
+}
+
+// Another user's lock file beside a file this user may write (a table two
+// users share) is one this user cannot open: the save goes on unguarded
+// rather than fail every time.
+TEST_F(SafeSave, AnotherUsersLockFileCostsNoSave) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs the superuser to stand for another user";
+  const std::string path = folder.Write("Scores.plist", "rows");
+  GiveToOrdinaryUser(folder.Path());
+  const std::string lock = folder.Write(".Scores.plist.lock", "");
+  ASSERT_EQ(chown(lock.c_str(), 0, 0), 0);
+  ASSERT_EQ(chmod(lock.c_str(), 0600), 0);
+  const int result = RunAsOrdinaryUser([&] {
+    SaveLock hold(path);
+    if (hold.Result() != noErr) return 1;
+    return SafeSaveFile(path, "new rows", 8) == noErr ? 0 : 2;
+  });
+  EXPECT_EQ(result, 0) << "1: the hold failed, 2: the save failed, -1: it did not end";
+  EXPECT_EQ(ReadWholeFile(path), "new rows");
 }
 
 TEST(SafeSaveDeathTest, ASavePastTheFileSizeLimitFailsInsteadOfEndingTheProgram) {

@@ -185,17 +185,19 @@ TEST_F(MainPrefsTest, AFileOfTwoGiBOrMoreIsKeptAsItIs) {
   EXPECT_EQ(mainPREFS.Save(&dict), 0);
 }
 
-TEST_F(MainPrefsTest, ANamedPipeInPlaceOfTheFileIsUnreadableNotAWait) {
+TEST_F(MainPrefsTest, ANamedPipeInPlaceOfTheFileIsNeitherAWaitNorReplaced) {
   home.Folder().Write("home/.config/Halvane/placeholder", "");
   ASSERT_EQ(mkfifo(PrefsFile().c_str(), 0600), 0);
   Dict dict;
   EXPECT_EQ(mainPREFS.Load(&dict), -3);
   EXPECT_TRUE(mainPREFS.fullScreen);
   EXPECT_EQ(mainPREFS.monitorMode, 1);
-  // The save puts a file in its place.
-  ASSERT_EQ(mainPREFS.Save(&dict), 0);
-  Dict again;
-  EXPECT_EQ(mainPREFS.Load(&again), 0);
+  // Nor is it replaced: a pipe (or a device) there keeps the settings from
+  // being kept, on purpose. The save fails as a failed save and leaves it.
+  EXPECT_EQ(mainPREFS.Save(&dict), -3);
+  struct stat st;
+  ASSERT_EQ(lstat(PrefsFile().c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the pipe was replaced";
 }
 
 TEST_F(MainPrefsTest, AFailedSaveLeavesTheOldFileWhole) {

@@ -3,10 +3,7 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -33,6 +30,7 @@
 #include "shell/TaskKeys.h"
 #include "support/DirtyRecord.h"
 #include "support/LetterKeys.h"
+#include "support/StateRecords.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -125,25 +123,19 @@ TEST_F(StartupTest, TheResetGivesEveryStateRecordBackFresh) {
   }
 }
 
-// The shell's headers declare each record as `extern FooState gFooState;`:
-// a record declared so and missing from the list above would go untested
-// by the reset test, and so may be left out of the reset.
+// A record of state that a shell header declares (`extern Type gName;`, its
+// type compared with `==`, whatever it is named) and that is missing from the
+// list above would go untested by the reset test, and so may be left out of
+// the reset.
 TEST_F(StartupTest, EveryStateRecordOfTheShellIsInTheResetTest) {
   const std::filesystem::path shell = std::filesystem::path(HALVANE_SOURCE_DIR) / "shell";
-  const std::regex declaration(R"(extern\s+\w+State\s+(\w+)\s*;)");
-  std::set<std::string> listed, declared;
+  std::set<std::string> listed;
   for (const StateRecord& r : ShellStateRecords()) listed.insert(r.name);
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(shell)) {
-    if (entry.path().extension() != ".h") continue;
-    std::ifstream file(entry.path());
-    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    for (std::sregex_iterator m(text.begin(), text.end(), declaration), end; m != end; ++m) {
-      declared.insert((*m)[1]);
-      EXPECT_TRUE(listed.count((*m)[1])) << (*m)[1] << " of " << entry.path().filename().string()
-                                         << " is not in ShellStateRecords";
-    }
-  }
-  EXPECT_TRUE(declared.count("gEventsState")) << "the records' declarations were not found under " << shell;
+  const std::set<std::string> declared = StateRecordsDeclared(HeadersUnder(shell));
+  for (const std::string& record : declared)
+    EXPECT_TRUE(listed.count(record)) << record << " is declared under " << shell << " and not in ShellStateRecords";
+  EXPECT_TRUE(declared.count("gEventsState") && declared.count("gKeyCounts"))
+      << "the records' declarations were not found under " << shell;
 }
 
 TEST_F(StartupTest, StartsOnceWithGlobalsGreyTablesAndTheFlushSlot) {

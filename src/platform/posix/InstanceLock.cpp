@@ -9,6 +9,7 @@
 
 #include "platform/PlatformFiles.h"
 #include "platform/posix/ChildSetup.h"
+#include "platform/posix/FileLock.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ InstanceClaim ClaimInstanceFolder(const std::string& folder) {
   // without one.
   fd = KeepIf(fd, S_IFREG);
   if (fd < 0) return InstanceClaim::kUnavailable;
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  if (LockFile(fd, LOCK_EX | LOCK_NB) != 0) {
     const int error = errno;
     close(fd);
     return error == EWOULDBLOCK ? InstanceClaim::kAnotherRuns : InstanceClaim::kUnavailable;

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include <sstream>
 
 #include "platform/SafeSave.h"
+#include "platform/posix/FileLock.h"
 
 namespace fs = std::filesystem;
 
@@ -212,11 +214,28 @@ OSErr PlatformReplaceForkContent(SInt16 fork, const FSRef& item, const void* byt
   return err;
 }
 
+namespace {
+
+std::string PasswordEntryHome() {
+  struct passwd* entry = getpwuid(getuid());
+  return entry && entry->pw_dir ? entry->pw_dir : "";
+}
+
+PasswordHomeLookup passwordHome = PasswordEntryHome;
+
+}  // namespace
+
+PasswordHomeLookup SetPasswordHomeLookup(PasswordHomeLookup lookup) {
+  PasswordHomeLookup before = passwordHome;
+  passwordHome = lookup ? lookup : PasswordEntryHome;
+  return before;
+}
+
 std::string HomePath() {
   const char* home = getenv("HOME");
   if (home && home[0] == '/') return home;
-  struct passwd* entry = getpwuid(getuid());
-  return entry && entry->pw_dir ? entry->pw_dir : "";
+  std::string entry = passwordHome();
+  return !entry.empty() && entry[0] == '/' ? entry : "";
 }
 
 namespace {
@@ -286,14 +305,16 @@ bool IsFolder(const std::string& path) {
   return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// XDG_DESKTOP_DIR of user-dirs.dirs: a quoted "$HOME/..." or absolute path.
+// XDG_DESKTOP_DIR of user-dirs.dirs: a quoted "$HOME/..." or absolute path;
+// empty when there is none and no home folder.
 std::string XdgDesktop() {
-  std::string home = HomePath();
-  std::string desktop = JoinPath(home, "Desktop");
+  const std::string home = HomePath();
+  std::string desktop = home.empty() ? "" : JoinPath(home, "Desktop");
+  const std::string config = PlatformConfigHome();
   // Read through the regular-file opener: a named pipe in the file's place
   // must not hold the program.
   std::string text;
-  if (FILE* file = OpenRegularFileForReading(JoinPath(PlatformConfigHome(), "user-dirs.dirs"))) {
+  if (FILE* file = config.empty() ? nullptr : OpenRegularFileForReading(JoinPath(config, "user-dirs.dirs"))) {
     char chunk[4096];
     for (size_t n; text.size() < 65536 && (n = fread(chunk, 1, sizeof chunk, file)) > 0;) text.append(chunk, n);
     fclose(file);
@@ -304,7 +325,10 @@ std::string XdgDesktop() {
     const std::string key = "XDG_DESKTOP_DIR=\"";
     if (line.compare(0, key.size(), key) != 0 || line.back() != '"') continue;
     std::string value = line.substr(key.size(), line.size() - key.size() - 1);
-    if (value.compare(0, 5, "$HOME") == 0) value = home + value.substr(5);
+    if (value.compare(0, 5, "$HOME") == 0) {
+      if (home.empty()) continue;
+      value = home + value.substr(5);
+    }
     if (!value.empty() && value[0] == '/') desktop = value;
   }
   return desktop;
@@ -317,17 +341,22 @@ OSErr MakeFolders(const std::string& path) {
   return ec ? OSErrOfErrno(ec.value()) : OSErr(dirNFErr);
 }
 
+// The folder's absolute path; empty when the user's folder is unknown (no
+// home folder and no absolute XDG value).
 std::string FolderPath(PlatformFolder which, bool local) {
+  auto inside = [](const std::string& folder, const char* name) {
+    return folder.empty() ? "" : JoinPath(folder, name);
+  };
   switch (which) {
     case kPreferencesFolderType:
-      return JoinPath(local ? XdgList("XDG_CONFIG_DIRS", "/etc/xdg").front() : PlatformConfigHome(), "Halvane");
+      return inside(local ? XdgList("XDG_CONFIG_DIRS", "/etc/xdg").front() : PlatformConfigHome(), "Halvane");
     case kApplicationSupportFolderType:
       return local ? XdgList("XDG_DATA_DIRS", kDataDirsDefault).front() : XdgHome("XDG_DATA_HOME", ".local/share");
     case kDesktopFolderType: {
       std::string desktop = XdgDesktop();
       return IsFolder(desktop) ? desktop : HomePath();
     }
-    case kTrashFolderType: return JoinPath(XdgHome("XDG_DATA_HOME", ".local/share"), "Trash");
+    case kTrashFolderType: return inside(XdgHome("XDG_DATA_HOME", ".local/share"), "Trash");
     case kTemporaryFolderType: {
       const char* tmp = getenv("TMPDIR");
       return tmp && tmp[0] == '/' && IsFolder(tmp) ? tmp : "/tmp";
@@ -340,8 +369,11 @@ std::string FolderPath(PlatformFolder which, bool local) {
 }  // namespace
 
 OSErr PlatformFindFolder(PlatformFolder which, bool local, bool create, FSRef* folder) {
-  std::string path = AbsolutePath(FolderPath(which, local));
-  if (path.empty()) return fnfErr;
+  // A folder of the user's is never taken relative to the working folder:
+  // without a home it is not found, and nothing is made.
+  std::string path = FolderPath(which, local);
+  if (path.empty() || path[0] != '/') return fnfErr;
+  path = AbsolutePath(path);
   if (create) {
     OSErr err = MakeFolders(path);
     if (err == noErr && which == kTrashFolderType) err = MakeFolders(JoinPath(path, "files"));
@@ -374,6 +406,20 @@ SInt32 PlatformOpenDescriptorCount() {
 }
 
 int PlatformChangeWorkingFolder(const std::string& path) { return chdir(path.c_str()); }
+
+namespace {
+
+FileLockCall fileLockCall = nullptr;
+
+}  // namespace
+
+FileLockCall SetFileLockCall(FileLockCall call) {
+  FileLockCall before = fileLockCall ? fileLockCall : flock;
+  fileLockCall = call;
+  return before;
+}
+
+int LockFile(int fd, int operation) { return fileLockCall ? fileLockCall(fd, operation) : flock(fd, operation); }
 
 bool PlatformIsRegularFile(const std::string& path) {
   struct stat st;

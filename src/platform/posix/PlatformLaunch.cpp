@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <set>
+#include <string>
 
 #include "platform/PlatformFiles.h"
 #include "platform/PlatformSystem.h"
@@ -17,15 +18,48 @@
 
 namespace {
 
+// Whether the variable names folders: HOME, and the XDG variables of
+// folders (XDG_CONFIG_HOME, XDG_DATA_DIRS, XDG_RUNTIME_DIR, ...).
+bool IsFolderVariable(const std::string& name) {
+  auto endsWith = [&](const char* end) {
+    const size_t n = std::char_traits<char>::length(end);
+    return name.size() >= n && name.compare(name.size() - n, n, end) == 0;
+  };
+  return name == "HOME" || (name.rfind("XDG_", 0) == 0 && (endsWith("_HOME") || endsWith("_DIR") || endsWith("_DIRS")));
+}
+
+// A folder variable's value with its relative entries left out (a list's
+// entries are separated by colons); empty when none is absolute.
+std::string AbsoluteEntries(const std::string& value) {
+  std::string kept;
+  for (size_t start = 0; start <= value.size();) {
+    size_t end = value.find(':', start);
+    if (end == std::string::npos) end = value.size();
+    if (end > start && value[start] == '/') kept += (kept.empty() ? "" : ":") + value.substr(start, end - start);
+    start = end + 1;
+  }
+  return kept;
+}
+
 // The environment of a program the process starts: its own, with the
-// folders as the program uses them in place of what the variables say.
+// folders as the program uses them in place of what the variables say. No
+// folder variable goes with a relative value: the helper would take it from
+// its working folder, a folder the program never uses.
 std::vector<std::string> HelperEnvironment() {
   std::vector<std::string> entries = PlatformFolderEnvironment();
   std::set<std::string> given;
   for (const std::string& entry : entries) given.insert(entry.substr(0, entry.find('=')));
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;
-    if (!given.count(entry.substr(0, entry.find('=')))) entries.push_back(entry);
+    const size_t equals = entry.find('=');
+    const std::string name = entry.substr(0, equals);
+    if (given.count(name)) continue;
+    if (!IsFolderVariable(name)) {
+      entries.push_back(entry);
+    } else if (name != "HOME" && equals != std::string::npos) {
+      const std::string value = AbsoluteEntries(entry.substr(equals + 1));
+      if (!value.empty()) entries.push_back(name + "=" + value);
+    }
   }
   return entries;
 }

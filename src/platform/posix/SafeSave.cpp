@@ -14,6 +14,7 @@
 
 #include "platform/PlatformFiles.h"
 #include "platform/PlatformSystem.h"
+#include "platform/posix/FileLock.h"
 
 namespace {
 
@@ -64,6 +65,18 @@ bool SaveTarget(const std::string& path, std::string* target) {
     current = AbsolutePath(link[0] == '/' ? link : JoinPath(ParentPath(current), link));
   }
   errno = ELOOP;
+  return false;
+}
+
+// Whether a save may put a new file at `target`: nothing is there yet, or
+// a regular file is. A named pipe, a device or a folder (a link to
+// /dev/null keeps a program from keeping its settings) is never replaced;
+// false then, with errno EINVAL. Any other trouble reading the place is left
+// to the steps that write it, which tell it.
+bool TargetIsReplaceable(const std::string& target) {
+  struct stat st;
+  if (stat(target.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return true;
+  errno = EINVAL;
   return false;
 }
 
@@ -150,32 +163,51 @@ long NowMs() {
   return long(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
+// The answer of OpenLockFile when the lock file is another user's, which
+// this user may not open: the save goes on without a hold.
+constexpr int kLockFileNotOurs = -2;
+
 // The lock file beside `target`, opened without following a link and
-// without waiting on what stands there; -1 with errno set when there is
-// none to be had.
+// without waiting on what stands there. It is the user's own (0600): no
+// other user can open it and hold every save of this user off. -1 with
+// errno set when there is none to be had.
 int OpenLockFile(const std::string& target) {
   const std::string path = JoinPath(ParentPath(target), "." + LastComponent(target) + ".lock");
   const int flags = O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
-  int fd = open(path.c_str(), O_RDWR | O_CREAT | flags, 0666);
-  // A lock file that cannot be written (another user's) locks as well.
-  if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = open(path.c_str(), O_RDONLY | flags);
+  int fd = open(path.c_str(), O_RDWR | O_CREAT | flags, 0600);
+  // A lock file that cannot be written (the user's own made read-only, or on
+  // a file system mounted read-only) locks as well.
+  if (fd < 0 && (errno == EACCES || errno == EROFS)) {
+    fd = open(path.c_str(), O_RDONLY | flags);
+    if (fd < 0 && errno == EACCES) return kLockFileNotOurs;
+  }
   struct stat st;
   if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
     close(fd);
     errno = EINVAL;
     return -1;
   }
+  // A lock file of this user's that others may open becomes the user's own.
+  if (fd >= 0 && st.st_uid == geteuid() && (st.st_mode & 077) != 0) fchmod(fd, st.st_mode & 0700);
   return fd;
 }
 
+// Where the file system offers no flock (a network home without a lock
+// service) the save goes on without a hold: a save is worth more than the
+// guard against a second writer.
+bool NoLocksHere(int error) { return error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS; }
+
+enum class Hold { kHeld, kNoLocksHere, kFailed };
+
 // Tries for the lock until the wait runs out: the holder is another writer
 // in the middle of a save, which ends soon or not at all.
-bool WaitForLock(int fd) {
+Hold WaitForLock(int fd) {
   long deadline = NowMs() + kSaveLockWaitMs;
   bool quitSeen = false;
   for (;;) {
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
-    if (errno != EWOULDBLOCK && errno != EINTR) return false;
+    if (LockFile(fd, LOCK_EX | LOCK_NB) == 0) return Hold::kHeld;
+    if (NoLocksHere(errno)) return Hold::kNoLocksHere;
+    if (errno != EWOULDBLOCK && errno != EINTR) return Hold::kFailed;
     const long now = NowMs();
     if (!quitSeen && TerminationSignalled()) {
       quitSeen = true;
@@ -183,7 +215,7 @@ bool WaitForLock(int fd) {
     }
     if (now >= deadline) {
       errno = EBUSY;
-      return false;
+      return Hold::kFailed;
     }
     const timespec pause{0, 2 * 1000 * 1000};
     nanosleep(&pause, nullptr);
@@ -208,13 +240,27 @@ SaveLock::SaveLock(const std::string& path) : result_(noErr) {
   std::string target;
   if (path.empty()) {
     result_ = paramErr;
-  } else if (!SaveTarget(path, &target) || (fd_ = OpenLockFile(target)) < 0 || !WaitForLock(fd_)) {
+    return;
+  }
+  // What no save may replace needs no lock beside it, and gets none.
+  if (!SaveTarget(path, &target) || !TargetIsReplaceable(target)) {
     result_ = OSErrOfErrno(errno);
+    return;
   }
-  if (result_ != noErr && fd_ >= 0) {
-    close(fd_);
+  fd_ = OpenLockFile(target);
+  if (fd_ == kLockFileNotOurs) {
     fd_ = -1;
+    return;
   }
+  if (fd_ < 0) {
+    result_ = OSErrOfErrno(errno);
+    return;
+  }
+  const Hold hold = WaitForLock(fd_);
+  if (hold == Hold::kHeld) return;
+  if (hold == Hold::kFailed) result_ = OSErrOfErrno(errno);
+  close(fd_);
+  fd_ = -1;
 }
 
 // Closing the only descriptor of the lock file lets go of the lock.
@@ -232,7 +278,7 @@ OSErr SafeSaveFile(const std::string& path, const void* bytes, SInt64 count) {
   if (path.empty() || count < 0 || (count > 0 && !bytes)) return paramErr;
   IgnoreFileSizeSignal();
   std::string target;
-  if (!SaveTarget(path, &target)) return OSErrOfErrno(errno);
+  if (!SaveTarget(path, &target) || !TargetIsReplaceable(target)) return OSErrOfErrno(errno);
   struct stat old;
   bool exists = stat(target.c_str(), &old) == 0;
   // A file that nobody may write was protected on purpose: it is not

@@ -14,6 +14,7 @@
 #include "platform/InputTrace.h"
 #include "platform/KeyCodes.h"
 #include "platform/PlatformSystem.h"
+#include "platform/sdl/DisplayKeys.h"
 #include "platform/sdl/SDLFocus.h"
 #include "platform/sdl/SDLWindow.h"
 #include "platform/sdl/XActiveWindow.h"
@@ -22,6 +23,7 @@
 namespace {
 
 SDL_Window* eventWindow = nullptr;
+DisplayKeysReader displayKeysReader = ReadDisplayKeys;
 
 // How long the focus must stay away before the program counts as suspended.
 constexpr Uint64 kFocusSettleMs = 250;
@@ -171,6 +173,7 @@ class SDLEventPlatform : public EventPlatform {
   void ReleaseFocusChanges(bool takenBack) {
     if (!holding_) return;
     holding_ = false;
+    HoldWhatTheDisplayHolds();
     if (takenBack && suspended_ && !suspendedAtHold_) {
       // The program asks for the focus back: its loss counts from now.
       suspended_ = false;
@@ -192,8 +195,9 @@ class SDLEventPlatform : public EventPlatform {
   }
 
   // A key or button event that a dialog's loop took from SDL's queue. A
-  // release reaches the key map and the button at once, so that nothing held
-  // before the dialog came stays held after it. A press belongs to the
+  // release reaches the key map and the button at once, so that a key let go
+  // is let go whatever the display can say once the dialog goes (SDL's own
+  // release at the focus change is told apart then). A press belongs to the
   // dialog: neither it nor its repeats and release reach the game, even
   // when they come after the dialog has gone.
   void FollowDialogInput(const SDL_Event& e) {
@@ -245,6 +249,22 @@ class SDLEventPlatform : public EventPlatform {
   }
 
  private:
+  // The dialog took the focus from the game window, and SDL let go every key
+  // held then as it does whenever the focus leaves a window: the game's key
+  // map cannot tell that from the player letting go. Once the dialog has
+  // gone, the display says which keys are held; a key pressed at the dialog
+  // stays the dialog's.
+  void HoldWhatTheDisplayHolds() {
+    UInt8 display[16];
+    if (!displayKeysReader(display)) return;
+    for (UInt8 code = 0; code < 128; ++code) {
+      const bool held = (display[code >> 3] & (1 << (code & 7))) != 0;
+      if (dialogKeys_.test(code) || held == KeyHeld(code)) continue;
+      SetKey(code, held);
+      TraceInput("the dialog gone: key %d %s, as the display holds it", code, held ? "held" : "let go");
+    }
+  }
+
   bool OurWindow(Uint32 id) const { return eventWindow && SDL_GetWindowID(eventWindow) == id; }
 
   Point WindowPoint(Uint32 id, int x, int y) const {
@@ -583,6 +603,10 @@ void ReleaseFocusChanges(bool takenBack) { TheSDLPlatform().ReleaseFocusChanges(
 void FollowWindowEvent(const SDL_Event& e) { TheSDLPlatform().FollowWindowEvent(e); }
 
 void FollowDialogInput(const SDL_Event& e) { TheSDLPlatform().FollowDialogInput(e); }
+
+DisplayKeysReader SetDisplayKeysReader(DisplayKeysReader reader) {
+  return std::exchange(displayKeysReader, reader ? reader : ReadDisplayKeys);
+}
 
 void NoteWindowHiddenByProgram(PlatformWindow* window) {
   SDL_Window* sdl = SDLWindowOf(window);

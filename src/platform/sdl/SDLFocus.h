@@ -11,12 +11,14 @@ void HoldFocusChanges();
 // Tells the program the one suspend or resume that the focus changes held
 // since HoldFocusChanges came to, if any. `takenBack`: the program has just
 // asked for the focus back, so a loss counts as a suspend only if it lasts
-// from now on.
+// from now on. The keys are then held as the display holds them (see
+// SetDisplayKeysReader).
 void ReleaseFocusChanges(bool takenBack);
 // A window event the dialog's loop took from the queue, for the platform to
 // follow as its own pump does.
 void FollowWindowEvent(const SDL_Event& e);
 // Any event the dialog's loop took from the queue: a key's or the button's
-// release reaches the key map and the button, a press stays the dialog's
-// (its repeats and release after the dialog are dropped too).
+// release reaches the key map and the button (until the dialog goes and the
+// display is asked), a press stays the dialog's (its repeats and release
+// after the dialog are dropped too).
 void FollowDialogInput(const SDL_Event& e);

@@ -34,6 +34,7 @@
 #include "shell/ApplInfo.h"
 #include "sound/AudioPrefs.h"
 #include "support/GLServicesInUse.h"
+#include "support/LetterKeys.h"
 
 namespace {
 
@@ -405,7 +406,7 @@ std::vector<LayerChange> LayerChanges() {
   const UInt8 code = playerKEY[kPlayerKeyCount + 1];
   changes.push_back({"a key's name rendered again in place", MainScreen::kKeysLayer,
                      [] {
-                       playerKEY[kPlayerKeyCount + 1] = 12;  // Q
+                       playerKEY[kPlayerKeyCount + 1] = keycode::kQ;
                        keyEDIT.RenderKey(1, 1);
                      },
                      [code] {

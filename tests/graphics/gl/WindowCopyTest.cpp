@@ -1,6 +1,8 @@
 // Boxes of the window copied into a texture and drawn back where they were,
 // pixel for pixel; and boxes of one colour blended as an image of that
 // colour is.
+#include <gtest/gtest-spi.h>
+
 #include <vector>
 
 #include "GLWindowFixture.h"
@@ -130,6 +132,22 @@ TEST_F(WindowCopies, DrawnBackWithinBoxesOnlyTheirPartsComeBack) {
 // opacity PixelKinds finds for it blended over the gradient untextured: the
 // same bytes. A colour box's opacity counts: a box of the same colour less
 // opaque differs.
+// A triangle drawn in window pixels beyond what the boxes it noted can reach
+// would leave a trail over a kept picture: it is told, and the fixture fails
+// the test that draws it. One inside is not told.
+TEST_F(WindowCopies, AStrayWindowPixelTriangleIsTold) {
+  if (!BeginGradient()) return;
+  {
+    const WindowPixelProjection pixels({ScissorBox{100, 100, 40, 30}});
+    pixels.DrawTriangles({100, 100, 0, 140, 100, 0, 100, 130, 0});
+    EXPECT_NONFATAL_FAILURE(pixels.DrawTriangles({300, 300, 0, 320, 300, 0, 300, 310, 0}),
+                            "a draw in window pixels outside the boxes it noted: 20 x 10 at (300, 300)");
+    EXPECT_NONFATAL_FAILURE(pixels.DrawTriangles({100, 100, 0, 150, 100, 0, 100, 130, 0}),
+                            "outside the boxes it noted: 50 x 30 at (100, 100)");
+  }
+  OpenGLEndDraw();
+}
+
 TEST_F(WindowCopies, AColourBoxBlendsAsAnImageOfItsColourAndOpacity) {
   if (!BeginGradient()) return;
   OpenGLEndDraw();

@@ -1,6 +1,7 @@
 // Keys held when an alert comes up and let go while it is up are let go in
 // the game too: the ship does not drift on a turn key nobody holds, and a
-// Ctrl let go does not make the next plain key a command.
+// Ctrl let go does not make the next plain key a command. A key held through
+// the alert is still held after it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -95,10 +96,15 @@ class DialogKeysTest : public ::testing::Test {
     ASSERT_TRUE(program.WaitForReady("clear scores question")) << program.Diagnostics();
   }
 
-  // The alert's window, once it shows and holds the focus.
+  // The alert's window, once it shows and holds the focus. It takes the
+  // focus by itself as it shows; the window manager may pass it on again
+  // while the alert is placed, so it is then asked back until it holds.
   void WaitForTheAlert() {
     alert = WaitForAnotherWindow(desktop, program.Window(), Program::kTimeout);
     ASSERT_NE(alert, 0u) << "no alert for the failed clearing\n" << program.Diagnostics();
+    ASSERT_TRUE(PollUntil([&] { return desktop.FocusedWindow() == alert; }, {}, Program::kTimeout))
+        << "the alert did not take the focus by itself\n"
+        << program.Diagnostics();
     auto asked = std::chrono::steady_clock::now();
     ASSERT_TRUE(PollUntil([&] { return desktop.FocusedWindow() == alert; },
                           [&] {
@@ -159,6 +165,36 @@ TEST_F(DialogKeysTest, ALeftKeyLetGoDuringAnAlertLeavesTheShipStill) {
       Millis(100));
   EXPECT_EQ(moved, "") << "the ship came in at " << kShipSpawnX << " and drifted with no key held\n"
                        << program.Diagnostics();
+  ASSERT_TRUE(EndedCleanly(EndWithSigterm(program), program, "SIGTERM"));
+}
+
+// Left held on the menu, through the alert and after it: the window system
+// lets the key go for the program as the alert takes the focus, but it is
+// held all the while. In a game, the ship that joins turns left.
+TEST_F(DialogKeysTest, ALeftKeyHeldThroughAnAlertTurnsTheShip) {
+  ASSERT_EQ(OpenToTheMenu(program), "");
+  Hold("Left", "main screen");
+  if (HasFatalFailure()) return;
+  AskToClearTheScores();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(program.PressKey("Return")) << program.Diagnostics();
+  WaitForTheAlert();
+  if (HasFatalFailure()) return;
+  AnswerTheAlert();
+  if (HasFatalFailure()) return;
+
+  ASSERT_TRUE(GamePlaying(PlayFromTheMenu(program))) << "Play started no game\n" << program.Diagnostics();
+  ASSERT_TRUE(program.WaitForReady("game")) << program.Diagnostics();
+  ASSERT_TRUE(TapFire(program, 1)) << "fire did not join\n" << program.Diagnostics();
+  const auto turnedLeft = [](const ScreenImage& s) {
+    const int centre = ShipCentre(s);
+    return centre >= 0 && centre < kShipSpawnX - 40;
+  };
+  const ScreenImage turned = program.WaitForContent(turnedLeft);
+  EXPECT_TRUE(turnedLeft(turned)) << "the ship came in at " << kShipSpawnX << " and is at " << ShipCentre(turned)
+                                  << " with Left held\n"
+                                  << program.Diagnostics();
+  desktop.KeyUp("Left");
   ASSERT_TRUE(EndedCleanly(EndWithSigterm(program), program, "SIGTERM"));
 }
 

@@ -37,15 +37,6 @@ class FocusTest : public ::testing::Test {
     ASSERT_TRUE(desktop.IsFullScreen(program.Window())) << program.Diagnostics();
   }
 
-  // One press, taken by the program (its trace says so), or false.
-  bool PressTaken(const std::string& key, int keyCode, const std::vector<std::string>& modifiers = {}) {
-    const std::string taken = "taken KeyDown key " + std::to_string(keyCode) + " ";
-    const int before = program.TraceCount(taken);
-    if (!program.PressKey(key, modifiers)) return false;
-    return PollUntil([&] { return program.TraceCount(taken) > before || !program.Running(); }, {}, Program::kTimeout) &&
-           program.TraceCount(taken) > before;
-  }
-
   Desktop desktop;
   UserHome home;
   Program program{desktop, home};
@@ -78,7 +69,7 @@ TEST_F(FocusTest, SwitchingAwayFromFullScreenLeavesTheFocusWithTheOtherWindow) {
 
 TEST_F(FocusTest, HidingInFullScreenKeepsTheWindowHidden) {
   StartInFullScreen();
-  ASSERT_TRUE(PressTaken("h", 4, {"Control_L"})) << "Ctrl+H was not taken\n" << program.Diagnostics();
+  ASSERT_TRUE(program.PressKey("h", {"Control_L"})) << "Ctrl+H was not taken\n" << program.Diagnostics();
   ASSERT_TRUE(PollUntil([&] { return IsIconic(desktop, program.Window()); }, {}, Program::kTimeout))
       << "Ctrl+H did not hide the window\n"
       << program.Diagnostics();

@@ -17,7 +17,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/KeyCodes.h"
 #include "support/Poll.h"
 #include "support/e2e/Desktop.h"
 #include "support/e2e/GameScreens.h"
@@ -167,16 +166,15 @@ class PlayerFaultsTest : public ::testing::Test {
  protected:
   PlayerFaultsTest() { home.WritePreferences("<dict>\t<key>Full Screen</key>\t<false/></dict>"); }
 
-  // One press or click, taken by the program (its trace says so), or false.
+  // An act whose press or click the program must take (its trace says so,
+  // in the words `traced`): for the acts of the harness that let a press go
+  // untaken (TapFire as a game ends, a click given by the desktop).
   bool Taken(const std::string& traced, const std::function<bool()>& act) {
     const int before = program.TraceCount(traced);
     if (!act()) return false;
     return PollUntil([&] { return program.TraceCount(traced) > before || !program.Running(); }, {},
                      Program::kTimeout) &&
            program.TraceCount(traced) > before;
-  }
-  bool PressTaken(const std::string& key, int code) {
-    return Taken("taken KeyDown key " + std::to_string(code) + " ", [&] { return program.PressKey(key); });
   }
 
   // The menu takes clicks once fully bright, a shade after it looks so: as a
@@ -212,8 +210,7 @@ class PlayerFaultsTest : public ::testing::Test {
     if (!menu.empty()) return menu;
     menu = WaitUntilTheMenuIsSteady();
     if (!menu.empty()) return menu;
-    if (!Taken("taken MouseDown", [&] { return program.ClickGame(kPlayX, kPlayY); }))
-      return "the click on Play was not taken\n" + program.Diagnostics();
+    if (!program.ClickGame(kPlayX, kPlayY)) return "the click on Play was not taken\n" + program.Diagnostics();
     if (!GamePlaying(program.WaitForContent(GamePlaying, Program::kFadeTimeout)))
       return "no game\n" + program.Diagnostics();
     return "";
@@ -229,7 +226,7 @@ class PlayerFaultsTest : public ::testing::Test {
         program, [](const ScreenImage& s) { return ScoreDigits(s) >= 20 || PanelAsks(s); },
         [](const ScreenImage& s) { return MainDiffers(s) <= 15; });
     if (!played.empty() || PanelAsks(program.GrabContent())) return played;
-    if (!PressTaken("Escape", 53)) return "Escape was not taken\n" + program.Diagnostics();
+    if (!program.PressKey("Escape")) return "Escape was not taken\n" + program.Diagnostics();
     if (!PauseShown(program.WaitForContent(PauseShown))) return "no pause\n" + program.Diagnostics();
     if (!program.WaitForReady("pause box")) return program.Diagnostics();
     if (!program.ClickGame(kBoxLeft + 40 + 60, kBoxTop + 18 + 3 * 36 + 15))  // Abort
@@ -281,7 +278,7 @@ TEST_F(PlayerFaultsTest, NoMenuBarOverAGameInPlayButInThePause) {
   });
   EXPECT_EQ(shown, "") << program.Diagnostics();
 
-  ASSERT_TRUE(PressTaken("Escape", 53)) << "Escape was not taken\n" << program.Diagnostics();
+  ASSERT_TRUE(program.PressKey("Escape")) << "Escape was not taken\n" << program.Diagnostics();
   ASSERT_TRUE(PauseShown(program.WaitForContent(PauseShown, Program::kFadeTimeout))) << program.Diagnostics();
   desktop.MovePointer(c.x + 322, c.y + 4);
   EXPECT_TRUE(BarShows(program.WaitForContent(BarShows))) << "no bar in the pause\n" << program.Diagnostics();
@@ -341,7 +338,7 @@ TEST_F(PlayerFaultsTest, FireAsTheGameEndsLeavesTheNameAndAFailedSaveStillShowsI
     shown = program.GrabContent();
   }
   ASSERT_TRUE(PanelAsks(shown)) << "no name panel\n" << program.Diagnostics();
-  const std::string fire = "taken KeyDown key " + std::to_string(keycode::kSpace) + " ";
+  const std::string fire = TakenText("space");
   ASSERT_TRUE(Taken(fire, [&] { return TapFire(program, 1); })) << "the tap as the panel showed was not taken\n"
                                                                 << program.Diagnostics();
   const std::string lost = HoldsFor(std::chrono::milliseconds(2000), [&] {
@@ -354,7 +351,7 @@ TEST_F(PlayerFaultsTest, FireAsTheGameEndsLeavesTheNameAndAFailedSaveStillShowsI
   ASSERT_EQ(lost, "") << program.Diagnostics();
 
   // Return takes the name; the save fails and says so in an alert.
-  ASSERT_TRUE(PressTaken("Return", 36)) << program.Diagnostics();
+  ASSERT_TRUE(program.PressKey("Return")) << program.Diagnostics();
   XWindow alert = 0;
   ASSERT_TRUE(PollUntil(
       [&] {
@@ -390,7 +387,7 @@ TEST_F(PlayerFaultsTest, FireTappedIntoTheSettledPanelLeavesTheOfferedName) {
   ASSERT_TRUE(OfferedNameSelected(program.WaitForContent(OfferedNameSelected))) << program.Diagnostics();
   // Fire tapped for four seconds from the moment the panel takes keys, each
   // tap taken by the panel.
-  const std::string fire = "taken KeyDown key " + std::to_string(keycode::kSpace) + " ";
+  const std::string fire = TakenText("space");
   const int before = program.TraceCount(fire);
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(4);
   while (std::chrono::steady_clock::now() < until) {
@@ -404,7 +401,7 @@ TEST_F(PlayerFaultsTest, FireTappedIntoTheSettledPanelLeavesTheOfferedName) {
       << "the offered name is gone or no longer selected: text " << r.textPoints << ", band " << r.bandPoints << "\n"
       << program.Diagnostics();
   // Return takes the name as it was offered.
-  ASSERT_TRUE(PressTaken("Return", 36)) << program.Diagnostics();
+  ASSERT_TRUE(program.PressKey("Return")) << program.Diagnostics();
   const std::string scores = home.ConfigHome() + "/Halvane/Halvane Scores.plist";
   EXPECT_TRUE(PollUntil([&] { return ReadWholeFile(scores).find("<string>Testpilot</string>") != std::string::npos; },
                         {}, Program::kTimeout))

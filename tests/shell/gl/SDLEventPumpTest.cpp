@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -19,10 +20,26 @@
 
 namespace {
 
+// What the display holds, as the tests set it: the keys they push into SDL's
+// queue are not held on the X server.
+UInt8 displayKeys[16];
+bool displayAnswers = true;
+bool ReadTestDisplayKeys(UInt8 map[16]) {
+  std::copy(displayKeys, displayKeys + 16, map);
+  return displayAnswers;
+}
+void DisplayHolds(const std::vector<UInt8>& codes) {
+  std::fill(displayKeys, displayKeys + 16, 0);
+  for (UInt8 code : codes) displayKeys[code >> 3] |= UInt8(1 << (code & 7));
+}
+
 class SDLEventPump : public ::testing::Test {
  protected:
   void SetUp() override {
     SetEventPlatform(&SDLPlatform());
+    displayBefore_ = SetDisplayKeysReader(ReadTestDisplayKeys);
+    DisplayHolds({});
+    displayAnswers = true;
     // Hidden, so that the X server's own focus changes (other tests' windows
     // come and go under the pointer) never reach it: the tests push their own.
     window_ =
@@ -42,6 +59,7 @@ class SDLEventPump : public ::testing::Test {
   }
 
   void TearDown() override {
+    SetDisplayKeysReader(displayBefore_);
     SetSDLEventWindow(nullptr);
     if (window_) SDL_DestroyWindow(window_);
     APPL = ApplInfo();
@@ -99,6 +117,7 @@ class SDLEventPump : public ::testing::Test {
 
   SDL_Window* window_ = nullptr;
   Uint32 id_ = 0;
+  DisplayKeysReader displayBefore_ = nullptr;
 };
 
 TEST_F(SDLEventPump, KeysComeBackAsKeyEventsWithOurCodes) {
@@ -313,7 +332,9 @@ TEST_F(SDLEventPump, AKeyBeforeTheFocusEventResumesAndIsServed) {
 // key, a modifier or the button let go meanwhile, wherever the release
 // lands, is let go in the game; what was pressed during the dialog stays the
 // dialog's, its repeats and release after it included; what was held
-// throughout stays held.
+// throughout stays held, though SDL lets every held key go as the focus
+// leaves the game window for the dialog's: once the dialog goes, the keys
+// are as the display holds them.
 TEST_F(SDLEventPump, ReleasesDuringADialogReachTheGameAndItsPressesStayItsOwn) {
   SDL_Window* dialogWindow = SDL_CreateWindow("Halvane dialog", 0, 0, 100, 60, SDL_WINDOW_HIDDEN);
   ASSERT_NE(dialogWindow, nullptr) << SDL_GetError();
@@ -324,11 +345,19 @@ TEST_F(SDLEventPump, ReleasesDuringADialogReachTheGameAndItsPressesStayItsOwn) {
     SDL_Scancode key;
     Uint32 window;
     bool repeat;
+    Uint8 windowEvent = 0;  // of SDL_WINDOWEVENT
   };
   const Input leftDown{SDL_KEYDOWN, SDL_SCANCODE_LEFT, game, false};
   const Input ctrlDown{SDL_KEYDOWN, SDL_SCANCODE_LCTRL, game, false};
   const Input qDown{SDL_KEYDOWN, SDL_SCANCODE_Q, game, false}, qUp{SDL_KEYUP, SDL_SCANCODE_Q, game, false};
   const Input returnDown{SDL_KEYDOWN, SDL_SCANCODE_RETURN, own, false};
+  // What SDL gives as the dialog's window takes the focus with Left held:
+  // its own release of Left, then the focus changes; and as the dialog goes.
+  const Input sdlLetsLeftGo{SDL_KEYUP, SDL_SCANCODE_LEFT, game, false};
+  const Input gameLoses{SDL_WINDOWEVENT, SDL_SCANCODE_UNKNOWN, game, false, SDL_WINDOWEVENT_FOCUS_LOST};
+  const Input dialogGains{SDL_WINDOWEVENT, SDL_SCANCODE_UNKNOWN, own, false, SDL_WINDOWEVENT_FOCUS_GAINED};
+  const Input dialogLoses{SDL_WINDOWEVENT, SDL_SCANCODE_UNKNOWN, own, false, SDL_WINDOWEVENT_FOCUS_LOST};
+  const Input gameGains{SDL_WINDOWEVENT, SDL_SCANCODE_UNKNOWN, game, false, SDL_WINDOWEVENT_FOCUS_GAINED};
   const Input pressOnGame{SDL_MOUSEBUTTONDOWN, SDL_SCANCODE_UNKNOWN, game, false};
   const Input releaseOnGame{SDL_MOUSEBUTTONUP, SDL_SCANCODE_UNKNOWN, game, false};
   const struct {
@@ -336,7 +365,9 @@ TEST_F(SDLEventPump, ReleasesDuringADialogReachTheGameAndItsPressesStayItsOwn) {
     std::vector<Input> before, during, after;
     UInt8 key;  // the key number looked at afterwards
     bool held;
-    std::vector<UInt16> eventsAfter;  // key and button events the game gets after the dialog
+    std::vector<UInt16> eventsAfter;       // key and button events the game gets after the dialog
+    std::vector<UInt8> displayHolds = {};  // as the dialog goes
+    bool displayTells = true;
   } cases[] = {
       {"Left let go at the dialog",
        {leftDown},
@@ -358,7 +389,33 @@ TEST_F(SDLEventPump, ReleasesDuringADialogReachTheGameAndItsPressesStayItsOwn) {
        {},
        keycode::kLeftArrow,
        true,
+       {},
+       {keycode::kLeftArrow}},
+      {"Left held throughout, SDL letting it go at the focus change",
+       {leftDown},
+       {sdlLetsLeftGo, gameLoses, dialogGains, dialogLoses, gameGains},
+       {},
+       keycode::kLeftArrow,
+       true,
+       {},
+       {keycode::kLeftArrow}},
+      {"Left let go at the dialog after SDL let it go at the focus change",
+       {leftDown},
+       {sdlLetsLeftGo, gameLoses, dialogGains, dialogLoses, gameGains},
+       {},
+       keycode::kLeftArrow,
+       false,
+       {},
        {}},
+      {"Left held throughout, the display not telling",
+       {leftDown},
+       {{SDL_KEYDOWN, SDL_SCANCODE_LEFT, own, true}},
+       {},
+       keycode::kLeftArrow,
+       true,
+       {},
+       {},
+       false},
       {"Ctrl let go, then a plain Q",
        {ctrlDown},
        {{SDL_KEYUP, SDL_SCANCODE_LCTRL, own, false}},
@@ -420,7 +477,9 @@ TEST_F(SDLEventPump, ReleasesDuringADialogReachTheGameAndItsPressesStayItsOwn) {
   };
   auto push = [&](const std::vector<Input>& inputs) {
     for (const Input& i : inputs) {
-      if (i.type == SDL_KEYDOWN || i.type == SDL_KEYUP) {
+      if (i.type == SDL_WINDOWEVENT) {
+        PushWindowEvent(i.windowEvent, i.window);
+      } else if (i.type == SDL_KEYDOWN || i.type == SDL_KEYUP) {
         PushKey(i.type, i.key, i.window, i.repeat);
       } else if (i.type == SDL_TEXTINPUT) {
         SDL_Event e{};
@@ -438,6 +497,8 @@ TEST_F(SDLEventPump, ReleasesDuringADialogReachTheGameAndItsPressesStayItsOwn) {
     push(c.before);
     pumpAll();
     push(c.during);
+    DisplayHolds(c.displayHolds);
+    displayAnswers = c.displayTells;
     DialogInput input;
     while (NextDialogInput(&dialog, &input)) {
     }
@@ -465,6 +526,8 @@ TEST_F(SDLEventPump, ReleasesDuringADialogReachTheGameAndItsPressesStayItsOwn) {
           releaseOnGame});
     pumpAll();
     FlushKeyState();
+    DisplayHolds({});
+    displayAnswers = true;
   }
   SDL_DestroyWindow(dialogWindow);
 }

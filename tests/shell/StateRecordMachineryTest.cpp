@@ -1,0 +1,132 @@
+// The machinery of the shell's reset test: DirtyRecord makes every field of
+// a record differ from its initialiser, whatever the record holds, and the
+// finder names every record of state a header declares.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "support/DirtyRecord.h"
+#include "support/StateRecords.h"
+
+namespace {
+
+struct Inner {
+  int count = 3;
+  std::string name = "inner";
+  bool operator==(const Inner&) const = default;
+};
+
+struct OneField {
+  int a = 7;
+};
+struct TwoFields {
+  bool a = true;
+  double b = 0.5;
+};
+struct ThreeFields {
+  SInt16 a = -1;
+  std::string s = "x";
+  UInt8 c = 9;
+};
+struct FourFields {
+  UInt32 a = 1;
+  std::vector<int> v{1, 2};
+  float b = 2.0f;
+  char c = 'c';
+};
+struct FiveFields {
+  UInt8 a = 1;
+  UInt16 b = 2;
+  UInt32 c = 3;
+  bool d = true;
+  std::string e = "kept";
+};
+struct SixFields {
+  Inner inner;
+  UInt16 code = 4;
+  std::vector<Inner> list;
+  Point where{5, 6};
+  bool keepFile = false;
+  std::string path = "/tmp/a";
+};
+
+// Whether each field of `a` differs from the same field of `b`, in order.
+template <typename T>
+std::vector<bool> FieldsDiffering(T& a, const T& b) {
+  std::vector<bool> differ;
+  dirty_record::ForEachField(a, [&](auto& field) {
+    using Field = std::remove_reference_t<decltype(field)>;
+    const auto offset = reinterpret_cast<const char*>(&field) - reinterpret_cast<const char*>(&a);
+    const Field& other = *reinterpret_cast<const Field*>(reinterpret_cast<const char*>(&b) + offset);
+    if constexpr (std::is_trivially_copyable_v<Field>)
+      differ.push_back(std::memcmp(&field, &other, sizeof field) != 0);
+    else
+      differ.push_back(!(field == other));
+  });
+  return differ;
+}
+
+// Each field differs from its initialiser after one of the two dirtyings
+// (bytes 0x00 and 0x01) that the reset test makes.
+template <typename T>
+void ExpectEveryFieldDirtied(const char* record) {
+  SCOPED_TRACE(record);
+  T zero, one;
+  const T fresh;
+  DirtyRecord(zero, 0x00);
+  DirtyRecord(one, 0x01);
+  const std::vector<bool> byZero = FieldsDiffering(zero, fresh), byOne = FieldsDiffering(one, fresh);
+  ASSERT_EQ(byZero.size(), dirty_record::FieldCount<T>());
+  for (size_t i = 0; i < byZero.size(); ++i) EXPECT_TRUE(byZero[i] || byOne[i]) << "field " << i + 1;
+}
+
+TEST(DirtyRecordTest, EveryFieldOfRecordsOfOneToSixFieldsDiffersFromItsInitialiser) {
+  ExpectEveryFieldDirtied<OneField>("one field");
+  ExpectEveryFieldDirtied<TwoFields>("two fields");
+  ExpectEveryFieldDirtied<ThreeFields>("three fields, a string among them");
+  ExpectEveryFieldDirtied<FourFields>("four fields, a vector among them");
+  ExpectEveryFieldDirtied<FiveFields>("five fields, a string last");
+  ExpectEveryFieldDirtied<SixFields>("six fields: a nested record, a vector of records, a string");
+  // The nested record is dirtied field by field, its string included.
+  SixFields six;
+  DirtyRecord(six, 0x00);
+  EXPECT_NE(six.inner.name, Inner{}.name);
+  ASSERT_EQ(six.list.size(), 1u);
+  EXPECT_NE(six.list[0].name, Inner{}.name);
+}
+
+TEST(StateRecordFinderTest, FindsEveryGlobalRecordComparedWithEqualsWhateverItsName) {
+  const struct {
+    const char* what;
+    std::string headers;
+    std::set<std::string> found;
+  } cases[] = {
+      {"a record named otherwise",
+       "struct ClockCounts {\n  UInt32 ticks = 0;\n  bool operator==(const ClockCounts&) const = default;\n};\n"
+       "extern ClockCounts gClockCounts;\n",
+       {"gClockCounts"}},
+      {"a record named ...State",
+       "struct ScoresState {\n  bool failed = false;\n  bool operator==(const ScoresState&) const = default;\n};\n"
+       "extern ScoresState gScoresState;\n",
+       {"gScoresState"}},
+      {"declared before its definition",
+       "struct EventsState;\nextern EventsState gEventsState;\n"
+       "struct EventsState {\n  int what = 0;\n  bool operator==(const EventsState&) const = default;\n};\n",
+       {"gEventsState"}},
+      {"compared in another header, by a function of its own",
+       "extern KeyCounts gKeyCounts;\n// next header\nbool operator==(const KeyCounts& a, const KeyCounts& b);\n",
+       {"gKeyCounts"}},
+      {"globals that are no records of state",
+       "extern Stack<EventRecInfo> gEventRecStack;\nextern AEIdleProcPtr gAEIdleUPP;\n"
+       "struct Table {\n  bool operator==(const Table&) const = default;\n};\n"
+       "extern Table* gTablePointer;\nextern const Table gTableConstant;\nextern Table tableNotNamedG;\n",
+       {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(StateRecordsDeclared(c.headers), c.found) << c.what;
+}
+
+}  // namespace
