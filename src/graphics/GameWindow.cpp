@@ -1,5 +1,6 @@
 #include "graphics/GameWindow.h"
 
+#include <algorithm>
 #include <string>
 
 #include "foundation/ErrorDialog.h"
@@ -40,7 +41,14 @@ Rect MainDeviceRect() {
   return device ? (*device)->gdRect : Rect{0, 0, 480, 640};
 }
 
-Rect WindowedRect() { return CenteredWindowRect(MainDeviceRect(), windSIZE.h, windSIZE.v); }
+// A window of that size on the main screen's work area. The size asked for
+// stays the window's size (windSIZE, kept in the preferences) even while it
+// is shown smaller.
+Rect PlacedWindowRect(SInt16 width, SInt16 height) {
+  return FittedWindowRect(GetWorkArea(mainWIND, MainDeviceRect()), GetWindowFrameMargins(mainWIND), width, height);
+}
+
+Rect WindowedRect() { return PlacedWindowRect(windSIZE.h, windSIZE.v); }
 
 void BuildGLOrFail() {
   if (!QK_BuildGLForWindow(mainWIND)) ErrorDialog(kBuildGLFailed, "", 0, 1);
@@ -115,6 +123,31 @@ Rect CenteredWindowRect(const Rect& device, SInt16 width, SInt16 height) {
   SInt16 left = SInt16(device.left + SInt16(device.right - device.left) / 2 - width / 2);
   SInt16 top = SInt16(device.top + SInt16(device.bottom - device.top) / 2 - height / 2);
   return Rect{top, left, SInt16(top + height), SInt16(left + width)};
+}
+
+Rect FittedWindowRect(const Rect& workArea, const Rect& margins, SInt16 width, SInt16 height) {
+  const SInt32 roomWidth = workArea.right - workArea.left - margins.left - margins.right;
+  const SInt32 roomHeight = workArea.bottom - workArea.top - margins.top - margins.bottom;
+  SInt32 w = width, h = height;
+  if (w > roomWidth || h > roomHeight) {
+    // The side with the least room decides; the other keeps the shape.
+    if (SInt32(roomWidth) * height <= SInt32(roomHeight) * width) {
+      w = roomWidth;
+      h = roomWidth * height / width;
+    } else {
+      h = roomHeight;
+      w = roomHeight * width / height;
+    }
+    w = std::max<SInt32>(w, 320);
+    h = std::max<SInt32>(h, 240);
+  }
+  Rect r = CenteredWindowRect(workArea, SInt16(w), SInt16(h));
+  // The far edges first, so that the title bar's edges win.
+  const SInt32 left =
+      std::max<SInt32>(std::min<SInt32>(r.left, workArea.right - margins.right - w), workArea.left + margins.left);
+  const SInt32 top =
+      std::max<SInt32>(std::min<SInt32>(r.top, workArea.bottom - margins.bottom - h), workArea.top + margins.top);
+  return Rect{SInt16(top), SInt16(left), SInt16(top + h), SInt16(left + w)};
 }
 
 void InitGameWindow() {
@@ -209,7 +242,7 @@ void SetMainWindow(SInt16 width, SInt16 height) {
     ErrorDialog("Program Error:  InitWindow() must be called once before SetMainWindow().", "", 0, 1);
     return;
   }
-  SetWindowContentBounds(mainWIND, CenteredWindowRect(MainDeviceRect(), width, height));
+  SetWindowContentBounds(mainWIND, PlacedWindowRect(width, height));
   SelectWindow(mainWIND);
 }
 

@@ -791,6 +791,11 @@ RenderedDialogPresenter::Surface* RenderedDialogPresenter::Open(const DialogView
     s->owner = parent == surfaces_.end() ? nullptr : parent->second->owner;
   }
   PlaceDialogWindow(s->window, record->bounds, over);
+  // The program's picture around the dialog shows the program as it is now:
+  // the step that opened the dialog may have changed it (closed the screen
+  // whose answer failed) since the last frame, and nothing else draws it
+  // until the dialog goes or a window passes over it.
+  RedrawPicture();
   return s;
 }
 

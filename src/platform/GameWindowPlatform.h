@@ -10,7 +10,17 @@
 #include "platform/QuickDraw.h"
 
 // Leaves full screen when on, then sets the content area (global pixels).
+// Once the window shows, its frame's title bar is kept on the work area.
 void SetWindowContentBounds(WindowRef window, const Rect& content);
+// The part of `screen` (global pixels) that the window manager leaves to
+// windows, without its panels and docks (its work area); `screen` itself
+// where the manager names none, and for a null window.
+Rect GetWorkArea(WindowRef window, const Rect& screen);
+// How far the window manager's frame reaches beyond the window's content on
+// each side (top: the title bar), as widths; asked before the window shows,
+// what the manager says its frame will be. Zeros with no frame, or where the
+// manager does not say.
+Rect GetWindowFrameMargins(WindowRef window);
 // Covers the whole screen at the desktop's resolution (the resolution is
 // never changed), or goes back to a window. False when the window system
 // refuses.

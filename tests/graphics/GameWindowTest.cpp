@@ -37,6 +37,48 @@ TEST(GameWindowPlacement, CentresOnTheDeviceWithTruncatingHalves) {
   EXPECT_EQ(r.top, 50 + 512 - 240);
 }
 
+TEST(GameWindowPlacement, FitsTheWorkAreaWithTheFrameItsTitleBarFirst) {
+  const Rect noFrame{0, 0, 0, 0}, frame{20, 2, 4, 2};  // top (the title bar), left, bottom, right
+  const Rect laptopLessDock{0, 0, 728, 1366};
+  struct {
+    const char* what;
+    Rect area, margins;
+    SInt16 width, height;
+    Rect expected;
+  } cases[] = {
+      {"fits: centred as on the device", {0, 0, 1024, 1280}, noFrame, 640, 480, {272, 320, 752, 960}},
+      {"fits: centred on the area above a dock", laptopLessDock, frame, 640, 480, {124, 363, 604, 1003}},
+      {"fits exactly", {0, 0, 768, 1366}, noFrame, 1024, 768, {0, 171, 768, 1195}},
+      {"too high with its frame: the largest of its shape, the title bar on the area",
+       laptopLessDock,
+       frame,
+       1024,
+       768,
+       {20, 214, 724, 1152}},
+      {"an area below a top panel, on a screen left of the origin",
+       {30, -1280, 1024, 0},
+       {20, 1, 1, 1},
+       640,
+       480,
+       {287, -960, 767, -320}},
+      {"too wide for the area", {0, 0, 600, 500}, frame, 640, 480, {114, 2, 486, 498}},
+      {"never below 320 by 240: the title bar's corner stays",
+       {0, 0, 200, 300},
+       {20, 0, 0, 0},
+       640,
+       480,
+       {20, 0, 260, 320}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Rect r = FittedWindowRect(c.area, c.margins, c.width, c.height);
+    EXPECT_EQ(r.top, c.expected.top);
+    EXPECT_EQ(r.left, c.expected.left);
+    EXPECT_EQ(r.bottom, c.expected.bottom);
+    EXPECT_EQ(r.right, c.expected.right);
+  }
+}
+
 TEST(GameWindowState, FullScreenAnswersBeforeAndAfterTheFirstRequest) {
   RecordingDialogs dialogs;
   ASSERT_EQ(mainWIND, nullptr);

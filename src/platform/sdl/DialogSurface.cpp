@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/EventPlatform.h"
+#include "platform/InputTrace.h"
 #include "platform/InstanceLock.h"
 #include "platform/KeyCodes.h"
 #include "platform/PlatformSystem.h"
@@ -165,11 +166,12 @@ void EndDialogInput() {
 void PlaceDialogWindow(WindowPtr window, const Rect& globalBounds, WindowRef parent) {
   SDL_Window* own = SDLWindowOf(window);
   if (!own) return;
-  // Transient for the game window, as the desktop expects of a dialog, and
-  // placed before it shows; once framed, its content is put on the bounds.
+  // A dialog, transient for the game window, as the desktop expects of a
+  // dialog, and placed before it shows; once framed, its content is put on
+  // the bounds.
+  TypeAsDialog(own);
   if (SDL_Window* over = SDLWindowOf(parent)) SDL_SetWindowModalFor(own, over);
-  SDL_SetWindowPosition(own, globalBounds.left, globalBounds.top);
-  WantContentAt(own, globalBounds.left, globalBounds.top);
+  MoveContentTo(own, globalBounds.left, globalBounds.top);
   SDL_ShowWindow(own);
   PlaceByContent(own);
   if (unsigned long x = XWindowOf(own)) dialogWindows.push_back(x);
@@ -192,14 +194,17 @@ void TakeBackFocus(WindowRef parent) {
   FocusPlace place = FocusPlace::Undecided;
   // The window manager hands the focus on once the dialog is gone: back to
   // the game window, or to the window the player went to meanwhile.
-  Uint32 start = SDL_GetTicks();
+  const Uint32 start = SDL_GetTicks(), deadline = 500;
   while (game) {
     PendingPlatformEvents();  // the event platform follows the focus
     Uint32 elapsed = SDL_GetTicks() - start;
     place = WhereTheFocusIs(game);
-    if (place == FocusPlace::Game || (place == FocusPlace::Elsewhere && elapsed >= 100 && !answeredHere) ||
-        elapsed >= 500)
+    if (place == FocusPlace::Game || (place == FocusPlace::Elsewhere && elapsed >= 100 && !answeredHere)) break;
+    if (elapsed >= deadline) {
+      TraceInput("focus: not back with the game window within %u ms after a dialog (%s)", unsigned(deadline),
+                 place == FocusPlace::Elsewhere ? "with another window" : "nowhere that can be told");
       break;
+    }
     SDL_Delay(10);
   }
   // Left nowhere, the focus comes back to the game window.

@@ -2,7 +2,6 @@
 
 #include <GL/glx.h>
 #include <SDL.h>
-#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
 #include <cstdio>
@@ -10,6 +9,7 @@
 
 #include "platform/sdl/SDLWindow.h"
 #include "platform/sdl/WindowPlacement.h"
+#include "platform/sdl/XActiveWindow.h"
 
 namespace {
 
@@ -147,11 +147,9 @@ namespace {
 // shows whatever was on the screen there before. A black background makes
 // the server paint it black as it maps, the colour every picture starts from.
 void PaintBlackWhenMapped(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-  Display* display = info.info.x11.display;
-  XSetWindowBackground(display, info.info.x11.window, BlackPixel(display, DefaultScreen(display)));
+  unsigned long x = 0;
+  if (Display* display = XDisplayOf(window, &x))
+    XSetWindowBackground(display, x, BlackPixel(display, DefaultScreen(display)));
 }
 
 }  // namespace

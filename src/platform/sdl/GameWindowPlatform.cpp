@@ -1,8 +1,6 @@
 #include "platform/GameWindowPlatform.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
-#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <map>
@@ -26,27 +24,6 @@ int WatchResize(void*, SDL_Event* e) {
 
 bool Usable(WindowRef window) { return SDLWindowOf(window) != nullptr; }
 
-// Under a window manager that frames its windows, hiding a window makes the
-// manager take it out of its frame and destroy the frame. Moving the window
-// asks the frame where it is; asked while the manager is destroying it, the
-// X server answers with an error that ends the program. So hiding waits
-// (briefly) until the window is back on the root window.
-void WaitUntilUnframed(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-  Display* display = info.info.x11.display;
-  const Uint64 until = SDL_GetTicks64() + 500;
-  for (;;) {
-    ::Window root = 0, parent = 0, *children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(display, info.info.x11.window, &root, &parent, &children, &count)) return;
-    if (children) XFree(children);
-    if (parent == root || SDL_GetTicks64() >= until) return;
-    SDL_Delay(1);
-  }
-}
-
 struct WindowExtras {
   GWorldPtr port = nullptr;
   RGBColor content = {0xFFFF, 0xFFFF, 0xFFFF};
@@ -65,9 +42,22 @@ void SetWindowContentBounds(WindowRef window, const Rect& content) {
   // Without a window manager the size before full screen does not come back
   // by itself.
   SDL_SetWindowSize(SDLWindowOf(window), content.right - content.left, content.bottom - content.top);
-  SDL_SetWindowPosition(SDLWindowOf(window), content.left, content.top);
-  WantContentAt(SDLWindowOf(window), content.left, content.top);
+  MoveContentTo(SDLWindowOf(window), content.left, content.top);
   PlaceByContent(SDLWindowOf(window));
+}
+
+Rect GetWorkArea(WindowRef window, const Rect& screen) {
+  if (!Usable(window)) return screen;
+  const PlacementArea area =
+      WorkAreaWithin(SDLWindowOf(window),
+                     PlacementArea{screen.left, screen.top, screen.right - screen.left, screen.bottom - screen.top});
+  return Rect{SInt16(area.y), SInt16(area.x), SInt16(area.y + area.height), SInt16(area.x + area.width)};
+}
+
+Rect GetWindowFrameMargins(WindowRef window) {
+  if (!Usable(window)) return Rect{0, 0, 0, 0};
+  const FrameMargins m = FrameMarginsOf(SDLWindowOf(window));
+  return Rect{SInt16(m.top), SInt16(m.left), SInt16(m.bottom), SInt16(m.right)};
 }
 
 Boolean SetWindowFullScreen(WindowRef window, Boolean on) {

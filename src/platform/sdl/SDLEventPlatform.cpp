@@ -1,7 +1,6 @@
 #include "platform/SDLEventPlatform.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <poll.h>
 
@@ -18,6 +17,7 @@
 #include "platform/sdl/DisplayKeys.h"
 #include "platform/sdl/SDLFocus.h"
 #include "platform/sdl/SDLWindow.h"
+#include "platform/sdl/XActiveWindow.h"
 #include "platform/sdl/XDisplayWatch.h"
 
 namespace {
@@ -493,10 +493,9 @@ class SDLEventPlatform : public EventPlatform {
   // moves them where SDL's pump finds them.
   void TakeEventsTheConnectionHolds() {
     if (!eventWindow) return;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(eventWindow, &info) || info.subsystem != SDL_SYSWM_X11) return;
-    Display* display = info.info.x11.display;
+    unsigned long x = 0;
+    Display* display = XDisplayOf(eventWindow, &x);
+    if (!display) return;
     if (!InputTraceOn()) {
       XEventsQueued(display, QueuedAfterReading);
       return;

@@ -1,18 +1,44 @@
-// Inside the SDL implementation: windows placed by their content. A window
-// moved before the window manager has framed it (or while SDL does not yet
-// know the frame) gets its frame, not its content, put on the place asked
-// for; once the frame is there, the window is moved again by what it is off.
-// Under another video driver, or with no window manager, nothing is done.
+// Inside the SDL implementation: windows placed by their content, on the
+// screen's work area. A window's size hints ask the window manager to keep
+// its content where a move puts it (static gravity), whatever frame goes
+// around it; a manager that ignores that has the window moved again by what
+// the content is off. Wherever the content is wanted, the frame's title bar
+// stays on the work area. Under another video driver, or with no window
+// manager, nothing is done beyond the move.
 #pragma once
 
 #include <SDL.h>
 
-// Where the window's content is to be (global pixels), for the next
-// PlaceByContent.
-void WantContentAt(SDL_Window* window, int x, int y);
+struct PlacementArea {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// How far a window manager's frame reaches beyond the content on each side.
+struct FrameMargins {
+  int top = 0, left = 0, bottom = 0, right = 0;
+};
+
+// Moves the window's content to (x, y) (global pixels) and keeps that as its
+// place for the next PlaceByContent.
+void MoveContentTo(SDL_Window* window, int x, int y);
 // The window's place is no longer the program's (full screen, or it goes).
 void ForgetWantedPlace(SDL_Window* window);
-// For a shown window with a wanted place: waits briefly until the window
-// manager has framed it at its size, then moves it so that its content lies
-// on the wanted place.
+// For a shown window with a wanted place: waits on the window system's
+// events (half a second at most) until the window manager has shown it at
+// its size, then puts its content on the wanted place, moved as little as
+// keeps the frame's title bar on the work area.
 void PlaceByContent(SDL_Window* window);
+// The work area (_NET_WORKAREA) within `screen`; `screen` itself where the
+// window manager names none.
+PlacementArea WorkAreaWithin(SDL_Window* window, const PlacementArea& screen);
+// The frame the window manager puts (or will put, asked before the window
+// shows) around the window; none without a manager, or where it does not say.
+FrameMargins FrameMarginsOf(SDL_Window* window);
+// Under a window manager that frames its windows, hiding a window makes the
+// manager take it out of its frame and destroy the frame. Moving the window
+// asks the frame where it is; asked while the manager is destroying it, the
+// X server answers with an error that ends the program. So a hidden window
+// is waited for (briefly) until it is back on the root window.
+void WaitUntilUnframed(SDL_Window* window);
+// Tells the window manager that the window is a dialog.
+void TypeAsDialog(SDL_Window* window);

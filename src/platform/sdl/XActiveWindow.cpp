@@ -5,9 +5,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
-namespace {
-
-Display* XDisplayOf(SDL_Window* window, Window* x) {
+Display* XDisplayOf(SDL_Window* window, unsigned long* x) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
@@ -15,15 +13,49 @@ Display* XDisplayOf(SDL_Window* window, Window* x) {
   return info.info.x11.display;
 }
 
-}  // namespace
-
 unsigned long XWindowOf(SDL_Window* window) {
-  Window x = None;
+  unsigned long x = None;
   return XDisplayOf(window, &x) ? x : 0;
 }
 
+namespace {
+
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+}  // namespace
+
+XErrorsIgnored::XErrorsIgnored(Display* display) : display_(display) {
+  // Errors of earlier requests still go to the handler they were made under.
+  XSync(display_, False);
+  previous_ = reinterpret_cast<void (*)()>(XSetErrorHandler(IgnoreXError));
+}
+
+XErrorsIgnored::~XErrorsIgnored() {
+  XSync(display_, False);
+  XSetErrorHandler(reinterpret_cast<XErrorHandler>(previous_));
+}
+
+bool OutermostWindow(Display* display, unsigned long window, unsigned long* outermost) {
+  // The manager may destroy a frame between two steps of the walk.
+  XErrorsIgnored ignored(display);
+  ::Window at = window;
+  // Window managers nest a client at most a few windows deep.
+  for (int depth = 0; depth < 8; ++depth) {
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, at, &root, &parent, &children, &count)) return false;
+    if (children) XFree(children);
+    if (parent == root) {
+      *outermost = at;
+      return true;
+    }
+    at = parent;
+  }
+  return false;
+}
+
 unsigned long ActiveXWindow(SDL_Window* ours) {
-  Window x = None;
+  unsigned long x = None;
   Display* display = XDisplayOf(ours, &x);
   if (!display) return 0;
   const Atom property = XInternAtom(display, "_NET_ACTIVE_WINDOW", True);
@@ -42,7 +74,7 @@ unsigned long ActiveXWindow(SDL_Window* ours) {
 }
 
 void AskToActivate(SDL_Window* window) {
-  Window x = None;
+  unsigned long x = None;
   Display* display = XDisplayOf(window, &x);
   if (!display) return;
   XEvent e{};

@@ -124,6 +124,25 @@ TEST_F(GameWindowSwitch, OpensCentredAndSwitchesSizesAndFullScreen) {
   EXPECT_TRUE(dialogs.Reports().empty());
 }
 
+// Asked for with its content at the screen's top left corner, the window
+// keeps its frame on the screen: under a window manager the content comes
+// down by the title bar and right by the frame's edge.
+TEST_F(GameWindowSwitch, AWindowAskedForAtTheScreensCornerKeepsItsTitleBarOnTheScreen) {
+  ASSERT_NE(mainWIND, nullptr);
+  SetWindowContentBounds(mainWIND, Rect{0, 0, 480, 640});
+  const Rect margins = GetWindowFrameMargins(mainWIND);
+  if (std::getenv("HALVANE_WINDOW_MANAGER")) {
+    EXPECT_GT(margins.top, 0) << "no title bar under the window manager";
+  }
+  Settle([&] {
+    const Rect r = GetWindowContentBounds(mainWIND);
+    return r.top == margins.top && r.left == margins.left;
+  });
+  const Rect r = GetWindowContentBounds(mainWIND);
+  EXPECT_EQ(r.top, margins.top);
+  EXPECT_EQ(r.left, margins.left);
+}
+
 // A context that cannot be rebuilt for full screen: the small window instead.
 const GLServices* realGL = nullptr;
 GLServices noFullScreenGL;
