@@ -248,6 +248,7 @@ void Scores::SetEntryName(char player, const char* name) {
   SInt16 p = checkEntry[UInt32(player)].position;
   if (p < 0 || p >= scores->NumChildren()) return;
   scores->GetChild(UInt16(p))->SetString("Name", PrintableText(name).c_str());
+  gScoresState.rowsPending = true;
 }
 
 SInt16 Scores::TestHighScore(const char* name) {

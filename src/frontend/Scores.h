@@ -80,8 +80,8 @@ struct ScoresState {
   // matches none of them was written there by another writer since.
   std::vector<ScoreRowValues> rowsAsRead;
   // The table in memory holds rows that no save has written yet (placed by
-  // Check, or kept when their save failed): the next save writes them, and
-  // so does the one as the program ends.
+  // Check, named by SetEntryName, or kept when their save failed): the next
+  // save writes them, and so does the one as the program ends.
   bool rowsPending = false;
   // The check entries hold the results of a game that Check has not yet
   // compared with the table.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ControlTestSupport.h"
+#include "frontend/ApplicationHooks.h"
 #include "frontend/KeyNames.h"
 #include "frontend/MainProgram.h"
 #include "frontend/Preferences.h"
@@ -22,6 +23,7 @@
 #include "platform/PlatformLaunch.h"
 #include "platform/PlatformSystem.h"
 #include "platform/SafeSave.h"
+#include "shell/AppleEvents.h"
 #include "shell/Events.h"
 #include "shell/KeyState.h"
 #include "shell/MainPrefs.h"
@@ -193,6 +195,34 @@ TEST_F(ScreenPanelsTest, QuitQuestionAnswers) {
     }
     if (confirmSCREEN.IsOpen()) confirmSCREEN.Close();
     ResetControlPress();
+  }
+}
+
+// Once the game is over (its last ship lost, or abandoned) and fading out,
+// a quit asks nothing about a game in progress: the program ends, and the
+// game's results are handed on for the end to place.
+TEST_F(ScreenPanelsTest, AQuitOnceTheGameIsOverAsksNothingAndKeepsTheResults) {
+  for (const bool closeBox : {false, true}) {
+    SCOPED_TRACE(closeBox ? "the close box" : "a quit command");
+    gamePLAY = 1;
+    gameOVER = 1;
+    playerJOINED[0] = 1;
+    playerSCORE[0] = 3500;
+    if (closeBox)
+      closeBoxEVENT = 1;
+    else
+      quitEVENT = true;
+    CustomEvents();
+    closeBoxEVENT = 0;
+    EXPECT_FALSE(confirmSCREEN.IsOpen());
+    EXPECT_EQ(applQUIT, 1);
+    EXPECT_TRUE(gScoresState.resultsToPlace);
+    SInt32 handedOn = 0;
+    mainSCORES.checkEntry[0].GetLong("Score", &handedOn, 0);
+    EXPECT_EQ(handedOn, 3500);
+    ResetGameObjects();
+    applQUIT = 0;
+    mainSCORES.ClearUpdates();
   }
 }
 
@@ -609,6 +639,24 @@ TEST_F(ScreenPanelsTest, PanelsOpenAtTheEndSaveTheirRows) {
     }
     mainSCORES.ClearUpdates();
   }
+}
+
+// Player 2 answered (the table saved and read back), player 1's panel is
+// still open as the program ends: player 1's row is saved too.
+TEST_F(ScreenPanelsTest, APanelLeftOpenAfterTheOtherAnsweredIsSavedAtTheEnd) {
+  LoadScores();
+  Qualify(9000, 8000);
+  OpenInput(0, "Ann");
+  OpenInput(1, "Bob");
+  Key(enterNameSCREEN[1], keycode::kReturn, keychar::kReturn);
+  Idle(enterNameSCREEN[1]);
+  ASSERT_FALSE(enterNameSCREEN[1].IsOpen());
+  ASSERT_TRUE(enterNameSCREEN[0].IsOpen());
+  EXPECT_EQ(SaveScoresAtTheEnd(), 0);
+  mainSCORES.document.DeleteChildren();
+  LoadScores();
+  EXPECT_EQ(NameAt(0), "Ann");
+  EXPECT_EQ(NameAt(1), "Bob");
 }
 
 // A save that fails at the end says so to its caller, which tells the
