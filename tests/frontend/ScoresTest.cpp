@@ -22,6 +22,7 @@
 #include "support/DirtyRecord.h"
 #include "support/Fixtures.h"
 #include "support/RecordingDialogs.h"
+#include "support/StateRecords.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -417,6 +418,14 @@ TEST_F(ScoresTest, TheFrontEndResetGivesTheWritersStateBackFresh) {
     ResetFrontEndState();
     EXPECT_TRUE(gScoresState == ScoresState{}) << "dirtied with " << int(byte);
   }
+}
+
+// The front end's headers declare one record of state (`extern Type gName;`,
+// its type compared with `==`): the writer's, which the test above dirties.
+// A new one needs a reset test of its own, and a place here.
+TEST(FrontEndStateRecords, EachIsDirtiedByAResetTest) {
+  const std::filesystem::path frontend = std::filesystem::path(HALVANE_SOURCE_DIR) / "frontend";
+  EXPECT_EQ(StateRecordsDeclared(HeadersUnder(frontend)), std::set<std::string>{"gScoresState"});
 }
 
 TEST_F(ScoresTest, InitKeepsCountsForNonPositiveValues) {
