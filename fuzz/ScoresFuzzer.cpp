@@ -3,7 +3,8 @@
 // first say which players played, its other 30 bits (signed) are the first
 // player's score, the second word the second player's; the rest is the file. Whatever the file:
 // - after a load the table has exactly 15 rows, each a dictionary;
-// - the table saved and loaded again is the same table;
+// - the table saved and loaded again is the same table, and so is the table
+//   with the results placed, saved twice;
 // - each player who played lands in the first row they beat (strictly), the
 //   rows below move down by one, the last falls off; one who did not play
 //   takes no row;
@@ -118,6 +119,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(RowScores() == expected);
   FUZZ_CHECK(found == (place[0] >= 0 || place[1] >= 0 ? 1 : 0));
   for (int p = 0; p < kPlayers; ++p) FUZZ_CHECK(mainSCORES.checkEntry[UInt32(p)].position == place[p]);
+
+  // Saved twice with no load between, the file holds the table: each row
+  // once, none taken for another writer's by the second save.
+  if (SaveScores() == 0 && SaveScores() == 0) {
+    LoadScores();
+    CheckShape();
+    FUZZ_CHECK(RowScores() == expected);
+  }
 
   // A name with the characters the file format escapes.
   for (int p = 0; p < kPlayers; ++p) {

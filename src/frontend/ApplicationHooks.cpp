@@ -186,11 +186,12 @@ void CustomMenus() {
 
 // The close box of the game window (or the window system's request to close
 // it, which may come while another window has the focus or the game is
-// minimised) asks first only while a game is in progress: the window then
-// comes to the front, where the question can be answered.
+// minimised) asks first only while a game is in progress (not once it is
+// over): the window then comes to the front, where the question can be
+// answered.
 void CustomClick() {
   if (!closeBoxEVENT) return;
-  if (!gamePLAY) {
+  if (!gamePLAY || gameOVER) {
     applQUIT = 1;
     return;
   }
@@ -204,8 +205,9 @@ UInt8 CustomEvents() {
   if (prefsEVENT) prefsEVENT = false;
   if (quitEVENT) {
     // A termination signal ends the program even in a game: nobody is
-    // there to answer the question.
-    if (gamePLAY && !TerminationSignalled())
+    // there to answer the question. A game that is over is no longer in
+    // progress: nothing of it is lost by quitting.
+    if (gamePLAY && !gameOVER && !TerminationSignalled())
       ConfirmQuitDialog();
     else
       applQUIT = 1;
@@ -215,6 +217,9 @@ UInt8 CustomEvents() {
   CustomMenus();
   if (!menuCLICKED) CustomClick();
   if (applQUIT) {
+    // A game already over keeps its results: the end of the program places
+    // them as the menu would have. A game quit in progress has none.
+    if (GameOverPending()) RecordGameResults();
     QuitGame();
     return 1;
   }

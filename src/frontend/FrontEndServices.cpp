@@ -87,6 +87,7 @@ void Scores_SetCheck(int entry, SInt32 score, SInt8 level) {
   ScoreEntry& e = mainSCORES.checkEntry[UInt32(entry)];
   e.NewLong("Score", score);
   e.NewChar("Level", char(level));
+  gScoresState.resultsToPlace = true;
 }
 
 void MainScreen_Open() { mainSCREEN.Open(); }

@@ -93,23 +93,6 @@ bool ParseArguments(int argc, char** argv, DemoOptions* demo) {
   return false;
 }
 
-// However the program ends, nothing the player made is lost: the rows still
-// waiting at a name panel are saved under the names their fields hold, then
-// the preferences (those names among them). A failed save is told, never
-// lost: in a dialog when a person quit, on standard error when a signal
-// asked the program to end now or the display is gone.
-void SaveWhatThePlayerMade(bool displayGone) {
-  const bool toStderr = displayGone || TerminationSignalled();
-  auto tell = [toStderr](const char* failure) {
-    if (toStderr)
-      std::fprintf(stderr, "halvane: %s\n", failure);
-    else
-      ErrorDialog(failure, "", 0, 0);
-  };
-  if (SaveNamesOfOpenPanels() != 0) tell(kScoresSaveFailed);
-  if (SavePreferences() != 0) tell(kPreferencesSaveFailed);
-}
-
 void StartUp(bool demo) {
   InstallUserDialogs();
   InstallRenderedDialogs();
@@ -231,6 +214,22 @@ int RunDemo(const DemoOptions& demo) {
 
 }  // namespace
 
+void SaveWhatThePlayerMade(bool displayGone) {
+  const bool toStderr = displayGone || TerminationSignalled();
+  auto tell = [toStderr](const char* failure) {
+    if (toStderr)
+      std::fprintf(stderr, "halvane: %s\n", failure);
+    else
+      ErrorDialog(failure, "", 0, 0);
+  };
+  // A game over still fading out ends here with its results, unless a quit
+  // of the game in progress ended it (a quit of a game already over handed
+  // them on).
+  if (GameOverPending() && !applQUIT) EndGame();
+  if (SaveScoresAtTheEnd() != 0) tell(kScoresSaveFailed);
+  if (SavePreferences() != 0) tell(kPreferencesSaveFailed);
+}
+
 int HalvaneMain(int argc, char** argv) {
   // Before the first picture is decoded: what each screen frees goes back.
   ReturnBigBlocksToTheSystem();
@@ -298,5 +297,6 @@ void ResetFrontEndState() {
   renderScoresProc = nullptr;
   mainSCORES.document.DeleteChildren();
   mainSCORES.ClearUpdates();
+  ResetScoresState();
   ResetMainLoopState();
 }

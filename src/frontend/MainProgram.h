@@ -12,9 +12,18 @@ int HalvaneMain(int argc, char** argv);
 // waits while another application is in front. Returns applQUIT.
 int MainProgram();
 
+// However the program ends, nothing the player made is lost: a game over
+// still on its way to the name panels is completed, the rows waiting at a
+// name panel or after a failed save are saved (SaveScoresAtTheEnd), then
+// the preferences (the players' names among them). A failed save is told,
+// never lost: in a dialog when a person quit, on standard error when a
+// signal asked the program to end now or the display is gone.
+void SaveWhatThePlayerMade(bool displayGone);
+
 // Puts the front end's run-time state back as the program starts: every
 // screen closed, no control selected or pressed, no score-drawing procedure,
-// the score table's document empty and its updates forgotten, and the input
+// the score table's document empty, its updates and the writer's state
+// (gScoresState) forgotten, and the input
 // takers the loop last saw forgotten. For tests, as
 // ResetGameObjects is for the game and ResetShellState for the shell.
 void ResetFrontEndState();

@@ -15,17 +15,13 @@
 #include "platform/SafeSave.h"
 
 Scores mainSCORES(10, 1);
+ScoresState gScoresState;
+
+void ResetScoresState() { gScoresState = {}; }
 
 namespace {
 
 const char kLoadFailed[] = "Failed to load the scores file.";
-
-// Whether the table in memory may replace the file: false while the file is
-// there but could not be read, so that a save never overwrites scores it has
-// not seen.
-bool tableFromFile = true;
-// The player hears of failed saves once, not at every new score.
-bool saveFailureShown = false;
 
 const unsigned char kCheckEntryName[] =
     "\x0a"
@@ -55,17 +51,8 @@ void CopyValues(PlistTag* src, PlistTag* dst) {
   memcpy(dst->key, key, sizeof key);
 }
 
-// What tells one row from another: a row of the file that matches none the
-// last load read was written there by another writer since.
-struct RowValues {
-  std::string name;
-  SInt32 score = 0;
-  SInt32 level = 0;
-  bool operator==(const RowValues&) const = default;
-};
-
-RowValues ValuesOf(PlistTag* row) {
-  RowValues v;
+ScoreRowValues ValuesOf(PlistTag* row) {
+  ScoreRowValues v;
   row->GetString("Name", &v.name, 0);
   v.score = ValueOf(row, "Score");
   v.level = ValueOf(row, "Level");
@@ -74,14 +61,14 @@ RowValues ValuesOf(PlistTag* row) {
 
 bool IsDictionary(PlistTag* tag) { return tag->type[0] == 4 && memcmp(tag->type + 1, "dict", 4) == 0; }
 
-// The rows of the file as the last LoadScores read them; none when it read
-// no file.
-std::vector<RowValues> rowsAsRead;
-
-void NoteRowsAsRead(PlistTag* scores) {
-  rowsAsRead.clear();
+// The rows of the file the table keeps (the first numScores) are noted as
+// read; those past them the table never shows, so they are never taken for
+// rows gained.
+void NoteRowsAsRead(PlistTag* scores, SInt16 kept) {
+  std::vector<ScoreRowValues>& rows = gScoresState.rowsAsRead;
+  rows.clear();
   if (!scores) return;
-  for (UInt16 r = 0; r < scores->NumChildren(); ++r) rowsAsRead.push_back(ValuesOf(scores->GetChild(r)));
+  for (UInt16 r = 0; r < scores->NumChildren() && r < kept; ++r) rows.push_back(ValuesOf(scores->GetChild(r)));
 }
 
 // Each row the file gained since it was read (another copy of the game, or
@@ -97,11 +84,13 @@ void MergeRowsGainedSinceRead(Scores& s) {
   onDisk.LoadFile(file);
   fclose(file);
   PlistTag* rows = onDisk.FindArray("Scores", 0);
-  std::vector<RowValues> unmatched = rowsAsRead;
-  for (UInt16 i = 0; rows && i < rows->NumChildren(); ++i) {
+  std::vector<ScoreRowValues> unmatched = gScoresState.rowsAsRead;
+  // Only the rows a load keeps are compared: a row past them was cut by the
+  // load, not added by a writer.
+  for (UInt16 i = 0; rows && i < rows->NumChildren() && i < s.numScores; ++i) {
     PlistTag* gained = rows->GetChild(i);
     if (!IsDictionary(gained)) continue;
-    const RowValues v = ValuesOf(gained);
+    const ScoreRowValues v = ValuesOf(gained);
     auto known = std::find(unmatched.begin(), unmatched.end(), v);
     if (known != unmatched.end()) {
       unmatched.erase(known);
@@ -122,7 +111,7 @@ void MergeRowsGainedSinceRead(Scores& s) {
   }
   // The table now holds what the file holds: a save that fails and is made
   // again does not place the same rows twice.
-  NoteRowsAsRead(rows);
+  NoteRowsAsRead(rows, s.numScores);
   onDisk.DeleteChildren();
 }
 
@@ -146,7 +135,7 @@ void Scores::Init(SInt16 scores, SInt16 checks) {
   checkEntry.ManualInit(UInt32(numCheck));
   checkEntry.SetName(kCheckEntryName, -1);
   ClearUpdates();
-  saveFailureShown = false;
+  gScoresState.saveFailureShown = false;
 }
 
 void Scores::ClearUpdates() {
@@ -155,6 +144,7 @@ void Scores::ClearUpdates() {
     checkEntry[i].position = -1;
     checkEntry[i].newEntry = 0;
   }
+  gScoresState.resultsToPlace = false;
 }
 
 void Scores::SetFileName(const char* name) { fileName = name ? name : ""; }
@@ -198,6 +188,7 @@ PlistTag* Scores::Normalise() {
 }
 
 SInt16 Scores::Check(const char* key) {
+  gScoresState.resultsToPlace = false;
   if (checkEntry.Size() == 0) return 0;
   PlistTag* scores = document.FindArray("Scores", 1);
   if (!scores) return 0;
@@ -221,6 +212,7 @@ SInt16 Scores::Check(const char* key) {
       e.newEntry = 0;
     }
   }
+  if (found) gScoresState.rowsPending = true;
   return found;
 }
 
@@ -256,6 +248,7 @@ void Scores::SetEntryName(char player, const char* name) {
   SInt16 p = checkEntry[UInt32(player)].position;
   if (p < 0 || p >= scores->NumChildren()) return;
   scores->GetChild(UInt16(p))->SetString("Name", PrintableText(name).c_str());
+  gScoresState.rowsPending = true;
 }
 
 SInt16 Scores::TestHighScore(const char* name) {
@@ -311,8 +304,8 @@ void LoadScores() {
   }
   if (file) std::rewind(file);
   if (!file) {
-    tableFromFile = PlatformGetCatalogInfo(FSRef{s.Path()}, true, nullptr) == fnfErr;
-    rowsAsRead.clear();
+    gScoresState.tableFromFile = PlatformGetCatalogInfo(FSRef{s.Path()}, true, nullptr) == fnfErr;
+    gScoresState.rowsAsRead.clear();
     s.Normalise();
     ErrorDialog(newTableUnsaved ? kScoresSaveFailed : kLoadFailed, "", 0, 0);
     return;
@@ -322,8 +315,9 @@ void LoadScores() {
   s.document.LoadFile(file);
   fclose(file);
   s.file = nullptr;
-  tableFromFile = true;
-  NoteRowsAsRead(s.Normalise());
+  gScoresState.tableFromFile = true;
+  gScoresState.rowsPending = false;
+  NoteRowsAsRead(s.Normalise(), s.numScores);
 }
 
 SInt16 SaveScores() {
@@ -332,11 +326,17 @@ SInt16 SaveScores() {
   // Held from the merge's read to the rename: another writer's save falls
   // before the read or after the rename, never between.
   SaveLock hold(s.Path());
+  ScoresState& state = gScoresState;
   if (hold.Result() != noErr) return -1;
-  if (!tableFromFile && PlatformGetCatalogInfo(FSRef{s.Path()}, true, nullptr) == fnfErr) tableFromFile = true;
-  if (!tableFromFile) return -1;
+  if (!state.tableFromFile && PlatformGetCatalogInfo(FSRef{s.Path()}, true, nullptr) == fnfErr)
+    state.tableFromFile = true;
+  if (!state.tableFromFile) return -1;
   MergeRowsGainedSinceRead(s);
   if (!WriteTree(&s.document, s.Path())) return -1;
+  // The file now holds the table: its rows count as read, so the next save
+  // takes none of them for another writer's.
+  NoteRowsAsRead(s.document.FindArray("Scores", 0), s.numScores);
+  state.rowsPending = false;
   return 0;
 }
 
@@ -368,11 +368,11 @@ void SetNewScoreName(char player, const char* name) {
   mainSCORES.SetEntryName(player, clean.c_str());
   if (player == 0 || player == 1) PREFS.lastPlayer[int(player)] = clean;
   if (SaveScores() != 0) {
-    if (!saveFailureShown) ErrorDialog(kScoresSaveFailed, "", 0, 0);
-    saveFailureShown = true;
+    if (!gScoresState.saveFailureShown) ErrorDialog(kScoresSaveFailed, "", 0, 0);
+    gScoresState.saveFailureShown = true;
     return;
   }
-  saveFailureShown = false;
+  gScoresState.saveFailureShown = false;
   LoadScores();
 }
 

@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "foundation/Array.h"
 #include "foundation/PlistTag.h"
@@ -58,6 +59,38 @@ class Scores {
 
 extern Scores mainSCORES;
 
+// What tells one row of the file from another.
+struct ScoreRowValues {
+  std::string name;
+  SInt32 score = 0;
+  SInt32 level = 0;
+  bool operator==(const ScoreRowValues&) const = default;
+};
+
+// The writer's own state beside the table, reset with the front end's.
+struct ScoresState {
+  // Whether the table in memory may replace the file: false while the file
+  // is there but could not be read, so that a save never overwrites scores
+  // it has not seen.
+  bool tableFromFile = true;
+  // The player hears of failed saves once, not at every new score.
+  bool saveFailureShown = false;
+  // The rows the file held when it was last read or written, as far as the
+  // table keeps them; none when no file was read. A row of the file that
+  // matches none of them was written there by another writer since.
+  std::vector<ScoreRowValues> rowsAsRead;
+  // The table in memory holds rows that no save has written yet (placed by
+  // Check, named by SetEntryName, or kept when their save failed): the next
+  // save writes them, and so does the one as the program ends.
+  bool rowsPending = false;
+  // The check entries hold the results of a game that Check has not yet
+  // compared with the table.
+  bool resultsToPlace = false;
+  bool operator==(const ScoresState&) const = default;
+};
+extern ScoresState gScoresState;
+void ResetScoresState();
+
 inline constexpr char kScoresSaveFailed[] = "Failed to save the scores file.";
 
 // Reads the file; a corrupt or short one gives a cleared table, and so does
@@ -68,13 +101,14 @@ inline constexpr char kScoresSaveFailed[] = "Failed to save the scores file.";
 // non-fatal "Failed to save the scores file." instead.
 void LoadScores();
 // Writes the in-memory table through the safe save: a failed save leaves the
-// old file whole. Rows the file gained since the last LoadScores read it
+// old file whole, and its rows pending for the next save. Rows the file gained since the last LoadScores read it
 // (another writer's) are first placed into the table as new results would
 // be, so no one's row is wiped. The file's save lock (SaveLock) is held from
 // that read to the rename, as by every writer of the file, so two writers
 // saving at once lose no row. 0, or -1 when it failed, when the lock could
 // not be had in a short while, or when the file is there but was not read by
-// the last LoadScores (its scores are not overwritten unseen).
+// the last LoadScores (its scores are not overwritten unseen). What a save
+// wrote counts as read: a second save finds no row gained.
 SInt16 SaveScores();
 // Writes a cleared table to the file, holding its save lock (the in-memory
 // one stays until the next LoadScores), and forgets the check entries'
@@ -87,8 +121,9 @@ SInt16 ClearScores();
 void ClearScoresAndReload();
 // The name of the player's new row, also remembered as that player's last
 // name; then the table is saved and read back. When the save fails the
-// table stays in memory (the next save tries again) and the first such
-// failure shows the non-fatal "Failed to save the scores file.".
+// table stays in memory, its rows pending (the next save, and the one as
+// the program ends, write them) and the first such failure shows the
+// non-fatal "Failed to save the scores file.".
 void SetNewScoreName(char player, const char* name);
 void ShowScores();
 void CheckScores();

@@ -33,6 +33,11 @@ void StartGame();
 // Stops the music and hands each joined player's score to the score table
 // (not when quitting); the game stops playing.
 void EndGame();
+// The game is over (its last ship lost, or abandoned) and fading out; its
+// results are not yet handed to the score table.
+bool GameOverPending();
+// Hands each joined player's score to the score table, as EndGame does.
+void RecordGameResults();
 // Turns pause on or off (opening or closing the pause screen) with a blip;
 // not while a screen is open, the game is over or the picture is not fully
 // bright.

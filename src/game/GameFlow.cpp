@@ -241,13 +241,18 @@ void StartGame() {
   ResetSpeedManager();
 }
 
+bool GameOverPending() { return gamePLAY == 1 && gameOVER; }
+
+void RecordGameResults() {
+  // Only a player who joined has a result to place.
+  for (int p = 0; p < 2; p++)
+    if (playerJOINED[p]) Scores_SetCheck(p, playerSCORE[p], waveNUM);
+}
+
 void EndGame() {
   StopMusic(&gameMUSIC);
   whiteFLASH.on = 0;
-  // Only a player who joined has a result to place.
-  if (!applQUIT)
-    for (int p = 0; p < 2; p++)
-      if (playerJOINED[p]) Scores_SetCheck(p, playerSCORE[p], waveNUM);
+  if (!applQUIT) RecordGameResults();
   gamePLAY = 0;
 }
 

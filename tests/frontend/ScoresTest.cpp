@@ -15,11 +15,14 @@
 #include <utility>
 #include <vector>
 
+#include "frontend/MainProgram.h"
 #include "frontend/Preferences.h"
 #include "frontend/Scores.h"
 #include "platform/SafeSave.h"
+#include "support/DirtyRecord.h"
 #include "support/Fixtures.h"
 #include "support/RecordingDialogs.h"
+#include "support/StateRecords.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -27,6 +30,7 @@ namespace {
 class ScoresTest : public ::testing::Test {
  protected:
   ScoresTest() {
+    ResetScoresState();
     mainSCORES.SetFileName("Halvane Scores");
     mainSCORES.Init(15, 2);
     mainSCORES.document.DeleteChildren();
@@ -366,6 +370,62 @@ TEST_F(ScoresTest, ALongFileIsCutToTheFirstRows) {
     EXPECT_EQ(NameAt(14), "n14");
     EXPECT_EQ(ScoreAt(14), 100000 - 14);
   }
+}
+
+// A file longer than the table (another version's, or one made by hand)
+// whose cut rows would enter it: a save keeps them cut, as the load did,
+// and keeps the rows the table shows.
+TEST_F(ScoresTest, ASaveKeepsTheRowsALoadCutCut) {
+  std::string text = FixtureBytes("sixteen-rows-late-5000.bin").substr(8);
+  text = text.substr(text.find("<dict>\r\t<key>Scores"));
+  ASSERT_NE(text.find("<string>Late</string>"), std::string::npos);
+  home.Folder().Write(Relative(File()), text);
+  LoadScores();
+  ASSERT_EQ(NameAt(0), "Row0");
+  for (int save = 0; save < 2; ++save) {
+    ASSERT_EQ(SaveScores(), 0);
+    mainSCORES.document.DeleteChildren();
+    LoadScores();
+    EXPECT_EQ(NameAt(0), "Row0") << "save " << save;
+    EXPECT_EQ(NameAt(14), "Row14") << "save " << save;
+    EXPECT_EQ(ReadWholeFile(File()).find("Late"), std::string::npos) << ReadWholeFile(File());
+  }
+}
+
+// A save notes what it wrote as read: saves made one after the other with
+// no load between leave each row once.
+TEST_F(ScoresTest, SavesInARowLeaveEachRowOnce) {
+  LoadScores();
+  Result(0, 500, 2);
+  ASSERT_EQ(mainSCORES.Check("Score"), 1);
+  mainSCORES.SetEntryName(0, "T-0");
+  EXPECT_EQ(SaveScores(), 0);
+  EXPECT_EQ(SaveScores(), 0);
+  EXPECT_EQ(SaveScores(), 0);
+  mainSCORES.document.DeleteChildren();
+  LoadScores();
+  int named = 0;
+  for (int r = 0; r < 15; ++r) named += NameAt(r) == "T-0";
+  EXPECT_EQ(named, 1);
+  EXPECT_EQ(NameAt(1), "-");
+}
+
+// The writer's state goes back to a fresh record with the front end's
+// reset, whichever field a run changed.
+TEST_F(ScoresTest, TheFrontEndResetGivesTheWritersStateBackFresh) {
+  for (UInt8 byte : {0x00, 0x01}) {
+    DirtyRecord(gScoresState, byte);
+    ResetFrontEndState();
+    EXPECT_TRUE(gScoresState == ScoresState{}) << "dirtied with " << int(byte);
+  }
+}
+
+// The front end's headers declare one record of state (`extern Type gName;`,
+// its type compared with `==`): the writer's, which the test above dirties.
+// A new one needs a reset test of its own, and a place here.
+TEST(FrontEndStateRecords, EachIsDirtiedByAResetTest) {
+  const std::filesystem::path frontend = std::filesystem::path(HALVANE_SOURCE_DIR) / "frontend";
+  EXPECT_EQ(StateRecordsDeclared(HeadersUnder(frontend)), std::set<std::string>{"gScoresState"});
 }
 
 TEST_F(ScoresTest, InitKeepsCountsForNonPositiveValues) {

@@ -1,25 +1,32 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "ControlTestSupport.h"
+#include "frontend/ApplicationHooks.h"
 #include "frontend/KeyNames.h"
+#include "frontend/MainProgram.h"
 #include "frontend/Preferences.h"
 #include "frontend/Resources.h"
 #include "frontend/Scores.h"
 #include "frontend/screens/AboutScreen.h"
 #include "frontend/screens/HelpScreen.h"
 #include "frontend/screens/PanelScreens.h"
+#include "game/Game.h"
 #include "game/GameObjects.h"
 #include "graphics/GameWindow.h"
 #include "platform/KeyCodes.h"
 #include "platform/PlatformLaunch.h"
+#include "platform/PlatformSystem.h"
 #include "platform/SafeSave.h"
+#include "shell/AppleEvents.h"
 #include "shell/Events.h"
 #include "shell/KeyState.h"
+#include "shell/MainPrefs.h"
 #include "support/FakeEventPlatform.h"
 #include "support/LetterKeys.h"
 #include "support/RecordingDialogs.h"
@@ -191,6 +198,34 @@ TEST_F(ScreenPanelsTest, QuitQuestionAnswers) {
   }
 }
 
+// Once the game is over (its last ship lost, or abandoned) and fading out,
+// a quit asks nothing about a game in progress: the program ends, and the
+// game's results are handed on for the end to place.
+TEST_F(ScreenPanelsTest, AQuitOnceTheGameIsOverAsksNothingAndKeepsTheResults) {
+  for (const bool closeBox : {false, true}) {
+    SCOPED_TRACE(closeBox ? "the close box" : "a quit command");
+    gamePLAY = 1;
+    gameOVER = 1;
+    playerJOINED[0] = 1;
+    playerSCORE[0] = 3500;
+    if (closeBox)
+      closeBoxEVENT = 1;
+    else
+      quitEVENT = true;
+    CustomEvents();
+    closeBoxEVENT = 0;
+    EXPECT_FALSE(confirmSCREEN.IsOpen());
+    EXPECT_EQ(applQUIT, 1);
+    EXPECT_TRUE(gScoresState.resultsToPlace);
+    SInt32 handedOn = 0;
+    mainSCORES.checkEntry[0].GetLong("Score", &handedOn, 0);
+    EXPECT_EQ(handedOn, 3500);
+    ResetGameObjects();
+    applQUIT = 0;
+    mainSCORES.ClearUpdates();
+  }
+}
+
 TEST_F(ScreenPanelsTest, ConfirmPicturesFollowTheTag) {
   OpenConfirm(kClearScoresQuestion, kConfirmClearScores);
   EXPECT_EQ(confirmSCREEN.tag, kConfirmClearScores);
@@ -325,9 +360,9 @@ TEST_F(ScreenPanelsTest, TheOfferedNameIsSelectedAndTypingReplacesIt) {
 }
 
 // A player still at the controls as the game ends: fire held down (its
-// repeats), and game keys pressed as the panel opens, type nothing, and the
-// offered name stays selected; a key that is no game key types at once, and
-// the game keys type once the panel has settled.
+// repeats), and game keys pressed as the panel opens or onto the untouched
+// name, type nothing, and the offered name stays selected; a key that is no
+// game key types at once, and the game keys type once the name is touched.
 TEST_F(ScreenPanelsTest, GameKeysAtTheEndOfAGameDoNotTypeIntoTheName) {
   const UInt8 kZCode = 6;
   struct Press {
@@ -359,7 +394,18 @@ TEST_F(ScreenPanelsTest, GameKeysAtTheEndOfAGameDoNotTypeIntoTheName) {
       {"player 2's left at once", false, 10, {{keycode::kKeypad4, '4', keyDown}}, "Ann", true},
       {"player 1's right at once", false, 10, {{keycode::kRightArrow, keychar::kRightArrow, keyDown}}, "Ann", true},
       {"a letter at once", false, 0, {{kZCode, 'z', keyDown}}, "z", false},
-      {"player 2's left once settled", false, 200, {{keycode::kKeypad4, '4', keyDown}}, "4", false},
+      {"player 2's left once settled, the name untouched",
+       false,
+       200,
+       {{keycode::kKeypad4, '4', keyDown}},
+       "Ann",
+       true},
+      {"player 2's left once settled, after a caret move",
+       false,
+       200,
+       {{keycode::kRightArrow, keychar::kRightArrow, keyDown}, {keycode::kKeypad4, '4', keyDown}},
+       "Ann4",
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -430,9 +476,9 @@ TEST_F(ScreenPanelsTest, ABlankWhereItWouldBeTrimmedLeavesTheName) {
 }
 
 // Once the panel has settled, a player's fire key that types (player 2's
-// keypad 0, or fire put on a letter) leaves the offered name while it
-// stands selected as offered; once the player has typed another character
-// or moved the caret, every key types.
+// keypad 0, or fire put on a letter) leaves the field while it stands as
+// offered, an empty one included; once the player has typed another
+// character or moved the caret, every key types.
 TEST_F(ScreenPanelsTest, AFireKeyLeavesTheUntouchedOfferedName) {
   struct Key_ {
     UInt8 code;
@@ -455,7 +501,7 @@ TEST_F(ScreenPanelsTest, AFireKeyLeavesTheUntouchedOfferedName) {
       {"fire after another character", keycode::kSpace, "Pilot Two", {x, keypad0, keypad0}, "x00", false},
       {"fire after a caret move", keycode::kSpace, "Pilot Two", {right, keypad0}, "Pilot Two0", false},
       {"fire on a letter after a caret move", keycode::kA, "Pilot Two", {left, a}, "aPilot Two", false},
-      {"fire into a field with no name offered", keycode::kSpace, "", {keypad0}, "0", false},
+      {"fire into a field with no name offered", keycode::kSpace, "", {keypad0}, "", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -468,6 +514,88 @@ TEST_F(ScreenPanelsTest, AFireKeyLeavesTheUntouchedOfferedName) {
     EXPECT_EQ(s.nameField.text, c.shown);
     EXPECT_EQ(s.nameField.allSelected, c.stillSelected);
     s.Close();
+    mainSCORES.ClearUpdates();
+  }
+  DefaultKeys();
+}
+
+// A name is saved as it was typed, whatever game keys it holds: a tap of
+// play (a game key onto the untouched field) types nothing, and a fire key
+// that is also a letter starts the name when a character follows it.
+TEST_F(ScreenPanelsTest, ANameIsSavedAsItWasTyped) {
+  const UInt8 kF = 3, kR = 15, kE = 14, kD = 2, kZ = 6, kB = 11, kC = 8;
+  struct Key_ {
+    UInt8 code;
+    char c;
+    UInt16 modifiers = 0;
+  };
+  struct Case {
+    const char* name;
+    UInt8 player2Fire;
+    const char* offered;
+    bool atOnce;  // typed within the panel's first moment
+    std::vector<Key_> keys;
+    const char* stored;
+  };
+  const Key_ keypad0{keycode::kKeypad0, '0'}, blank{keycode::kSpace, ' '}, tapF{kF, 'f'}, capF{kF, 'F'};
+  const Key_ shiftF{kF, 'F', shiftKey}, r{kR, 'r'}, e{kE, 'e'}, d{kD, 'd'}, ret{keycode::kReturn, keychar::kReturn};
+  const Key_ capA{keycode::kA, 'A', shiftKey}, b{kB, 'b'}, capC{kC, 'C', shiftKey};
+  const Case cases[] = {
+      {"fire on F, \"Fred\" typed over the offered name", kF, "Pilot One", false, {capF, r, e, d}, "Fred"},
+      {"fire on F, Shift+F \"Fred\" typed over the offered name", kF, "Pilot One", false, {shiftF, r, e, d}, "Fred"},
+      {"keypad 0 tapped 5 times into an empty field, then \"Zed\"",
+       keycode::kKeypad0,
+       "",
+       false,
+       {keypad0, keypad0, keypad0, keypad0, keypad0, {kZ, 'Z', shiftKey}, e, d},
+       "Zed"},
+      {"\"Ab Cd\" typed within the first moment",
+       keycode::kKeypad0,
+       "Pilot One",
+       true,
+       {capA, b, blank, capC, d},
+       "Ab Cd"},
+      {"keypad 0 tapped 5 times over the offered name",
+       keycode::kKeypad0,
+       "Pilot One",
+       false,
+       {keypad0, keypad0, keypad0, keypad0, keypad0},
+       "Pilot One"},
+      {"space tapped 5 times over the offered name",
+       keycode::kKeypad0,
+       "Pilot One",
+       false,
+       {blank, blank, blank, blank, blank},
+       "Pilot One"},
+      {"fire on F tapped 5 times over the offered name, then \"red\"",
+       kF,
+       "Pilot One",
+       false,
+       {capF, capF, capF, capF, capF, r, e, d},
+       "Fred"},
+      {"fire on F tapped 5 times, then Shift+F \"Fred\"",
+       kF,
+       "Pilot One",
+       false,
+       {tapF, tapF, tapF, tapF, tapF, shiftF, r, e, d},
+       "Fred"},
+      {"fire on F tapped, then Return", kF, "Pilot One", false, {tapF}, "Pilot One"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DefaultKeys();
+    playerKEY[int(kPlayerKeyCount) + kActionFire] = c.player2Fire;
+    ClearScores();
+    LoadScores();
+    Qualify(7000, 6000);
+    InputScreen& s = enterNameSCREEN[1];
+    OpenInput(1, c.offered, c.atOnce);
+    for (const Key_& k : c.keys) Key(s, k.code, k.c, k.modifiers);
+    Key(s, ret.code, ret.c);
+    Idle(s);
+    ASSERT_FALSE(s.IsOpen()) << s.nameField.text;
+    EXPECT_EQ(NameAt(1), c.stored);
+    enterNameSCREEN[0].Close();
     mainSCORES.ClearUpdates();
   }
   DefaultKeys();
@@ -501,7 +629,7 @@ TEST_F(ScreenPanelsTest, PanelsOpenAtTheEndSaveTheirRows) {
     if (c.typed0)
       for (const char* t = c.typed0; *t; ++t)
         Key(enterNameSCREEN[0], *t == '\b' ? keycode::kDelete : UInt8(0), *t == '\b' ? keychar::kBackspace : *t);
-    EXPECT_EQ(SaveNamesOfOpenPanels(), 0);
+    EXPECT_EQ(SaveScoresAtTheEnd(), 0);
     EXPECT_FALSE(enterNameSCREEN[0].IsOpen() || enterNameSCREEN[1].IsOpen());
     EXPECT_EQ(PREFS.lastPlayer[0], c.row0);
     LoadScores();
@@ -513,15 +641,176 @@ TEST_F(ScreenPanelsTest, PanelsOpenAtTheEndSaveTheirRows) {
   }
 }
 
+// Player 2 answered (the table saved and read back), player 1's panel is
+// still open as the program ends: player 1's row is saved too.
+TEST_F(ScreenPanelsTest, APanelLeftOpenAfterTheOtherAnsweredIsSavedAtTheEnd) {
+  LoadScores();
+  Qualify(9000, 8000);
+  OpenInput(0, "Ann");
+  OpenInput(1, "Bob");
+  Key(enterNameSCREEN[1], keycode::kReturn, keychar::kReturn);
+  Idle(enterNameSCREEN[1]);
+  ASSERT_FALSE(enterNameSCREEN[1].IsOpen());
+  ASSERT_TRUE(enterNameSCREEN[0].IsOpen());
+  EXPECT_EQ(SaveScoresAtTheEnd(), 0);
+  mainSCORES.document.DeleteChildren();
+  LoadScores();
+  EXPECT_EQ(NameAt(0), "Ann");
+  EXPECT_EQ(NameAt(1), "Bob");
+}
+
 // A save that fails at the end says so to its caller, which tells the
 // player; with no panel open there is nothing to save.
 TEST_F(ScreenPanelsTest, APendingRowThatCannotBeSavedIsReported) {
-  EXPECT_EQ(SaveNamesOfOpenPanels(), 0);
+  EXPECT_EQ(SaveScoresAtTheEnd(), 0);
   Qualify(9000, 0);
   OpenInput(0, "Ann");
   SetSafeSaveFailure(kSafeSaveWrite, ENOSPC);
-  EXPECT_EQ(SaveNamesOfOpenPanels(), -1);
+  EXPECT_EQ(SaveScoresAtTheEnd(), -1);
   SetSafeSaveFailure(kSafeSaveNoFailure, 0);
+}
+
+// A row whose save failed at the panel's OK stays pending, and the save as
+// the program ends writes it, once.
+TEST_F(ScreenPanelsTest, ARowWhoseSaveFailedIsSavedAtTheEnd) {
+  RecordingDialogs dialogs;
+  LoadScores();
+  Qualify(9000, 0);
+  InputScreen& s = enterNameSCREEN[0];
+  OpenInput(0, "Ann");
+  SetSafeSaveFailure(kSafeSaveWrite, ENOSPC);
+  Key(s, keycode::kReturn, keychar::kReturn);
+  Idle(s);
+  ASSERT_FALSE(s.IsOpen());
+  ASSERT_EQ(dialogs.Reports().size(), 1u) << "the failed save is told";
+  SetSafeSaveFailure(kSafeSaveNoFailure, 0);
+  ASSERT_EQ(ReadWholeFile(mainSCORES.Path()).find("<string>Ann</string>"), std::string::npos);
+  EXPECT_EQ(SaveScoresAtTheEnd(), 0);
+  EXPECT_EQ(SaveScoresAtTheEnd(), 0);
+  const std::string saved = ReadWholeFile(mainSCORES.Path());
+  const size_t at = saved.find("<string>Ann</string>");
+  EXPECT_NE(at, std::string::npos) << saved;
+  EXPECT_EQ(saved.find("<string>Ann</string>", at + 1), std::string::npos) << "saved once\n" << saved;
+}
+
+// The program ends between a game's end and its name panels (the fade to
+// the menu): the game over is completed as the menu would, each result that
+// enters the table saved under the name its panel would offer, once. A game
+// quit while in progress has no result.
+TEST_F(ScreenPanelsTest, AGameOverIsCompletedAsTheProgramEnds) {
+  RecordingDialogs dialogs;
+  // The end saves the preferences too.
+  mainPREFS.SetFileName("Halvane Preferences");
+  struct Case {
+    const char* name;
+    bool endGameRan;  // the menu's fade-in: the results handed on
+    bool quitInProgress;
+    SInt32 score0, score1;  // 0: did not join
+    const char* last0;
+    std::vector<std::string> rows;  // the names the rows take, best first
+  };
+  const Case cases[] = {
+      {"the fade out", false, false, 900, 0, "Ann", {"Ann"}},
+      {"the menu's fade-in", true, false, 900, 0, "Ann", {"Ann"}},
+      {"two players", false, false, 900, 800, "Ann", {"Ann", "Pilot Two"}},
+      {"nothing offered", false, false, 900, 0, "", {"Player 1"}},
+      {"a game quit in progress", false, true, 900, 0, "Ann", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearScores();
+    LoadScores();
+    PREFS.lastPlayer[0] = c.last0;
+    PREFS.lastPlayer[1] = "Pilot Two";
+    gamePLAY = 1;
+    gameOVER = 1;
+    waveNUM = 4;
+    for (int p = 0; p < 2; ++p) {
+      playerSCORE[p] = p == 0 ? c.score0 : c.score1;
+      playerJOINED[p] = playerSCORE[p] != 0;
+    }
+    if (c.endGameRan) {
+      RecordGameResults();
+      gamePLAY = 0;
+    }
+    applQUIT = c.quitInProgress;
+    SaveWhatThePlayerMade(false);
+    SaveWhatThePlayerMade(false);  // a second end saves nothing again
+    EXPECT_TRUE(dialogs.Reports().empty());
+    mainSCORES.document.DeleteChildren();
+    LoadScores();
+    std::vector<std::string> named;
+    for (int r = 0; r < 15; ++r)
+      if (NameAt(r) != "-") named.push_back(NameAt(r));
+    EXPECT_EQ(named, c.rows);
+    EXPECT_EQ(mainSCORES.document.FindArray("Scores", 0)->NumChildren(), 15);
+    ResetGameObjects();
+    applQUIT = 0;
+    mainSCORES.ClearUpdates();
+  }
+  ResetMainPrefsState();
+}
+
+// The end of the program saves a name panel's row as OK would: blanks
+// around the name trimmed, the offered name for an empty field, "Player 1"
+// when nothing was offered either (the stand-in is not remembered as the
+// player's name). A failed save is told in a dialog to a person who quit,
+// on standard error when a quit signal ended the program.
+TEST_F(ScreenPanelsTest, TheEndSavesTheRowAsOKWould) {
+  RecordingDialogs dialogs;
+  // The end saves the preferences too.
+  mainPREFS.SetFileName("Halvane Preferences");
+  struct Case {
+    const char* name;
+    const char* offered;
+    const char* field;  // what the field holds as the program ends
+    bool signalled;
+    bool saveFails;
+    const char* row;
+    const char* remembered;
+  };
+  const Case cases[] = {
+      {"blanks around a typed name", "Ann", "  Vera  ", false, false, "Vera", "Vera"},
+      {"an empty field", "Ann", "", false, false, "Ann", "Ann"},
+      {"an empty field, nothing offered", "", "", false, false, "Player 1", ""},
+      {"a quit signal", "Ann", " Vera", true, false, "Vera", "Vera"},
+      {"a quit signal, the save failing", "Ann", "Vera", true, true, nullptr, "Vera"},
+      {"a person's quit, the save failing", "Ann", "Vera", false, true, nullptr, "Vera"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearScores();
+    LoadScores();
+    dialogs.Clear();
+    Qualify(9000, 0);
+    PREFS.lastPlayer[0] = c.offered;
+    OpenInput(0, c.offered);
+    // A paste can put blanks before a name, which typing cannot.
+    enterNameSCREEN[0].nameField.text = c.field;
+    if (c.signalled) {
+      WatchTerminationSignals();
+      std::raise(SIGTERM);
+    }
+    if (c.saveFails) SetSafeSaveFailure(kSafeSaveWrite, ENOSPC);
+    testing::internal::CaptureStderr();
+    SaveWhatThePlayerMade(false);
+    const std::string told = testing::internal::GetCapturedStderr();
+    SetSafeSaveFailure(kSafeSaveNoFailure, 0);
+    if (c.signalled) UnwatchTerminationSignals();
+    EXPECT_FALSE(enterNameSCREEN[0].IsOpen());
+    EXPECT_EQ(PREFS.lastPlayer[0], c.remembered);
+    const bool toldOnStderr = told.find("Failed to save the scores file.") != std::string::npos;
+    const bool toldInADialog = !dialogs.Reports().empty();
+    EXPECT_EQ(toldOnStderr, c.saveFails && c.signalled) << told;
+    EXPECT_EQ(toldInADialog, c.saveFails && !c.signalled);
+    if (c.row) {
+      mainSCORES.document.DeleteChildren();
+      LoadScores();
+      EXPECT_EQ(NameAt(0), c.row);
+    }
+    mainSCORES.ClearUpdates();
+  }
+  ResetMainPrefsState();
 }
 
 // Blanks before and after a name are not stored; blanks alone are no name.

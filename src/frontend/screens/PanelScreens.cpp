@@ -100,12 +100,6 @@ char PanelKey() {
   return char(e->message & 0xFF);
 }
 
-bool IsFireKey(UInt8 code) {
-  for (int p = 0; p < 2; ++p)
-    if (playerKEY[p * kPlayerKeyCount + kActionFire] == code) return true;
-  return false;
-}
-
 // ---------------------------------------------------------------- name entry
 
 void InputScreen::Open(char who, const char* name) {
@@ -143,6 +137,7 @@ void InputScreen::Open(char who, const char* name) {
   nameField.SelectAll();
   offered = nameField.text;
   nameTouched = false;
+  heldBack = 0;
   player = UInt8(who);
   for (UInt8 code = 0; code < 128; ++code) heldAtOpen[code] = KeyState(code);
   settleSteps = kSettleSteps;
@@ -150,23 +145,38 @@ void InputScreen::Open(char who, const char* name) {
   ScreenGL::Open(1);
 }
 
-// A player still at the controls as the game ended does not mean to type:
-// a key held since the panel opened, and a game key pressed in its first
-// moment, are dropped, and the offered name stays selected.
-bool InputScreen::MeantForTheName(const EventRecord* e) {
-  for (UInt8 code = 0; code < 128; ++code)
-    if (heldAtOpen[code] && !KeyState(code)) heldAtOpen[code] = false;
-  if (e->what != keyDown && e->what != autoKey) return true;
-  const UInt8 code = UInt8((e->message >> 8) & 0x7F);
-  if (heldAtOpen[code]) return false;
-  if (settleSteps > 0)
-    for (UInt8 k : playerKEY)
-      if (k == code) return false;
-  return true;
+namespace {
+
+bool IsGameKey(UInt8 code) {
+  for (UInt8 k : playerKEY)
+    if (k == code) return true;
+  return false;
 }
 
-bool InputScreen::OfferedNameUntouched() const {
-  return !nameTouched && !offered.empty() && nameField.allSelected && nameField.text == offered;
+// A character the field can take, and one that can start a name.
+bool IsCharacter(char c) { return UInt8(c) >= ' ' && UInt8(c) != 127; }
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || UInt8(c) >= 128; }
+
+}  // namespace
+
+// A player still at the controls as the game ended does not mean to type.
+// A key held since the panel opened types nothing until released. Until
+// the player has typed a character that is no game key, or moved the
+// caret, a game key is a tap of play: its character types nothing (a
+// letter is held back until the next key shows whether it was a tap), and
+// its caret or editing key acts only once the panel has settled. Once the
+// name is touched, every key types.
+char InputScreen::TypedKey(const EventRecord* e) {
+  for (UInt8 code = 0; code < 128; ++code)
+    if (heldAtOpen[code] && !KeyState(code)) heldAtOpen[code] = false;
+  const char key = PanelKey();
+  if (!key) return 0;
+  const UInt8 code = UInt8((e->message >> 8) & 0x7F);
+  if (heldAtOpen[code]) return 0;
+  if (nameTouched || !IsGameKey(code)) return key;
+  if (!IsCharacter(key)) return settleSteps > 0 ? 0 : key;
+  if (IsLetter(key)) heldBack = key;
+  return 0;
 }
 
 void InputScreen::RenderText(char who) {
@@ -186,25 +196,30 @@ void InputScreen::Process() {
   UserInput input{};
   GetUserInput(&input);
   const EventRecord* e = gEventREC ? gEventREC : &theEVENT;
-  char key = MeantForTheName(e) ? PanelKey() : 0;
+  // A letter held back is decided by the key that follows it.
+  const char before = PanelKey() ? heldBack : 0;
+  if (before) heldBack = 0;
+  char key = TypedKey(e);
   // Leading blanks are trimmed from a name anyway: a blank typed over the
-  // offered name (a player still tapping fire) or before the name would
-  // only destroy it, so it leaves the name as it is.
+  // selected name or before the name would only destroy it, so it leaves
+  // the name as it is.
   if (key == ' ' && (nameField.allSelected || nameField.caret == 0)) key = 0;
-  // A player still tapping a fire key that types (keypad 0, or fire put on
-  // a letter) would replace the offered name the same way: while the player
-  // has not touched it, any fire key leaves it. Return and Enter still take
-  // the name.
-  if (key && key != keychar::kReturn && key != keychar::kEnter && OfferedNameUntouched() &&
-      IsFireKey(UInt8((e->message >> 8) & 0x7F)))
-    key = 0;
+  // A character typed after the held-back letter: the letter was the start
+  // of the name.
+  if (before && IsCharacter(key) && selectedCONTROL == &nameField) {
+    const char typed[2] = {before, 0};
+    nameField.InsertText(typed);
+  }
   if (key == keychar::kTab) nameField.Select();
   if ((key == keychar::kReturn || key == keychar::kEnter) && okButton.enabled) {
     selectedCONTROL = nullptr;
     okButton.Press();
   }
   nameField.HandleInput(&input, key);
-  if (!nameField.allSelected || nameField.text != offered) nameTouched = true;
+  // Touched: the text, its selection or the caret is no longer as offered.
+  if (nameField.text != offered || nameField.allSelected != !offered.empty() ||
+      nameField.caret != SInt16(offered.size()))
+    nameTouched = true;
   // Blanks around a name are not kept; a name of blanks only is no name.
   const std::string name = TrimBlanks(nameField.text);
   okButton.enabled = name.empty() ? 0 : 1;
@@ -220,20 +235,30 @@ void InputScreen::Process() {
   }
 }
 
-SInt16 SaveNamesOfOpenPanels() {
-  bool pending = false;
+std::string NameAtTheEnd(int player, const std::string& field, const std::string& offered) {
+  std::string name = TrimBlanks(field);
+  if (name.empty()) name = TrimBlanks(offered);
+  if (name.empty()) name = player == 1 ? "Player 2" : "Player 1";
+  return PrintableText(name.c_str());
+}
+
+SInt16 SaveScoresAtTheEnd() {
+  // The panels the menu would open, answered with the names they offer.
+  if (gScoresState.resultsToPlace && mainSCORES.Check("Score"))
+    for (int p = 0; p < 2 && UInt32(p) < mainSCORES.checkEntry.Size(); ++p)
+      if (mainSCORES.checkEntry[UInt32(p)].position != -1)
+        mainSCORES.SetEntryName(char(p), NameAtTheEnd(p, "", PREFS.lastPlayer[p]).c_str());
   for (int p = 0; p < 2; ++p) {
     InputScreen& s = enterNameSCREEN[p];
     if (!s.IsOpen()) continue;
-    std::string name = TrimBlanks(s.nameField.text);
-    if (name.empty()) name = TrimBlanks(s.offered);
-    const std::string clean = PrintableText(name.c_str());
-    mainSCORES.SetEntryName(char(p), clean.c_str());
-    PREFS.lastPlayer[p] = clean;
+    const std::string name = NameAtTheEnd(p, s.nameField.text, s.offered);
+    mainSCORES.SetEntryName(char(p), name.c_str());
+    // A name the player gave (typed or offered) is remembered; the stand-in
+    // for no name is not.
+    if (!TrimBlanks(s.nameField.text).empty() || !TrimBlanks(s.offered).empty()) PREFS.lastPlayer[p] = name;
     s.Close();
-    pending = true;
   }
-  return pending ? SaveScores() : 0;
+  return gScoresState.rowsPending ? SaveScores() : 0;
 }
 
 void InputScreen::Draw() {

@@ -21,12 +21,17 @@ class InputScreen final : public ScreenGL {
   // Keys held as the panel opened (fire still down as the game ended): they
   // type nothing until released.
   bool heldAtOpen[128] = {};
-  // Steps left in which a game key typed is taken for play, not typing.
+  // Steps left in which a game key that moves the caret or edits is taken
+  // for play, not typing.
   SInt16 settleSteps = 0;
   // The name offered as the panel opened, and whether the player has
   // changed the field since (typed, erased or moved the caret).
   std::string offered;
   bool nameTouched = false;
+  // The letter of a game key pressed while the field was untouched: a tap of
+  // play, or the first letter of a name. The next key tells: a character
+  // that is no tap types it first; anything else drops it.
+  char heldBack = 0;
 
   // The panel for player 0 or 1 with the name offered; player 1's stands 96
   // pixels lower while player 0's is open.
@@ -37,9 +42,9 @@ class InputScreen final : public ScreenGL {
   void RenderText(char player);
 
  private:
-  bool MeantForTheName(const EventRecord* event);
-  // The offered name stands selected as it was offered.
-  bool OfferedNameUntouched() const;
+  // The key the event gives the field under the rules that keep a player's
+  // taps of play out of the name (0 for none).
+  char TypedKey(const EventRecord* event);
 };
 
 extern InputScreen enterNameSCREEN[2];
@@ -64,11 +69,18 @@ class ConfirmScreen final : public ScreenGL {
 
 extern ConfirmScreen confirmSCREEN;
 
-// Each name panel still open gives its player's new row the name its OK
-// would save (the offered name when the field holds none) and closes; then
-// the table is saved once. For a program that ends with a panel up: 0 when
+// For a program that ends: a game over whose results the table has not yet
+// taken (the fade to the menu) is completed as the menu would, each result
+// that enters placed under the name its panel would offer; each name panel
+// still open gives its player's new row the name its OK would save (the
+// offered name when the field holds none) and closes; then every row not
+// yet written (those of a save that failed too) is saved once. A row that
+// would have no name is saved under "Player 1" or "Player 2". 0 when
 // nothing was pending or the save went through, else -1 (the save failed).
-SInt16 SaveNamesOfOpenPanels();
+SInt16 SaveScoresAtTheEnd();
+// The name a player's row takes when the program ends: the field's name
+// without its surrounding blanks, else the offered one, else "Player N".
+std::string NameAtTheEnd(int player, const std::string& field, const std::string& offered);
 
 // The questions the callers ask.
 extern const char* const kClearScoresQuestion;
@@ -84,8 +96,6 @@ Rect PanelBounds(const ImageGL& panel);
 // The character of a key-down or auto-key event not typed with the Command
 // key alone held, else 0.
 char PanelKey();
-// The key is a player's fire key (either player's, as the keys are set).
-bool IsFireKey(UInt8 code);
 // Darkens the whole game picture behind a screen by `alpha` (0 to 1).
 void DarkenGamePicture(float alpha);
 // A name without the blanks before and after it.

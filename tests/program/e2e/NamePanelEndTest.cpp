@@ -1,9 +1,14 @@
 // A game that put its players in the high-score table ends at the name
-// panels. Whatever ends the program there (a command, the window's close
-// button, the window manager, a quit signal, the display going away), the
-// rows are saved under the names in the fields. And a player still tapping
-// fire on the panel, with a fire key that types, leaves the offered name.
+// panels. Whatever ends the program there, or in the fade between the game
+// and the panels (a command, the window's close button, the window manager,
+// a quit signal, the display going away), the rows are saved, each once,
+// under the names in the fields or those the panels offer. A row whose save
+// failed is saved by the next. And a player still tapping fire on the
+// panel, with a fire key that types, leaves the offered name, while a name
+// typed is saved as typed.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/KeyCodes.h"
 #include "support/Poll.h"
 #include "support/e2e/Desktop.h"
 #include "support/e2e/GameScreens.h"
@@ -36,8 +42,27 @@ std::string TableAnyGameEnters() {
   return text + "\t</array>\r</dict>";
 }
 
-bool HoldsName(const std::string& scores, const std::string& name) {
-  return scores.find("<string>" + name + "</string>") != std::string::npos;
+int Occurrences(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// The rows that hold the name.
+int NameCount(const std::string& scores, const std::string& name) {
+  return Occurrences(scores, "<string>" + name + "</string>");
+}
+bool HoldsName(const std::string& scores, const std::string& name) { return NameCount(scores, name) > 0; }
+// The rows of the table.
+int RowCount(const std::string& scores) { return Occurrences(scores, "<key>Score</key>"); }
+
+// The table holds each name once, and its 15 rows.
+::testing::AssertionResult SavedOnce(const std::string& scores, const std::vector<std::string>& names) {
+  for (const std::string& name : names)
+    if (NameCount(scores, name) != 1)
+      return ::testing::AssertionFailure() << name << " is in " << NameCount(scores, name) << " rows:\n" << scores;
+  if (RowCount(scores) != 15) return ::testing::AssertionFailure() << RowCount(scores) << " rows:\n" << scores;
+  return ::testing::AssertionSuccess();
 }
 
 class NamePanelEndTest : public ::testing::Test {
@@ -49,22 +74,27 @@ class NamePanelEndTest : public ::testing::Test {
     home.WriteScores(TableAnyGameEnters());
   }
 
-  // From the start to the name panels: a game that the players join (fire,
-  // and keypad 0 for player 2), ended from the pause box; then the panel in
-  // front takes keys (player 2's when both joined). "" there, else what went
-  // wrong.
-  std::string EndAGameAtTheNamePanels(bool twoPlayers) {
+  // From the start to the end of a game: a game that the players join (fire,
+  // `fire1` for player 1 and keypad 0 for player 2), ended from the pause
+  // box; "" once Abort is taken (the game fades out), else what went wrong.
+  std::string AbortAGame(bool twoPlayers, const std::string& fire1 = "space") {
     std::string step = OpenToTheMenu(program);
     if (!step.empty()) return step;
     if (!GamePlaying(PlayFromTheMenu(program))) return "no game\n" + program.Diagnostics();
     if (!program.WaitForReady("game")) return "the game takes no keys\n" + program.Diagnostics();
-    std::vector<std::string> fire = {"space"};
+    std::vector<std::string> fire = {fire1};
     if (twoPlayers) fire.push_back("KP_0");
     const bool joined = program.HoldKeysInPlay(fire);
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     program.LetGoKeys(fire);
     if (!joined) return "fire did not join\n" + program.Diagnostics();
-    step = AbortTheGame(program);
+    return AbortTheGame(program);
+  }
+
+  // Then the panel in front takes keys (player 2's when both joined). ""
+  // there, else what went wrong.
+  std::string EndAGameAtTheNamePanels(bool twoPlayers, const std::string& fire1 = "space") {
+    const std::string step = AbortAGame(twoPlayers, fire1);
     if (!step.empty()) return step;
     const std::string panel = twoPlayers ? "name panel 2" : "name panel 1";
     if (!program.WaitForReady(panel)) return "no " + panel + "\n" + program.Diagnostics();
@@ -133,12 +163,45 @@ TEST_P(NamePanelEndingTest, TheRowIsSavedUnderTheTypedName) {
   } else {
     ASSERT_TRUE(EndedCleanly(status, program, ending.name));
   }
-  EXPECT_TRUE(HoldsName(Scores(), "vera")) << "the row is not in the scores file:\n"
-                                           << Scores() << "\n"
-                                           << program.Stderr();
+  EXPECT_TRUE(SavedOnce(Scores(), {"vera"})) << program.Stderr();
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, NamePanelEndingTest, ::testing::ValuesIn(kEndings),
+                         [](const ::testing::TestParamInfo<Ending>& info) { return std::string(info.param.name); });
+
+// The same ways to end, in the fade between the game's end and the name
+// panel (Ctrl+Q pressed at once: in a fade no screen takes keys).
+const Ending kEndingsInTheFade[] = {
+    {"CtrlQ", [](Desktop&, Program& p) { return PressKeyThenWaitForExit(p, "q", {"Control_L"}); }},
+    kEndings[1],
+    kEndings[2],
+    kEndings[3],
+    kEndings[4],
+    kEndings[5],
+    kEndings[6],
+};
+
+class GameOverEndingTest : public NamePanelEndTest, public ::testing::WithParamInterface<Ending> {};
+
+// The game is over (abandoned), and the program ends before the name panel
+// opens: no question is asked about a game in progress, and the player's
+// row is saved, once, under the name the panel would have offered.
+TEST_P(GameOverEndingTest, TheRowIsSavedUnderTheOfferedName) {
+  const Ending& ending = GetParam();
+  ASSERT_EQ(AbortAGame(false), "");
+  const std::optional<ExitStatus> status = ending.end(desktop, program);
+  if (ending.displayGone) {
+    ASSERT_TRUE(status) << "the program did not end with its display\n" << program.Diagnostics();
+    EXPECT_TRUE(status->exited) << Describe(*status) << "\n" << program.Stderr();
+  } else {
+    ASSERT_TRUE(EndedCleanly(status, program, ending.name));
+  }
+  ASSERT_EQ(program.TraceCount("ready name panel"), 0) << "it ended at the panel, not in the fade\n"
+                                                       << program.InputTrace();
+  EXPECT_TRUE(SavedOnce(Scores(), {"Testpilot"})) << program.Stderr();
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, GameOverEndingTest, ::testing::ValuesIn(kEndingsInTheFade),
                          [](const ::testing::TestParamInfo<Ending>& info) { return std::string(info.param.name); });
 
 // Both players in the table, the program ended before either answered: both
@@ -146,9 +209,28 @@ INSTANTIATE_TEST_SUITE_P(Each, NamePanelEndingTest, ::testing::ValuesIn(kEndings
 TEST_F(NamePanelEndTest, BothPendingRowsAreSaved) {
   ASSERT_EQ(EndAGameAtTheNamePanels(true), "");
   ASSERT_TRUE(EndedCleanly(Signalled(program, SIGTERM), program, "SIGTERM"));
-  const std::string scores = Scores();
-  EXPECT_TRUE(HoldsName(scores, "Testpilot")) << scores << "\n" << program.Stderr();
-  EXPECT_TRUE(HoldsName(scores, "Pilot Two")) << scores << "\n" << program.Stderr();
+  EXPECT_TRUE(SavedOnce(Scores(), {"Testpilot", "Pilot Two"})) << program.Stderr();
+}
+
+// The save at the panel's OK fails (another writer holds the scores file's
+// save lock past the second it waits): the row stays pending, and once the
+// lock is let go, the save as the program ends writes it, once.
+TEST_F(NamePanelEndTest, ARowWhoseSaveFailedIsSavedAsTheProgramEnds) {
+  ASSERT_EQ(EndAGameAtTheNamePanels(false), "");
+  const std::string lockPath = home.ConfigHome() + "/Halvane/.Halvane Scores.plist.lock";
+  const int lock = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(lock, 0) << lockPath;
+  ASSERT_EQ(flock(lock, LOCK_EX), 0);
+  ASSERT_TRUE(program.PressKey("Return")) << program.Diagnostics();
+  const bool told =
+      PollUntil([&] { return program.Stderr().find("Failed to save the scores file.") != std::string::npos; }, {},
+                Program::kTimeout);
+  close(lock);
+  ASSERT_TRUE(told) << "the failed save was not told\n" << program.Diagnostics();
+  ASSERT_FALSE(HoldsName(Scores(), "Testpilot")) << Scores();
+  ASSERT_TRUE(program.WaitForReady("main screen")) << program.Diagnostics();
+  ASSERT_TRUE(EndedCleanly(Signalled(program, SIGTERM), program, "SIGTERM"));
+  EXPECT_TRUE(SavedOnce(Scores(), {"Testpilot"})) << program.Stderr();
 }
 
 // The scores file cannot be written as the program ends on a signal: the
@@ -172,7 +254,7 @@ TEST_F(NamePanelEndTest, Keypad0TappedIntoPlayerTwosPanelLeavesTheOfferedName) {
   ASSERT_EQ(EndAGameAtTheNamePanels(true), "");
   // Tapped for four seconds from the moment the panel takes keys: past the
   // panel's first moment, in which a game key types nothing anyway.
-  const std::string keypad0 = "taken KeyDown key 82 ";
+  const std::string keypad0 = "taken KeyDown key " + std::to_string(keycode::kKeypad0) + " ";
   const int before = program.TraceCount(keypad0);
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(4);
   while (std::chrono::steady_clock::now() < until) {
@@ -187,6 +269,28 @@ TEST_F(NamePanelEndTest, Keypad0TappedIntoPlayerTwosPanelLeavesTheOfferedName) {
       << program.Diagnostics();
   EXPECT_EQ(Scores().find("<string>0"), std::string::npos) << Scores();
   ASSERT_TRUE(EndedCleanly(Signalled(program, SIGTERM), program, "SIGTERM"));
+  EXPECT_TRUE(SavedOnce(Scores(), {"Testpilot", "Pilot Two"})) << program.Stderr();
+}
+
+// Player 1's fire put on F: fire tapped on the panel types nothing, and a
+// name that starts with F, typed, is saved as typed.
+TEST_F(NamePanelEndTest, FireOnALetterLeavesTheNameAsTyped) {
+  const int kF = 3;
+  home.WritePreferences(
+      "<dict>\t<key>Full Screen</key>\t<false/>\t<key>Last Player 1</key>\t<string>Testpilot</string>\t"
+      "<key>Custom Keys</key>\t<dict>\t<key>Player 0</key>\t<dict>\t<key>Key 4</key>\t<integer>" +
+      std::to_string(kF) + "</integer>\t</dict>\t</dict>\t</dict>");
+  ASSERT_EQ(EndAGameAtTheNamePanels(false, "f"), "");
+  for (int tap = 0; tap < 3; ++tap) ASSERT_TRUE(program.PressKey("f")) << program.Diagnostics();
+  ASSERT_TRUE(program.PressKey("f", {"Shift_L"})) << program.Diagnostics();
+  for (const char* key : {"r", "e", "d"}) ASSERT_TRUE(program.PressKey(key)) << program.Diagnostics();
+  ASSERT_TRUE(program.PressKey("Return")) << program.Diagnostics();
+  EXPECT_TRUE(PollUntil([&] { return HoldsName(Scores(), "Fred"); }, {}, Program::kTimeout))
+      << "the row is not saved as typed:\n"
+      << Scores() << "\n"
+      << program.Diagnostics();
+  ASSERT_TRUE(EndedCleanly(Signalled(program, SIGTERM), program, "SIGTERM"));
+  EXPECT_TRUE(SavedOnce(Scores(), {"Fred"})) << program.Stderr();
 }
 
 }  // namespace
