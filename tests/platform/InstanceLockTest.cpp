@@ -17,6 +17,7 @@
 #include "platform/InstanceLock.h"
 #include "platform/PlatformFiles.h"
 #include "platform/PlatformSystem.h"
+#include "support/FailingFlock.h"
 #include "support/NeverWaits.h"
 #include "support/OrdinaryUser.h"
 #include "support/Poll.h"
@@ -109,8 +110,6 @@ TEST_F(InstanceLockTest, NoLockWithoutAFolderToHoldItIn) {
   }
 }
 
-int lockError = 0;
-
 // Where the file system has no flock (a network home without a lock service)
 // the folder has no lock and the program runs as it would without one; a
 // lock another holds is told as such.
@@ -126,14 +125,10 @@ TEST_F(InstanceLockTest, WithoutFlockTheFolderHasNoLock) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.error);
-    lockError = c.error;
-    const FileLockCall system = SetFileLockCall([](int, int) {
-      errno = lockError;
-      return -1;
-    });
-    const InstanceClaim claim = NEVER_WAITS(ClaimInstanceFolder(folder.Path()));
-    SetFileLockCall(system);
-    EXPECT_EQ(claim, c.claim);
+    {
+      const FailingFlock fails(c.error);
+      EXPECT_EQ(NEVER_WAITS(ClaimInstanceFolder(folder.Path())), c.claim);
+    }
     EXPECT_FALSE(NEVER_WAITS(InstanceFrontRequested()));
   }
   EXPECT_EQ(NEVER_WAITS(ClaimInstanceFolder(folder.Path())), InstanceClaim::kFirst) << "the system's flock is back";

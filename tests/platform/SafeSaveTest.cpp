@@ -20,6 +20,7 @@
 #include "platform/PlatformFiles.h"
 #include "platform/PlatformSystem.h"
 #include "platform/SafeSave.h"
+#include "support/FailingFlock.h"
 #include "support/NeverWaits.h"
 #include "support/OrdinaryUser.h"
 #include "support/TempFolder.h"
@@ -399,8 +400,6 @@ TEST_F(SafeSave, ASaveNeverReplacesWhatIsNotARegularFile) {
   EXPECT_EQ(ReadWholeFile(shelf + "/kept"), "kept");
 }
 
-int lockError = 0;
-
 // Where the file system offers no flock (a network home without a lock
 // service) a save goes on without a hold; a lock held by another writer, or
 // any other failure of the lock, still fails the save as before.
@@ -414,27 +413,16 @@ TEST_F(SafeSave, ASaveGoesOnUnguardedWhereFlockIsNotAvailable) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.error);
-    lockError = c.error;
-    const FileLockCall system = SetFileLockCall([](int, int) {
-      errno = lockError;
-      return -1;
-    });
-    const OSErr hold = NEVER_WAITS(SaveLock(path).Result());
-    SetFileLockCall(system);
-    EXPECT_EQ(hold, c.hold);
+    const FailingFlock fails(c.error);
+    EXPECT_EQ(NEVER_WAITS(SaveLock(path).Result()), c.hold);
   }
   // Unguarded, the save itself goes through.
-  lockError = ENOLCK;
-  const FileLockCall system = SetFileLockCall([](int, int) {
-    errno = lockError;
-    return -1;
-  });
   {
+    const FailingFlock fails(ENOLCK);
     SaveLock hold(path);
     EXPECT_EQ(hold.Result(), noErr);
     EXPECT_EQ(SafeSaveFile(path, "new rows", 8), noErr);
   }
-  SetFileLockCall(system);
   EXPECT_EQ(ReadWholeFile(path), "new rows");
 }
 

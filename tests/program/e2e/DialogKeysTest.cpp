@@ -126,6 +126,25 @@ class DialogKeysTest : public ::testing::Test {
     ASSERT_TRUE(program.WaitForReady("main screen")) << program.Diagnostics();
   }
 
+  // Started to the menu, Left held there and the question answered with
+  // Return: the clearing fails, and the alert is up with Left still down.
+  void HoldLeftIntoTheAlert() {
+    ASSERT_EQ(OpenToTheMenu(program), "");
+    Hold("Left", "main screen");
+    if (HasFatalFailure()) return;
+    AskToClearTheScores();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(program.PressKey("Return")) << program.Diagnostics();
+    WaitForTheAlert();
+  }
+
+  // Play on the menu starts a game, which player one joins with fire.
+  void PlayAndJoin() {
+    ASSERT_TRUE(GamePlaying(PlayFromTheMenu(program))) << "Play started no game\n" << program.Diagnostics();
+    ASSERT_TRUE(program.WaitForReady("game")) << program.Diagnostics();
+    ASSERT_TRUE(TapFire(program, 1)) << "fire did not join\n" << program.Diagnostics();
+  }
+
   Desktop desktop;
   UserHome home;
   Program program{desktop, home};
@@ -135,21 +154,14 @@ class DialogKeysTest : public ::testing::Test {
 // Left held on the menu and let go while the alert is up; then a game: the
 // ship that joins stays where it came in.
 TEST_F(DialogKeysTest, ALeftKeyLetGoDuringAnAlertLeavesTheShipStill) {
-  ASSERT_EQ(OpenToTheMenu(program), "");
-  Hold("Left", "main screen");
-  if (HasFatalFailure()) return;
-  AskToClearTheScores();
-  if (HasFatalFailure()) return;
-  ASSERT_TRUE(program.PressKey("Return")) << program.Diagnostics();
-  WaitForTheAlert();
+  HoldLeftIntoTheAlert();
   if (HasFatalFailure()) return;
   desktop.KeyUp("Left");
   AnswerTheAlert();
   if (HasFatalFailure()) return;
 
-  ASSERT_TRUE(GamePlaying(PlayFromTheMenu(program))) << "Play started no game\n" << program.Diagnostics();
-  ASSERT_TRUE(program.WaitForReady("game")) << program.Diagnostics();
-  ASSERT_TRUE(TapFire(program, 1)) << "fire did not join\n" << program.Diagnostics();
+  PlayAndJoin();
+  if (HasFatalFailure()) return;
   ScreenImage joined = program.WaitForContent([](const ScreenImage& s) { return ShipCentre(s) >= 0; });
   ASSERT_GE(ShipCentre(joined), 0) << "no ship joined\n" << program.Diagnostics();
   // A ship turning at full speed crosses the distance allowed here in a few
@@ -172,20 +184,13 @@ TEST_F(DialogKeysTest, ALeftKeyLetGoDuringAnAlertLeavesTheShipStill) {
 // lets the key go for the program as the alert takes the focus, but it is
 // held all the while. In a game, the ship that joins turns left.
 TEST_F(DialogKeysTest, ALeftKeyHeldThroughAnAlertTurnsTheShip) {
-  ASSERT_EQ(OpenToTheMenu(program), "");
-  Hold("Left", "main screen");
-  if (HasFatalFailure()) return;
-  AskToClearTheScores();
-  if (HasFatalFailure()) return;
-  ASSERT_TRUE(program.PressKey("Return")) << program.Diagnostics();
-  WaitForTheAlert();
+  HoldLeftIntoTheAlert();
   if (HasFatalFailure()) return;
   AnswerTheAlert();
   if (HasFatalFailure()) return;
 
-  ASSERT_TRUE(GamePlaying(PlayFromTheMenu(program))) << "Play started no game\n" << program.Diagnostics();
-  ASSERT_TRUE(program.WaitForReady("game")) << program.Diagnostics();
-  ASSERT_TRUE(TapFire(program, 1)) << "fire did not join\n" << program.Diagnostics();
+  PlayAndJoin();
+  if (HasFatalFailure()) return;
   const auto turnedLeft = [](const ScreenImage& s) {
     const int centre = ShipCentre(s);
     return centre >= 0 && centre < kShipSpawnX - 40;

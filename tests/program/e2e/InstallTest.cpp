@@ -38,21 +38,7 @@ std::pair<int, int> PngSize(const std::string& path) {
 // The window's icon as the window manager reads it: width, height, then
 // one ARGB value a pixel.
 std::vector<unsigned long> WindowIcon(Desktop& desktop, XWindow window) {
-  Display* x = desktop.X();
-  Atom icon = XInternAtom(x, "_NET_WM_ICON", False);
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  std::vector<unsigned long> values;
-  if (XGetWindowProperty(x, window, icon, 0, 1 << 20, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
-          Success &&
-      data && format == 32) {
-    const unsigned long* longs = reinterpret_cast<const unsigned long*>(data);
-    values.assign(longs, longs + count);
-  }
-  if (data) XFree(data);
-  return values;
+  return LongProperty(desktop.X(), window, "_NET_WM_ICON", XA_CARDINAL, 1 << 20);
 }
 
 // The top-level entries of a folder, with the time each last changed.

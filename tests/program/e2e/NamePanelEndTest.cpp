@@ -147,22 +147,33 @@ const Ending kEndings[] = {
      true},
 };
 
-class NamePanelEndingTest : public NamePanelEndTest, public ::testing::WithParamInterface<Ending> {};
+// Each test below ends the program in one of the ways.
+class EndingTest : public NamePanelEndTest, public ::testing::WithParamInterface<Ending> {
+ protected:
+  // Ends the program the test's way and checks how it ended: cleanly, or,
+  // where its display went with it, by an exit rather than a signal.
+  void EndTheProgram() {
+    const Ending& ending = GetParam();
+    const std::optional<ExitStatus> status = ending.end(desktop, program);
+    if (ending.displayGone) {
+      ASSERT_TRUE(status) << "the program did not end with its display\n" << program.Diagnostics();
+      EXPECT_TRUE(status->exited) << Describe(*status) << "\n" << program.Stderr();
+    } else {
+      ASSERT_TRUE(EndedCleanly(status, program, ending.name));
+    }
+  }
+};
+
+class NamePanelEndingTest : public EndingTest {};
 
 // A name typed over the offered one, then the program ends: the row is in
 // the file under the typed name, as OK would have saved it.
 TEST_P(NamePanelEndingTest, TheRowIsSavedUnderTheTypedName) {
-  const Ending& ending = GetParam();
   ASSERT_EQ(EndAGameAtTheNamePanels(false), "");
   for (const char* key : {"v", "e", "r", "a"}) ASSERT_TRUE(program.PressKey(key)) << program.Diagnostics();
   ASSERT_FALSE(HoldsName(Scores(), "vera"));
-  const std::optional<ExitStatus> status = ending.end(desktop, program);
-  if (ending.displayGone) {
-    ASSERT_TRUE(status) << "the program did not end with its display\n" << program.Diagnostics();
-    EXPECT_TRUE(status->exited) << Describe(*status) << "\n" << program.Stderr();
-  } else {
-    ASSERT_TRUE(EndedCleanly(status, program, ending.name));
-  }
+  EndTheProgram();
+  if (HasFatalFailure()) return;
   EXPECT_TRUE(SavedOnce(Scores(), {"vera"})) << program.Stderr();
 }
 
@@ -181,21 +192,15 @@ const Ending kEndingsInTheFade[] = {
     kEndings[6],
 };
 
-class GameOverEndingTest : public NamePanelEndTest, public ::testing::WithParamInterface<Ending> {};
+class GameOverEndingTest : public EndingTest {};
 
 // The game is over (abandoned), and the program ends before the name panel
 // opens: no question is asked about a game in progress, and the player's
 // row is saved, once, under the name the panel would have offered.
 TEST_P(GameOverEndingTest, TheRowIsSavedUnderTheOfferedName) {
-  const Ending& ending = GetParam();
   ASSERT_EQ(AbortAGame(false), "");
-  const std::optional<ExitStatus> status = ending.end(desktop, program);
-  if (ending.displayGone) {
-    ASSERT_TRUE(status) << "the program did not end with its display\n" << program.Diagnostics();
-    EXPECT_TRUE(status->exited) << Describe(*status) << "\n" << program.Stderr();
-  } else {
-    ASSERT_TRUE(EndedCleanly(status, program, ending.name));
-  }
+  EndTheProgram();
+  if (HasFatalFailure()) return;
   ASSERT_EQ(program.TraceCount("ready name panel"), 0) << "it ended at the panel, not in the fade\n"
                                                        << program.InputTrace();
   EXPECT_TRUE(SavedOnce(Scores(), {"Testpilot"})) << program.Stderr();

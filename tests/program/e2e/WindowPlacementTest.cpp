@@ -47,12 +47,7 @@ TEST_P(WindowPlacementTest, TheWindowsContentIsCentredOnTheScreen) {
   if (start.preferences) {
     ASSERT_EQ(OpenToTheMenu(program), "");
   } else {
-    program.Start();
-    ASSERT_TRUE(program.WaitForWindow()) << program.Diagnostics();
-    const ScreenImage title = program.SkipLogo([](const ScreenImage& s) { return TitleDiffers(s) == 0; });
-    ASSERT_EQ(TitleDiffers(title), 0) << "no title\n" << program.Diagnostics();
-    ASSERT_TRUE(program.WaitForReady("title")) << program.Diagnostics();
-    ASSERT_TRUE(program.PressKey("Return")) << program.Diagnostics();
+    ASSERT_EQ(StartPastTheTitle(program), "");
   }
 
   ScreenRect shown;

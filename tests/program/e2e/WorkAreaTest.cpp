@@ -119,12 +119,7 @@ TEST_F(WorkAreaTest, LargeShowsWhollyAboveTheTaskBarWithItsTitleBarOnTheScreen) 
 
 // The first start is in full screen; Ctrl+2 from there is the same window.
 TEST_F(WorkAreaTest, LargeFromFullScreenShowsWhollyAboveTheTaskBar) {
-  program.Start();
-  ASSERT_TRUE(program.WaitForWindow()) << program.Diagnostics();
-  const ScreenImage title = program.SkipLogo([](const ScreenImage& s) { return TitleDiffers(s) == 0; });
-  ASSERT_EQ(TitleDiffers(title), 0) << "no title\n" << program.Diagnostics();
-  ASSERT_TRUE(program.WaitForReady("title")) << program.Diagnostics();
-  ASSERT_TRUE(program.PressKey("Return")) << program.Diagnostics();
+  ASSERT_EQ(StartPastTheTitle(program), "");
   ASSERT_TRUE(PollUntil([&] { return desktop.IsFullScreen(program.Window()); }, {}, Program::kTimeout))
       << program.Diagnostics();
   LargeOnTheWorkArea();

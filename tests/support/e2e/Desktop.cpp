@@ -33,15 +33,16 @@ int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 
 Atom Intern(Display* x, const char* name) { return XInternAtom(x, name, False); }
 
-// A property of 32-bit items (windows, atoms, cardinals).
-std::vector<unsigned long> LongProperty(Display* x, Window w, const char* name, Atom type) {
-  Atom actualType;
-  int format;
+}  // namespace
+
+std::vector<unsigned long> LongProperty(Display* x, XWindow window, const char* name, unsigned long type, long most) {
+  Atom actualType = None;
+  int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
   std::vector<unsigned long> result;
-  if (XGetWindowProperty(x, w, Intern(x, name), 0, 4096, False, type, &actualType, &format, &count, &after, &data) ==
-          Success &&
+  if (XGetWindowProperty(x, window, Intern(x, name), 0, most, False, type, &actualType, &format, &count, &after,
+                         &data) == Success &&
       data && format == 32) {
     // Xlib hands 32-bit items back as longs.
     const unsigned long* items = reinterpret_cast<const unsigned long*>(data);
@@ -50,6 +51,8 @@ std::vector<unsigned long> LongProperty(Display* x, Window w, const char* name, 
   if (data) XFree(data);
   return result;
 }
+
+namespace {
 
 // Reads the display number that Xvfb writes once it is ready.
 std::string ReadDisplayNumber(int fd, ChildProcess& server) {

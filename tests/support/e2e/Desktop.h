@@ -38,6 +38,12 @@ std::string Describe(const ScreenRect& r);
 std::string StartXServer(ChildProcess& server, const TempFolder& folder, const std::string& screen,
                          const std::vector<std::string>& extra = {});
 
+// A window's property of 32-bit items (windows, atoms, cardinals) of the
+// type (an atom), at most `most` of them; none when the window has no such
+// property or is gone.
+std::vector<unsigned long> LongProperty(_XDisplay* x, XWindow window, const char* name, unsigned long type,
+                                        long most = 4096);
+
 class Desktop {
  public:
   // Starts the server with one screen of the size and the window manager,

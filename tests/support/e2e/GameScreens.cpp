@@ -152,6 +152,16 @@ std::string OpenToTheMenu(Program& program) {
   return "";
 }
 
+std::string StartPastTheTitle(Program& program) {
+  program.Start();
+  if (!program.WaitForWindow()) return "no window\n" + program.Diagnostics();
+  ScreenImage title = program.SkipLogo([](const ScreenImage& s) { return TitleDiffers(s) == 0; });
+  if (TitleDiffers(title) != 0) return "no title\n" + program.Diagnostics();
+  if (!program.WaitForReady("title")) return "the title takes no key\n" + program.Diagnostics();
+  if (!program.PressKey("Return")) return "Return on the title was not taken\n" + program.Diagnostics();
+  return "";
+}
+
 int TitleDiffers(const ScreenImage& shown) {
   static const ScreenImage title = LoadPng(DefaultBundle() + "/Contents/Resources/Title/Title.png");
   return Differs(shown, title);

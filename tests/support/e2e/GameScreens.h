@@ -50,6 +50,12 @@ std::string HoldsFor(Millis span, const std::function<std::string()>& broken, Mi
 // went wrong and the program's diagnostics.
 std::string OpenToTheMenu(Program& program);
 
+// Starts the program and, once its window shows, at whatever size (a first
+// start is in full screen), brings it past the logo to the title and presses
+// Return there once the title takes keys. "" when Return was taken, else
+// what went wrong and the program's diagnostics.
+std::string StartPastTheTitle(Program& program);
+
 // Places in the 640 x 480 game picture. The menu's Play button: 52 in, 110
 // down, 3/4 of its 160 x 40 picture. The pause box (340 x 180) is centred,
 // its buttons 40 in and 18 down, 36 apart, at 3/4 of their pictures.

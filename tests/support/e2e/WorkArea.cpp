@@ -12,23 +12,6 @@ namespace {
 
 Atom Intern(Display* x, const char* name) { return XInternAtom(x, name, False); }
 
-// A property's 32-bit items; Xlib hands them back as longs.
-std::vector<unsigned long> Longs(Display* x, Window w, const char* name, Atom type) {
-  Atom actual = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  std::vector<unsigned long> items;
-  if (XGetWindowProperty(x, w, Intern(x, name), 0, 1024, False, type, &actual, &format, &count, &after, &data) ==
-          Success &&
-      data && format == 32) {
-    const unsigned long* longs = reinterpret_cast<const unsigned long*>(data);
-    items.assign(longs, longs + count);
-  }
-  if (data) XFree(data);
-  return items;
-}
-
 }  // namespace
 
 BottomDock::BottomDock(Desktop& desktop, int height) : desktop_(desktop), height_(height) {
@@ -85,8 +68,8 @@ std::string BottomDock::Describe() { return "dock " + desktop_.DescribeFrames(wi
 ScreenRect WorkArea(Desktop& desktop) {
   Display* x = desktop.X();
   const Window root = DefaultRootWindow(x);
-  const auto areas = Longs(x, root, "_NET_WORKAREA", XA_CARDINAL);
-  const auto current = Longs(x, root, "_NET_CURRENT_DESKTOP", XA_CARDINAL);
+  const auto areas = LongProperty(x, root, "_NET_WORKAREA", XA_CARDINAL);
+  const auto current = LongProperty(x, root, "_NET_CURRENT_DESKTOP", XA_CARDINAL);
   const size_t first = current.size() == 1 ? current[0] * 4 : 0;
   if (areas.size() < first + 4) return ScreenRect{};
   return ScreenRect{int(areas[first]), int(areas[first + 1]), int(areas[first + 2]), int(areas[first + 3])};
@@ -112,7 +95,7 @@ ScreenRect FrameRect(Desktop& desktop, XWindow window) {
 
 std::vector<std::string> WindowTypes(Desktop& desktop, XWindow window) {
   std::vector<std::string> names;
-  for (unsigned long atom : Longs(desktop.X(), window, "_NET_WM_WINDOW_TYPE", XA_ATOM)) {
+  for (unsigned long atom : LongProperty(desktop.X(), window, "_NET_WM_WINDOW_TYPE", XA_ATOM)) {
     char* name = XGetAtomName(desktop.X(), atom);
     names.push_back(name ? name : "");
     if (name) XFree(name);
