@@ -237,6 +237,7 @@ int HalvaneMain(int argc, char** argv) {
   // comes during start-up dismisses what is up, and the program ends as soon
   // as it has started, as it does on a signal later.
   WatchTerminationSignals();
+  IgnoreBrokenPipes();
   DemoOptions demo;
   if (!ParseArguments(argc, argv, &demo)) return 2;
   // The demo touches no file, so it runs beside a copy of the game.

@@ -66,6 +66,10 @@ bool TerminationSignalled();
 // signal (for tests).
 void UnwatchTerminationSignals();
 void ClearTerminationSignal();
+// A write to a connection whose other end has gone (the X server that went
+// away) fails with EPIPE instead of ending the program by SIGPIPE, so that
+// the loss reaches its handler and what the player made is saved.
+void IgnoreBrokenPipes();
 
 // Runs work(data) in a child process, so that a fault inside it (a signal
 // such as SIGFPE or SIGSEGV from a library fed damaged data, an abort, a

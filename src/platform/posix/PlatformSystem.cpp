@@ -194,6 +194,8 @@ bool TerminationSignalled() { return terminationSignalled != 0; }
 
 void ClearTerminationSignal() { terminationSignalled = 0; }
 
+void IgnoreBrokenPipes() { signal(SIGPIPE, SIG_IGN); }
+
 struct IsolatedRun {
   pid_t child;
   int verdict;  // the read end of the child's pipe
