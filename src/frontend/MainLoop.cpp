@@ -158,6 +158,14 @@ bool MainStep() {
   return true;
 }
 
+void ShowFrame() {
+  // A window no one can see is not drawn; the steps (and the music) go on.
+  if (drawFrameProc && !WindowIsMinimised(mainWIND)) drawFrameProc();
+  // Each use of the composition buffer clears it first and has uploaded
+  // its pixels before the frame ends: between frames it holds no memory.
+  imageBUFF.Clear();
+}
+
 int MainPass() {
   if (KeyDown(keycode::kQuote)) Delay(3);
   AnswerFrontRequests();
@@ -168,11 +176,7 @@ int MainPass() {
     if (!MainStep()) break;
   }
   if (steps) {
-    // A window no one can see is not drawn; the steps (and the music) go on.
-    if (drawFrameProc && !WindowIsMinimised(mainWIND)) drawFrameProc();
-    // Each use of the composition buffer clears it first and has uploaded
-    // its pixels before the frame ends: between frames it holds no memory.
-    imageBUFF.Clear();
+    ShowFrame();
   } else {
     double wait = nextTime - LocalMicroseconds();
     if (wait > 0) SleepNanoseconds(UInt64(wait * 1000.0));
