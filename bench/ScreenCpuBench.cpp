@@ -186,6 +186,7 @@ void ScreenCPU(benchmark::State& state, const Screen& screen) {
   titleSteps = 0;
   titleBackgroundAtOpen = titleSCREEN.backgroundRect;
   imageDrawCOUNTS = ImageDrawCounts{};
+  const UInt32 kept = mainSCREEN.still.framesKept, shown = FramesShown();
   const double before = ProcessCPU();
   for (auto _ : state) {
     HoldTheTitle();
@@ -198,6 +199,10 @@ void ScreenCPU(benchmark::State& state, const Screen& screen) {
   state.SetLabel(std::to_string(w) + "x" + std::to_string(h));
   const double n = state.iterations() ? double(state.iterations()) : 1.0;
   state.counters["draws"] = imageDrawCOUNTS.draws / n;
+  // Of the steps, those that showed a frame, and those the menu drew over
+  // its last picture.
+  state.counters["shown"] = (FramesShown() - shown) / n;
+  state.counters["menuKept"] = (mainSCREEN.still.framesKept - kept) / n;
   state.counters["filled"] = imageDrawCOUNTS.filled / n / (double(mainRECT.right) * mainRECT.bottom);
   state.counters["cores"] = state.iterations() ? 60.0 * cpu / double(state.iterations()) : 0.0;
   WriteShownPicture(std::string(full ? "full-" : "window-") + screen.name);

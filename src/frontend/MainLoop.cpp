@@ -6,6 +6,7 @@
 #include "frontend/KeyNames.h"
 #include "frontend/Resources.h"
 #include "frontend/SingleCopy.h"
+#include "frontend/screens/PauseScreen.h"
 #include "frontend/screens/ScreenGL.h"
 #include "game/Game.h"
 #include "graphics/GameWindow.h"
@@ -160,7 +161,8 @@ bool MainStep() {
 
 void ShowFrame() {
   // A window no one can see is not drawn; the steps (and the music) go on.
-  if (drawFrameProc && !WindowIsMinimised(mainWIND)) drawFrameProc();
+  // Nor is a paused game's picture the window shows already.
+  if (drawFrameProc && !WindowIsMinimised(mainWIND) && !PausedPictureShown()) drawFrameProc();
   // Each use of the composition buffer clears it first and has uploaded
   // its pixels before the frame ends: between frames it holds no memory.
   imageBUFF.Clear();

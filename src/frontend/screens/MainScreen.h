@@ -110,6 +110,11 @@ class MainScreen final : public ScreenGL {
     UInt32 shownNebula = 0;
     std::vector<UInt64> shownStates;
     std::vector<bool> shownRocks;
+    // The panels over the menu the last frame showed (PanelScreens.h):
+    // whether there were any, and what their parts and fields drew where.
+    bool shownPanels = false;
+    UInt64 shownPartsState = 0, shownFieldsState = 0;
+    Rect shownPartsArea{0, 0, 0, 0}, shownFieldsArea{0, 0, 0, 0};
     UInt32 framesKept = 0;  // drawn over the last picture, for measuring and tests
     UInt32 turnsKept = 0;   // of them, those where the nebula turned
     // Each frame drawn over the last picture is then drawn whole and the two
@@ -131,9 +136,10 @@ class MainScreen final : public ScreenGL {
   void DrawStillLayer(int layer);
   void SortStillTiles();
   void DrawStill(bool onLast);
-  void CheckKeptFrame(const std::vector<UInt8>& flashesBefore);
+  void CheckKeptFrame(const std::vector<UInt8>& flashesBefore, const std::vector<ScreenGL*>& panels);
   void DrawAll();
-  void DrawChanges(const std::vector<bool>& rocks, bool turned);
+  void DrawChanges(const std::vector<bool>& rocks, bool turned, const std::vector<ScreenGL*>& panels,
+                   const struct PanelParts& parts);
   struct TileSpan {
     int c0, c1, r0, r1;
   };

@@ -1,10 +1,16 @@
 #include "frontend/screens/PanelScreens.h"
 
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "frontend/ApplicationHooks.h"
 #include "frontend/KeyNames.h"
+#include "frontend/PictureState.h"
 #include "frontend/Preferences.h"
 #include "frontend/Resources.h"
 #include "frontend/Scores.h"
@@ -53,8 +59,13 @@ void RenderPrompt(ImageGL* prompt, Rect* promptRect, const Rect& bounds, const c
            SInt16(prompt->Height() / kShrink));
 }
 
+// The frame (FramesShown) in which the menu drew the panels over it.
+UInt32 panelsDrawnByTheMenu = UINT32_MAX;
+bool DrawnByTheMenu() { return panelsDrawnByTheMenu == FramesShown(); }
+
+const float kPanelDarkening = 0.5f;
+
 void DrawPanel(ImageGL* panel, const Rect& bounds, ImageGL* prompt, Rect* promptRect) {
-  DarkenGamePicture(0.5f);
   Rect r = bounds;
   panel->Draw(&r);
   DrawWithShadow(prompt, promptRect, 2, 2, 1);
@@ -237,10 +248,18 @@ SInt16 SaveNamesOfOpenPanels() {
 }
 
 void InputScreen::Draw() {
+  if (DrawnByTheMenu()) return;
+  DarkenGamePicture(kPanelDarkening);
+  DrawParts();
+  DrawField();
+}
+
+void InputScreen::DrawParts() {
   DrawPanel(&panel, bounds, &prompt, &promptRect);
-  nameField.Draw();
   okButton.Draw();
 }
+
+void InputScreen::DrawField() { nameField.Draw(); }
 
 // -------------------------------------------------------------- confirmation
 
@@ -299,6 +318,101 @@ void ConfirmScreen::Process() {
 }
 
 void ConfirmScreen::Draw() {
+  if (DrawnByTheMenu()) return;
+  DarkenGamePicture(kPanelDarkening);
+  DrawParts();
+}
+
+void ConfirmScreen::DrawParts() {
   DrawPanel(&panel, bounds, &prompt, &promptRect);
   for (MSButton& b : buttons) b.Draw();
+}
+
+// ------------------------------------------------------- over the menu
+
+namespace {
+
+bool IsPanel(const ScreenGL* s) { return s == &confirmSCREEN || s == &enterNameSCREEN[0] || s == &enterNameSCREEN[1]; }
+
+void DrawPartsOf(ScreenGL* s) {
+  if (s == &confirmSCREEN)
+    confirmSCREEN.DrawParts();
+  else
+    static_cast<InputScreen*>(s)->DrawParts();
+}
+
+void DrawFieldOf(ScreenGL* s) {
+  if (s != &confirmSCREEN) static_cast<InputScreen*>(s)->DrawField();
+}
+
+// The state of the draws of `draw`, and the port rectangle holding them.
+void DrawsAndArea(const std::function<void()>& draw, UInt64* state, Rect* area) {
+  const std::vector<ImageDraw> draws = DrawsOf(draw);
+  *state = StateOfDraws(draws);
+  for (size_t i = 0; i < draws.size(); ++i) {
+    const Rect r = DrawnArea(draws[i].rect, draws[i].rotation);
+    Rect& a = *area;
+    a = i == 0 ? r
+               : Rect{std::min(a.top, r.top), std::min(a.left, r.left), std::max(a.bottom, r.bottom),
+                      std::max(a.right, r.right)};
+  }
+}
+
+}  // namespace
+
+std::vector<ScreenGL*> PanelsOver(const ScreenGL* beneath) {
+  std::vector<ScreenGL*> panels;
+  if (!screenList) return panels;
+  bool over = false;
+  for (auto* link = screenList->First(); link; link = screenList->Next(link)) {
+    ScreenGL* s = link->item;
+    if (!s->open) continue;
+    if (s == beneath) {
+      over = true;
+      continue;
+    }
+    if (!over) continue;
+    if (!IsPanel(s)) return {};
+    panels.push_back(s);
+  }
+  return panels;
+}
+
+PanelParts PanelPartsOf(const std::vector<ScreenGL*>& panels) {
+  PanelParts p;
+  DrawsAndArea(
+      [&panels] {
+        for (ScreenGL* s : panels) DrawPartsOf(s);
+      },
+      &p.partsState, &p.partsArea);
+  DrawsAndArea(
+      [&panels] {
+        for (ScreenGL* s : panels) DrawFieldOf(s);
+      },
+      &p.fieldsState, &p.fieldsArea);
+  return p;
+}
+
+void DrawPanelsInBoxes(const std::vector<ScreenGL*>& panels, const std::vector<ScissorBox>& boxes,
+                       const ScissorBox* fieldsBox) {
+  panelsDrawnByTheMenu = FramesShown();
+  for (ScreenGL* s : panels) {
+    for (const ScissorBox& b : boxes) {
+      glScissor(b.x, b.y, b.width, b.height);
+      DarkenGamePicture(kPanelDarkening);
+      DrawPartsOf(s);
+    }
+    if (!fieldsBox) continue;
+    glScissor(fieldsBox->x, fieldsBox->y, fieldsBox->width, fieldsBox->height);
+    DrawFieldOf(s);
+  }
+}
+
+void DrawPanelsWhole(const std::vector<ScreenGL*>& panels) {
+  panelsDrawnByTheMenu = FramesShown();
+  for (ScreenGL* s : panels) {
+    DarkenGamePicture(kPanelDarkening);
+    DrawPartsOf(s);
+    DrawFieldOf(s);
+  }
 }
