@@ -627,7 +627,8 @@ void MainScreen::ForgetStill() {
 void MainScreen::SortStillTiles() {
   still.copy.Forget(still.context == CurrentContextSerial());
   still.shown = false;
-  still.checkSaid = false;
+  still.checkSaid = still.checkSaidPanels = false;
+  still.hiddenFor.clear();
   GLint scissor[4];
   glGetIntegerv(GL_SCISSOR_BOX, scissor);
   FramePixels frame;
@@ -722,6 +723,7 @@ void MainScreen::DrawStill(bool onLast) {
                            still.shownStates == states && still.shownPanels == !panels.empty();
   // Not drawn over the last picture: that is cleared first.
   if (onLast && !changesOnly) glClear(GL_COLOR_BUFFER_BIT);
+  if (!changesOnly && !panels.empty()) SortHiddenTiles(panels);
   if (!copyGood) {
     // Drawn whole once, and the copied tiles taken from it.
     DrawWhole();
@@ -752,6 +754,22 @@ void MainScreen::DrawStill(bool onLast) {
   if ((IsFront() || !panels.empty()) && !IsSuspended()) KeepPictureForNextFrame();
 }
 
+// On the black the frame was cleared to, for panels at places not sorted
+// yet: the tiles where what the panels draw covers every pixel (PixelKinds).
+void MainScreen::SortHiddenTiles(const std::vector<ScreenGL*>& panels) {
+  std::vector<Rect> places;
+  for (const ScreenGL* s : panels) places.push_back(s->bounds);
+  if (places.size() == still.hiddenFor.size() &&
+      std::equal(places.begin(), places.end(), still.hiddenFor.begin(),
+                 [](const Rect& a, const Rect& b) { return EqualRect(&a, &b); }))
+    return;
+  const std::vector<UInt8> tiles =
+      TileKinds(PixelKinds(still.area, [&panels] { DrawPanelsWhole(panels); }), still.area, Still::kTile);
+  still.hiddenTiles.assign(tiles.size(), false);
+  for (size_t t = 0; t < tiles.size(); ++t) still.hiddenTiles[t] = tiles[t] == kPixelCovered;
+  still.hiddenFor = places;
+}
+
 // The frame just drawn over the last picture against the menu drawn whole
 // (which it leaves in the frame): the differing pixels are reported with
 // the layer most of them lie in.
@@ -761,6 +779,9 @@ void MainScreen::CheckKeptFrame(const std::vector<UInt8>& flashesBefore, const s
   const int wh = glDrawVars.windRect.bottom - glDrawVars.windRect.top;
   if (!still.checkSaid) std::fprintf(stderr, "kept frames checked (%s, %d x %d)\n", TraceName(), ww, wh);
   still.checkSaid = true;
+  if (!panels.empty() && !still.checkSaidPanels)
+    std::fprintf(stderr, "kept frames checked under the panels (%s, %d x %d)\n", TraceName(), ww, wh);
+  still.checkSaidPanels = still.checkSaidPanels || !panels.empty();
   const std::vector<UInt8> kept = ReadWindowPixels(ww, wh);
   const std::vector<UInt8> flashesAfter = RockFlashes();
   SetRockFlashes(flashesBefore);
@@ -843,8 +864,12 @@ std::vector<bool> MainScreen::TilesMeeting(const std::vector<Rect>& areas) const
 void MainScreen::DrawChanges(const std::vector<bool>& rocks, bool turned, const std::vector<ScreenGL*>& panels,
                              const PanelParts& parts) {
   std::vector<bool> changed = TilesMeeting(DrawnOverLastPicture());
+  // Under the panels' opaque parts the nebula's turn does not show. (The
+  // rocks' tiles stay: a rock is drawn whole, over all the tiles it reaches.)
+  const bool hiding = !panels.empty() && still.hiddenTiles.size() == changed.size();
   for (size_t t = 0; t < changed.size(); ++t)
-    changed[t] = changed[t] || rocks[t] || still.shownRocks[t] || (turned && still.underTiles[t] != Still::kLeft);
+    changed[t] = changed[t] || rocks[t] || still.shownRocks[t] ||
+                 (turned && still.underTiles[t] != Still::kLeft && !(hiding && still.hiddenTiles[t]));
   // What the panels' parts and fields covered and cover is drawn again when
   // they changed; the fields' whole area also when anything under it did.
   bool fieldsAgain = false;
@@ -870,7 +895,7 @@ void MainScreen::DrawChanges(const std::vector<bool>& rocks, bool turned, const 
       boxes(std::vector<UInt8>(changed.size(), Still::kCovered), Still::kCovered);
   if (changedBoxes.empty()) {
     // The panels stand as they were; they are the menu's to draw all the same.
-    if (!panels.empty()) DrawPanelsInBoxes(panels, {}, nullptr);
+    if (!panels.empty()) DrawPanelsInBoxes(panels, {}, ScissorBox{0, 0, 0, 0}, nullptr);
     return;
   }
   DrawImageInBoxes(&nebula, &nebulaRect, boxes(still.underTiles, Still::kSeenThrough), still.area);
@@ -908,7 +933,7 @@ void MainScreen::DrawChanges(const std::vector<bool>& rocks, bool turned, const 
   }
   if (panels.empty()) return;
   const ScissorBox fieldsBox = ReachOf(parts.fieldsArea);
-  DrawPanelsInBoxes(panels, changedBoxes, fieldsAgain ? &fieldsBox : nullptr);
+  DrawPanelsInBoxes(panels, changedBoxes, ReachOf(parts.partsArea), fieldsAgain ? &fieldsBox : nullptr);
   glScissor(still.area.x, still.area.y, still.area.width, still.area.height);
 }
 

@@ -18,6 +18,7 @@
 #include "game/GameServices.h"
 #include "graphics/GameWindow.h"
 #include "graphics/ImageBuffer.h"
+#include "graphics/WindowPieces.h"
 #include "platform/EventPlatform.h"
 #include "platform/KeyCodes.h"
 #include "shell/Events.h"
@@ -64,6 +65,8 @@ UInt32 panelsDrawnByTheMenu = UINT32_MAX;
 bool DrawnByTheMenu() { return panelsDrawnByTheMenu == FramesShown(); }
 
 const float kPanelDarkening = 0.5f;
+// The darkening's opacity in bytes, as OpenGL rounds it.
+const UInt8 kDarkeningOpacity = UInt8(kPanelDarkening * 255.0f + 0.5f);
 
 void DrawPanel(ImageGL* panel, const Rect& bounds, ImageGL* prompt, Rect* promptRect) {
   Rect r = bounds;
@@ -394,12 +397,20 @@ PanelParts PanelPartsOf(const std::vector<ScreenGL*>& panels) {
 }
 
 void DrawPanelsInBoxes(const std::vector<ScreenGL*>& panels, const std::vector<ScissorBox>& boxes,
-                       const ScissorBox* fieldsBox) {
+                       const ScissorBox& partsReach, const ScissorBox* fieldsBox) {
+  auto meet = [&partsReach](const ScissorBox& b) {
+    return b.x < partsReach.x + partsReach.width && partsReach.x < b.x + b.width &&
+           b.y < partsReach.y + partsReach.height && partsReach.y < b.y + b.height;
+  };
   panelsDrawnByTheMenu = FramesShown();
+  // The darkening in all the boxes at once, untextured: the same pixels.
+  std::vector<ColourBox> darkening;
+  for (const ScissorBox& b : boxes) darkening.push_back(ColourBox{b, PackRGBA(0, 0, 0, kDarkeningOpacity)});
   for (ScreenGL* s : panels) {
+    DrawColourBoxes(darkening);
     for (const ScissorBox& b : boxes) {
+      if (!meet(b)) continue;
       glScissor(b.x, b.y, b.width, b.height);
-      DarkenGamePicture(kPanelDarkening);
       DrawPartsOf(s);
     }
     if (!fieldsBox) continue;

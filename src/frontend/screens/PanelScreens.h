@@ -115,10 +115,11 @@ struct PanelParts {
   Rect partsArea{0, 0, 0, 0}, fieldsArea{0, 0, 0, 0};
 };
 PanelParts PanelPartsOf(const std::vector<ScreenGL*>& panels);
-// Each panel in turn: inside each box its darkening and its parts, then
-// its field inside `fieldsBox` when given (which must have been drawn again
-// whole). The scissor is left as the last of these set it.
+// Each panel in turn: inside each box its darkening, and its parts inside
+// those of the boxes that meet `partsReach` (the window pixels they can
+// reach), then its field inside `fieldsBox` when given (which must have
+// been drawn again whole). The scissor is left as the last of these set it.
 void DrawPanelsInBoxes(const std::vector<ScreenGL*>& panels, const std::vector<ScissorBox>& boxes,
-                       const ScissorBox* fieldsBox);
+                       const ScissorBox& partsReach, const ScissorBox* fieldsBox);
 // The panels drawn whole, as their own Draw draws them.
 void DrawPanelsWhole(const std::vector<ScreenGL*>& panels);

@@ -543,12 +543,15 @@ struct PanelCase {
   std::function<void()> open;
   std::function<void(int step)> change;  // before each frame
   bool pointer;                          // a pointer drawn over the panel after the menu
+  bool rocks = false;                    // rocks go on moving, under the panels too
 };
 
 std::vector<PanelCase> PanelCases() {
   auto namePanel = [] { enterNameSCREEN[0].Open(0, "Pilot One"); };
   InputScreen& p = enterNameSCREEN[0];
   return {
+      // First, while the menu's rocks are there.
+      {"rocks moving under the name panel", namePanel, nullptr, false, true},
       {"the name panel left alone", namePanel, nullptr, false},
       {"the caret blinking", namePanel, [&p](int step) { p.nameField.blink = UInt8(step % 2 ? 0 : 5); }, false},
       {"a name typed", namePanel, [&p](int step) { p.nameField.InsertText(step % 2 ? "x" : "Z"); }, false},
@@ -589,9 +592,10 @@ TEST_P(MainScreenPictureGL, WithPanelsOverItEachKeptFrameIsTheSameAsDrawnWhole) 
     c.open();
     const std::vector<ScreenGL*> panels = PanelsOver(&mainSCREEN);
     ASSERT_FALSE(panels.empty());
-    // No rock passes under the panels: between the nebula's turns, what
-    // changes under them is theirs alone.
-    for (Meteor& rock : _METEOR) rock.on = 0;
+    // But where asked, no rock passes under the panels: between the nebula's
+    // turns, what changes under them is theirs alone.
+    if (!c.rocks)
+      for (Meteor& rock : _METEOR) rock.on = 0;
     Meteor rocks[kMeteors];
     std::copy(std::begin(_METEOR), std::end(_METEOR), rocks);
     const UInt32 seed = randomSEED;
