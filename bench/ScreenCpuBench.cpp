@@ -168,12 +168,13 @@ const Screen kScreens[] = {{"menu", OpenMenu},
                            {"title", OpenTitle}};
 
 // The title leaves after ten seconds, its background having scrolled its
-// width: the bench keeps it standing, starting it over every 600 steps.
+// width: the bench keeps it standing, starting it over every 300 steps
+// (well before its countdown of 200 animation ticks, 600 steps, runs out).
 UInt32 titleSteps = 0;
 RectF titleBackgroundAtOpen{};
 void HoldTheTitle() {
   if (!titleSCREEN.IsOpen()) return;
-  if (titleSteps++ % 600 == 0) {
+  if (titleSteps++ % 300 == 0) {
     titleSCREEN.countdown = 200;
     titleSCREEN.backgroundRect = titleBackgroundAtOpen;
   }
