@@ -548,17 +548,19 @@ struct PanelCase {
 
 std::vector<PanelCase> PanelCases() {
   auto namePanel = [] { enterNameSCREEN[0].Open(0, "Pilot One"); };
-  InputScreen& p = enterNameSCREEN[0];
   return {
       // First, while the menu's rocks are there.
       {"rocks moving under the name panel", namePanel, nullptr, false, true},
       {"the name panel left alone", namePanel, nullptr, false},
-      {"the caret blinking", namePanel, [&p](int step) { p.nameField.blink = UInt8(step % 2 ? 0 : 5); }, false},
-      {"a name typed", namePanel, [&p](int step) { p.nameField.InsertText(step % 2 ? "x" : "Z"); }, false},
+      {"the caret blinking", namePanel, [](int step) { enterNameSCREEN[0].nameField.blink = UInt8(step % 2 ? 0 : 5); },
+       false},
+      {"a name typed", namePanel, [](int step) { enterNameSCREEN[0].nameField.InsertText(step % 2 ? "x" : "Z"); },
+       false},
       {"OK pressed and let go", namePanel,
-       [&p](int step) {
-         p.okButton.hilite = UInt8(step % 4 == 1);
-         p.okButton.pressDepth = UInt8(step % 4 == 1 ? 4 : step % 4 == 2 ? 2 : 0);
+       [](int step) {
+         MSButton& ok = enterNameSCREEN[0].okButton;
+         ok.hilite = UInt8(step % 4 == 1);
+         ok.pressDepth = UInt8(step % 4 == 1 ? 4 : step % 4 == 2 ? 2 : 0);
        },
        false},
       {"a pointer moving over the panel", namePanel, nullptr, true},
