@@ -6,6 +6,7 @@
 #include "frontend/KeyNames.h"
 #include "frontend/Resources.h"
 #include "frontend/SingleCopy.h"
+#include "frontend/screens/PauseScreen.h"
 #include "frontend/screens/ScreenGL.h"
 #include "game/Game.h"
 #include "graphics/GameWindow.h"
@@ -158,6 +159,15 @@ bool MainStep() {
   return true;
 }
 
+void ShowFrame() {
+  // A window no one can see is not drawn; the steps (and the music) go on.
+  // Nor is a paused game's picture the window shows already.
+  if (drawFrameProc && !WindowIsMinimised(mainWIND) && !PausedPictureShown()) drawFrameProc();
+  // Each use of the composition buffer clears it first and has uploaded
+  // its pixels before the frame ends: between frames it holds no memory.
+  imageBUFF.Clear();
+}
+
 int MainPass() {
   if (KeyDown(keycode::kQuote)) Delay(3);
   AnswerFrontRequests();
@@ -168,11 +178,7 @@ int MainPass() {
     if (!MainStep()) break;
   }
   if (steps) {
-    // A window no one can see is not drawn; the steps (and the music) go on.
-    if (drawFrameProc && !WindowIsMinimised(mainWIND)) drawFrameProc();
-    // Each use of the composition buffer clears it first and has uploaded
-    // its pixels before the frame ends: between frames it holds no memory.
-    imageBUFF.Clear();
+    ShowFrame();
   } else {
     double wait = nextTime - LocalMicroseconds();
     if (wait > 0) SleepNanoseconds(UInt64(wait * 1000.0));

@@ -49,6 +49,8 @@ void TraceInputTaker();
 
 // One step; false when it set applQUIT (the pass then ends at once).
 bool MainStep();
+// The frame a pass that stepped draws and shows.
+void ShowFrame();
 // One pass: the quote-key wait, the due steps, then one drawing when any
 // step ran, or a sleep until the next step is due. Answers the steps run.
 int MainPass();

@@ -34,6 +34,7 @@ struct FittedGamma {
 FittedGamma pictureGamma;
 // Between OpenGLBeginDraw and OpenGLEndDraw.
 bool inFrame = false;
+UInt32 framesShown = 0;
 
 bool GammaShows() { return pictureGamma.on && IsFullScreen(); }
 
@@ -262,7 +263,10 @@ void OpenGLEndDraw() {
   keptPicture.context = CurrentContextSerial();
   keptPicture.window = glDrawVars.windRect;
   GetGLServices()->swapBuffers(mainWIND);
+  ++framesShown;
 }
+
+UInt32 FramesShown() { return framesShown; }
 
 void VisualFXGL(Rect* r) {
   APPL.OpenGLFX();

@@ -64,6 +64,8 @@ const std::vector<Rect>& DrawnOverLastPicture();
 // Called by every drawing that can be drawn over a kept picture, with the
 // port rectangle it covers.
 void NoteDrawnOverPicture(const Rect& r);
+// Frames shown so far (each OpenGLEndDraw swaps one in), however drawn.
+UInt32 FramesShown();
 void VisualFXGL(Rect* r);
 void ClipRectGL(Rect* r);
 

@@ -13,6 +13,7 @@
 #include "frontend/GameDrawing.h"
 #include "frontend/KeyNames.h"
 #include "frontend/MainLoop.h"
+#include "frontend/PictureState.h"
 #include "frontend/Preferences.h"
 #include "frontend/Resources.h"
 #include "frontend/Scores.h"
@@ -426,46 +427,6 @@ constexpr bool EachLayerAtItsRow() {
 }
 static_assert(EachLayerAtItsRow(), "the table of layers has a row for each layer of MainScreen, in the enum's order");
 
-std::vector<ImageDraw>* recording = nullptr;
-void Record(const ImageDraw& d) { recording->push_back(d); }
-
-// The image draws `draw` makes, recorded instead of drawn.
-std::vector<ImageDraw> DrawsOf(const std::function<void()>& draw) {
-  std::vector<ImageDraw> draws;
-  std::vector<ImageDraw>* outer = recording;
-  void (*recorder)(const ImageDraw&) = imageDrawRecorder;
-  recording = &draws;
-  imageDrawRecorder = Record;
-  draw();
-  imageDrawRecorder = recorder;
-  recording = outer;
-  return draws;
-}
-
-UInt64 Mix(UInt64 h, UInt64 v) { return (h ^ v) * 1099511628211ull; }
-UInt64 MixFloat(UInt64 h, float f) {
-  UInt32 bits;
-  std::memcpy(&bits, &f, sizeof bits);
-  return Mix(h, bits);
-}
-
-// All the pixels of draws depend on: each one's texture, the upload of its
-// pixels, how it blends and samples and the part of it shown, and the
-// quad's rectangle, tint, opacity, turn and mirroring.
-UInt64 StateOfDraws(const std::vector<ImageDraw>& draws) {
-  UInt64 h = 14695981039346656037ull;
-  for (const ImageDraw& d : draws) {
-    const ImageGL& i = *d.image;
-    for (UInt64 v : {UInt64(i.texture), UInt64(i.generation), UInt64(i.hasAlpha), UInt64(UInt32(i.filter)),
-                     UInt64(d.bright), UInt64(d.mirrorH), UInt64(d.mirrorV)})
-      h = Mix(h, v);
-    for (float f : {d.rect.top, d.rect.left, d.rect.bottom, d.rect.right, d.red, d.green, d.blue, d.alpha, d.rotation})
-      h = MixFloat(h, f);
-    for (float t : i.texCoords) h = MixFloat(h, t);
-  }
-  return Mix(h, draws.size());
-}
-
 // Whether each quad of the draws lies inside the port rectangle.
 bool DrawnInside(const std::vector<ImageDraw>& draws, const Rect& area) {
   return std::all_of(draws.begin(), draws.end(), [&area](const ImageDraw& d) {
@@ -666,7 +627,8 @@ void MainScreen::ForgetStill() {
 void MainScreen::SortStillTiles() {
   still.copy.Forget(still.context == CurrentContextSerial());
   still.shown = false;
-  still.checkSaid = false;
+  still.checkSaid = still.checkSaidPanels = false;
+  still.hiddenFor.clear();
   GLint scissor[4];
   glGetIntegerv(GL_SCISSOR_BOX, scissor);
   FramePixels frame;
@@ -747,6 +709,9 @@ void MainScreen::Draw() {
 }
 
 void MainScreen::DrawStill(bool onLast) {
+  // Panels over the menu are drawn by it, over what it draws.
+  const std::vector<ScreenGL*> panels = PanelsOver(this);
+  const PanelParts parts = panels.empty() ? PanelParts{} : PanelPartsOf(panels);
   const std::vector<UInt64> states = StillLayerStates();
   bool copyGood = still.copy.Held() || still.copiedBoxes.empty();
   for (int i = 0; i < kStillLayers && copyGood; ++i)
@@ -754,47 +719,76 @@ void MainScreen::DrawStill(bool onLast) {
         (still.copyOf.size() != states.size() || still.copyOf[size_t(i)] != states[size_t(i)]))
       copyGood = false;
   const std::vector<bool> rocks = TilesMeeting(RockAreas());
-  const bool changesOnly =
-      onLast && copyGood && still.shown && still.shownNebula == nebula.texture && still.shownStates == states;
+  const bool changesOnly = onLast && copyGood && still.shown && still.shownNebula == nebula.texture &&
+                           still.shownStates == states && still.shownPanels == !panels.empty();
   // Not drawn over the last picture: that is cleared first.
   if (onLast && !changesOnly) glClear(GL_COLOR_BUFFER_BIT);
+  if (!changesOnly && !panels.empty()) SortHiddenTiles(panels);
   if (!copyGood) {
     // Drawn whole once, and the copied tiles taken from it.
     DrawWhole();
     still.copy.Take(still.copiedBoxes);
     still.copyOf = states;
     ++still.copiesTaken;
+    if (!panels.empty()) DrawPanelsWhole(panels);
   } else if (changesOnly) {
     const std::vector<UInt8> flashes = RockFlashes();
-    DrawChanges(rocks, still.shownTurn != nebula.rotation);
-    if (still.checkKept) CheckKeptFrame(flashes);
+    DrawChanges(rocks, still.shownTurn != nebula.rotation, panels, parts);
+    if (still.checkKept) CheckKeptFrame(flashes, panels);
   } else {
     DrawAll();
+    if (!panels.empty()) DrawPanelsWhole(panels);
   }
   still.shown = true;
   still.shownTurn = nebula.rotation;
   still.shownNebula = nebula.texture;
   still.shownStates = states;
   still.shownRocks = rocks;
-  // With nothing in front of it, the next frame can start from this picture.
-  if (IsFront() && !IsSuspended()) KeepPictureForNextFrame();
+  still.shownPanels = !panels.empty();
+  still.shownPartsState = parts.partsState;
+  still.shownFieldsState = parts.fieldsState;
+  still.shownPartsArea = parts.partsArea;
+  still.shownFieldsArea = parts.fieldsArea;
+  // With nothing in front of it but the panels it draws, the next frame can
+  // start from this picture.
+  if ((IsFront() || !panels.empty()) && !IsSuspended()) KeepPictureForNextFrame();
+}
+
+// On the black the frame was cleared to, for panels at places not sorted
+// yet: the tiles where what the panels draw covers every pixel (PixelKinds).
+void MainScreen::SortHiddenTiles(const std::vector<ScreenGL*>& panels) {
+  std::vector<Rect> places;
+  for (const ScreenGL* s : panels) places.push_back(s->bounds);
+  if (places.size() == still.hiddenFor.size() &&
+      std::equal(places.begin(), places.end(), still.hiddenFor.begin(),
+                 [](const Rect& a, const Rect& b) { return EqualRect(&a, &b); }))
+    return;
+  const std::vector<UInt8> tiles =
+      TileKinds(PixelKinds(still.area, [&panels] { DrawPanelsWhole(panels); }), still.area, Still::kTile);
+  still.hiddenTiles.assign(tiles.size(), false);
+  for (size_t t = 0; t < tiles.size(); ++t) still.hiddenTiles[t] = tiles[t] == kPixelCovered;
+  still.hiddenFor = places;
 }
 
 // The frame just drawn over the last picture against the menu drawn whole
 // (which it leaves in the frame): the differing pixels are reported with
 // the layer most of them lie in.
-void MainScreen::CheckKeptFrame(const std::vector<UInt8>& flashesBefore) {
+void MainScreen::CheckKeptFrame(const std::vector<UInt8>& flashesBefore, const std::vector<ScreenGL*>& panels) {
   const ScissorBox& area = still.area;
   const int ww = glDrawVars.windRect.right - glDrawVars.windRect.left;
   const int wh = glDrawVars.windRect.bottom - glDrawVars.windRect.top;
   if (!still.checkSaid) std::fprintf(stderr, "kept frames checked (%s, %d x %d)\n", TraceName(), ww, wh);
   still.checkSaid = true;
+  if (!panels.empty() && !still.checkSaidPanels)
+    std::fprintf(stderr, "kept frames checked under the panels (%s, %d x %d)\n", TraceName(), ww, wh);
+  still.checkSaidPanels = still.checkSaidPanels || !panels.empty();
   const std::vector<UInt8> kept = ReadWindowPixels(ww, wh);
   const std::vector<UInt8> flashesAfter = RockFlashes();
   SetRockFlashes(flashesBefore);
   glScissor(area.x, area.y, area.width, area.height);
   glClear(GL_COLOR_BUFFER_BIT);
   DrawWhole();
+  if (!panels.empty()) DrawPanelsWhole(panels);
   SetRockFlashes(flashesAfter);
   const std::vector<UInt8> whole = ReadWindowPixels(ww, wh);
   std::vector<int> byLayer(kStillLayers + 1, 0);  // the last: under the layers
@@ -814,8 +808,9 @@ void MainScreen::CheckKeptFrame(const std::vector<UInt8>& flashesBefore) {
   if (differing == 0) return;
   ++still.keptDiffering;
   const int worst = int(std::max_element(byLayer.begin(), byLayer.end()) - byLayer.begin());
-  std::fprintf(stderr, "kept frame differs: %d pixels (%s, %s)\n", differing, TraceName(),
-               worst < kStillLayers ? StillLayerName(worst) : "nebula, rocks and frame");
+  std::fprintf(stderr, "kept frame differs: %d pixels (%s, %s%s)\n", differing, TraceName(),
+               worst < kStillLayers ? StillLayerName(worst) : "nebula, rocks and frame",
+               panels.empty() ? "" : ", under the panels");
 }
 
 void MainScreen::DrawAll() {
@@ -866,10 +861,30 @@ std::vector<bool> MainScreen::TilesMeeting(const std::vector<Rect>& areas) const
 // The rocks reach changed tiles only, and are drawn once, whole; so is a
 // layer drawn each frame whose tiles all changed, the others only inside
 // the changed tiles they reach.
-void MainScreen::DrawChanges(const std::vector<bool>& rocks, bool turned) {
+void MainScreen::DrawChanges(const std::vector<bool>& rocks, bool turned, const std::vector<ScreenGL*>& panels,
+                             const PanelParts& parts) {
   std::vector<bool> changed = TilesMeeting(DrawnOverLastPicture());
+  // Under the panels' opaque parts the nebula's turn does not show. (The
+  // rocks' tiles stay: a rock is drawn whole, over all the tiles it reaches.)
+  const bool hiding = !panels.empty() && still.hiddenTiles.size() == changed.size();
   for (size_t t = 0; t < changed.size(); ++t)
-    changed[t] = changed[t] || rocks[t] || still.shownRocks[t] || (turned && still.underTiles[t] != Still::kLeft);
+    changed[t] = changed[t] || rocks[t] || still.shownRocks[t] ||
+                 (turned && still.underTiles[t] != Still::kLeft && !(hiding && still.hiddenTiles[t]));
+  // What the panels' parts and fields covered and cover is drawn again when
+  // they changed; the fields' whole area also when anything under it did.
+  bool fieldsAgain = false;
+  if (!panels.empty()) {
+    const std::vector<bool> partsTiles = TilesMeeting({parts.partsArea, still.shownPartsArea});
+    const std::vector<bool> fieldsTiles = TilesMeeting({parts.fieldsArea, still.shownFieldsArea});
+    const bool partsChanged = parts.partsState != still.shownPartsState;
+    fieldsAgain = parts.fieldsState != still.shownFieldsState;
+    for (size_t t = 0; t < changed.size(); ++t) {
+      changed[t] = changed[t] || (partsChanged && partsTiles[t]);
+      fieldsAgain = fieldsAgain || (changed[t] && fieldsTiles[t]);
+    }
+    if (fieldsAgain)
+      for (size_t t = 0; t < changed.size(); ++t) changed[t] = changed[t] || fieldsTiles[t];
+  }
   ++still.framesKept;
   if (turned) ++still.turnsKept;
   const int tile = Still::kTile;
@@ -878,7 +893,11 @@ void MainScreen::DrawChanges(const std::vector<bool>& rocks, bool turned) {
   };
   const std::vector<ScissorBox> changedBoxes =
       boxes(std::vector<UInt8>(changed.size(), Still::kCovered), Still::kCovered);
-  if (changedBoxes.empty()) return;
+  if (changedBoxes.empty()) {
+    // The panels stand as they were; they are the menu's to draw all the same.
+    if (!panels.empty()) DrawPanelsInBoxes(panels, {}, ScissorBox{0, 0, 0, 0}, nullptr);
+    return;
+  }
   DrawImageInBoxes(&nebula, &nebulaRect, boxes(still.underTiles, Still::kSeenThrough), still.area);
   DrawMeteors();
   const UInt8 hadAlpha = main.hasAlpha;
@@ -912,6 +931,10 @@ void MainScreen::DrawChanges(const std::vector<bool>& rocks, bool turned) {
       }
     glScissor(still.area.x, still.area.y, still.area.width, still.area.height);
   }
+  if (panels.empty()) return;
+  const ScissorBox fieldsBox = ReachOf(parts.fieldsArea);
+  DrawPanelsInBoxes(panels, changedBoxes, ReachOf(parts.partsArea), fieldsAgain ? &fieldsBox : nullptr);
+  glScissor(still.area.x, still.area.y, still.area.width, still.area.height);
 }
 
 void MainScreen::RenderVersionText() {

@@ -110,14 +110,25 @@ class MainScreen final : public ScreenGL {
     UInt32 shownNebula = 0;
     std::vector<UInt64> shownStates;
     std::vector<bool> shownRocks;
+    // The panels over the menu the last frame showed (PanelScreens.h):
+    // whether there were any, and what their parts and fields drew where.
+    bool shownPanels = false;
+    // The tiles the panels' parts cover whatever the menu shows there (no
+    // change of the menu's is seen in them), and the panels' places they
+    // were found for.
+    std::vector<bool> hiddenTiles;
+    std::vector<Rect> hiddenFor;
+    UInt64 shownPartsState = 0, shownFieldsState = 0;
+    Rect shownPartsArea{0, 0, 0, 0}, shownFieldsArea{0, 0, 0, 0};
     UInt32 framesKept = 0;  // drawn over the last picture, for measuring and tests
     UInt32 turnsKept = 0;   // of them, those where the nebula turned
     // Each frame drawn over the last picture is then drawn whole and the two
     // compared, a difference written to standard error (set on opening by
     // HALVANE_CHECK_KEPT_FRAMES=1); the frames found differing. The first
-    // frame checked after each sorting says so, with the window's size. A
+    // frame checked after each sorting says so, with the window's size, and
+    // so does the first with panels over the menu. A
     // layer drawn outside its area is written there too, each frame.
-    bool checkKept = false, checkSaid = false;
+    bool checkKept = false, checkSaid = false, checkSaidPanels = false;
     UInt32 keptDiffering = 0;
   } still;
   // Forgets the sorting and the copy (the next frame sorts again).
@@ -131,9 +142,11 @@ class MainScreen final : public ScreenGL {
   void DrawStillLayer(int layer);
   void SortStillTiles();
   void DrawStill(bool onLast);
-  void CheckKeptFrame(const std::vector<UInt8>& flashesBefore);
+  void SortHiddenTiles(const std::vector<ScreenGL*>& panels);
+  void CheckKeptFrame(const std::vector<UInt8>& flashesBefore, const std::vector<ScreenGL*>& panels);
   void DrawAll();
-  void DrawChanges(const std::vector<bool>& rocks, bool turned);
+  void DrawChanges(const std::vector<bool>& rocks, bool turned, const std::vector<ScreenGL*>& panels,
+                   const struct PanelParts& parts);
   struct TileSpan {
     int c0, c1, r0, r1;
   };

@@ -1,10 +1,16 @@
 #include "frontend/screens/PanelScreens.h"
 
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "frontend/ApplicationHooks.h"
 #include "frontend/KeyNames.h"
+#include "frontend/PictureState.h"
 #include "frontend/Preferences.h"
 #include "frontend/Resources.h"
 #include "frontend/Scores.h"
@@ -12,6 +18,7 @@
 #include "game/GameServices.h"
 #include "graphics/GameWindow.h"
 #include "graphics/ImageBuffer.h"
+#include "graphics/WindowPieces.h"
 #include "platform/EventPlatform.h"
 #include "platform/KeyCodes.h"
 #include "shell/Events.h"
@@ -53,8 +60,15 @@ void RenderPrompt(ImageGL* prompt, Rect* promptRect, const Rect& bounds, const c
            SInt16(prompt->Height() / kShrink));
 }
 
+// The frame (FramesShown) in which the menu drew the panels over it.
+UInt32 panelsDrawnByTheMenu = UINT32_MAX;
+bool DrawnByTheMenu() { return panelsDrawnByTheMenu == FramesShown(); }
+
+const float kPanelDarkening = 0.5f;
+// The darkening's opacity in bytes, as OpenGL rounds it.
+const UInt8 kDarkeningOpacity = UInt8(kPanelDarkening * 255.0f + 0.5f);
+
 void DrawPanel(ImageGL* panel, const Rect& bounds, ImageGL* prompt, Rect* promptRect) {
-  DarkenGamePicture(0.5f);
   Rect r = bounds;
   panel->Draw(&r);
   DrawWithShadow(prompt, promptRect, 2, 2, 1);
@@ -262,10 +276,18 @@ SInt16 SaveScoresAtTheEnd() {
 }
 
 void InputScreen::Draw() {
+  if (DrawnByTheMenu()) return;
+  DarkenGamePicture(kPanelDarkening);
+  DrawParts();
+  DrawField();
+}
+
+void InputScreen::DrawParts() {
   DrawPanel(&panel, bounds, &prompt, &promptRect);
-  nameField.Draw();
   okButton.Draw();
 }
+
+void InputScreen::DrawField() { nameField.Draw(); }
 
 // -------------------------------------------------------------- confirmation
 
@@ -324,6 +346,109 @@ void ConfirmScreen::Process() {
 }
 
 void ConfirmScreen::Draw() {
+  if (DrawnByTheMenu()) return;
+  DarkenGamePicture(kPanelDarkening);
+  DrawParts();
+}
+
+void ConfirmScreen::DrawParts() {
   DrawPanel(&panel, bounds, &prompt, &promptRect);
   for (MSButton& b : buttons) b.Draw();
+}
+
+// ------------------------------------------------------- over the menu
+
+namespace {
+
+bool IsPanel(const ScreenGL* s) { return s == &confirmSCREEN || s == &enterNameSCREEN[0] || s == &enterNameSCREEN[1]; }
+
+void DrawPartsOf(ScreenGL* s) {
+  if (s == &confirmSCREEN)
+    confirmSCREEN.DrawParts();
+  else
+    static_cast<InputScreen*>(s)->DrawParts();
+}
+
+void DrawFieldOf(ScreenGL* s) {
+  if (s != &confirmSCREEN) static_cast<InputScreen*>(s)->DrawField();
+}
+
+// The state of the draws of `draw`, and the port rectangle holding them.
+void DrawsAndArea(const std::function<void()>& draw, UInt64* state, Rect* area) {
+  const std::vector<ImageDraw> draws = DrawsOf(draw);
+  *state = StateOfDraws(draws);
+  for (size_t i = 0; i < draws.size(); ++i) {
+    const Rect r = DrawnArea(draws[i].rect, draws[i].rotation);
+    Rect& a = *area;
+    a = i == 0 ? r
+               : Rect{std::min(a.top, r.top), std::min(a.left, r.left), std::max(a.bottom, r.bottom),
+                      std::max(a.right, r.right)};
+  }
+}
+
+}  // namespace
+
+std::vector<ScreenGL*> PanelsOver(const ScreenGL* beneath) {
+  std::vector<ScreenGL*> panels;
+  if (!screenList) return panels;
+  bool over = false;
+  for (auto* link = screenList->First(); link; link = screenList->Next(link)) {
+    ScreenGL* s = link->item;
+    if (!s->open) continue;
+    if (s == beneath) {
+      over = true;
+      continue;
+    }
+    if (!over) continue;
+    if (!IsPanel(s)) return {};
+    panels.push_back(s);
+  }
+  return panels;
+}
+
+PanelParts PanelPartsOf(const std::vector<ScreenGL*>& panels) {
+  PanelParts p;
+  DrawsAndArea(
+      [&panels] {
+        for (ScreenGL* s : panels) DrawPartsOf(s);
+      },
+      &p.partsState, &p.partsArea);
+  DrawsAndArea(
+      [&panels] {
+        for (ScreenGL* s : panels) DrawFieldOf(s);
+      },
+      &p.fieldsState, &p.fieldsArea);
+  return p;
+}
+
+void DrawPanelsInBoxes(const std::vector<ScreenGL*>& panels, const std::vector<ScissorBox>& boxes,
+                       const ScissorBox& partsReach, const ScissorBox* fieldsBox) {
+  auto meet = [&partsReach](const ScissorBox& b) {
+    return b.x < partsReach.x + partsReach.width && partsReach.x < b.x + b.width &&
+           b.y < partsReach.y + partsReach.height && partsReach.y < b.y + b.height;
+  };
+  panelsDrawnByTheMenu = FramesShown();
+  // The darkening in all the boxes at once, untextured: the same pixels.
+  std::vector<ColourBox> darkening;
+  for (const ScissorBox& b : boxes) darkening.push_back(ColourBox{b, PackRGBA(0, 0, 0, kDarkeningOpacity)});
+  for (ScreenGL* s : panels) {
+    DrawColourBoxes(darkening);
+    for (const ScissorBox& b : boxes) {
+      if (!meet(b)) continue;
+      glScissor(b.x, b.y, b.width, b.height);
+      DrawPartsOf(s);
+    }
+    if (!fieldsBox) continue;
+    glScissor(fieldsBox->x, fieldsBox->y, fieldsBox->width, fieldsBox->height);
+    DrawFieldOf(s);
+  }
+}
+
+void DrawPanelsWhole(const std::vector<ScreenGL*>& panels) {
+  panelsDrawnByTheMenu = FramesShown();
+  for (ScreenGL* s : panels) {
+    DarkenGamePicture(kPanelDarkening);
+    DrawPartsOf(s);
+    DrawFieldOf(s);
+  }
 }

@@ -5,10 +5,12 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "frontend/controls/ControlGL.h"
 #include "frontend/controls/TextFieldGL.h"
 #include "frontend/screens/ScreenGL.h"
+#include "graphics/OpenGLFrame.h"
 
 class InputScreen final : public ScreenGL {
  public:
@@ -38,6 +40,10 @@ class InputScreen final : public ScreenGL {
   void Open(char player, const char* name);
   void Process() override;
   void Draw() override;
+  // Over the darkening: the panel's picture, prompt and button, then its
+  // field (which does not overlap them).
+  void DrawParts();
+  void DrawField();
   const char* TraceName() const override { return player == 1 ? "name panel 2" : "name panel 1"; }
   void RenderText(char player);
 
@@ -63,6 +69,7 @@ class ConfirmScreen final : public ScreenGL {
   void Open(const char* text, ConfirmTag tag);
   void Process() override;
   void Draw() override;
+  void DrawParts();
   const char* TraceName() const override { return tag == kConfirmQuit ? "quit question" : "clear scores question"; }
   void RenderText(const char* text);
 };
@@ -98,5 +105,31 @@ Rect PanelBounds(const ImageGL& panel);
 char PanelKey();
 // Darkens the whole game picture behind a screen by `alpha` (0 to 1).
 void DarkenGamePicture(float alpha);
-// A name without the blanks before and after it.
-std::string TrimBlanks(const std::string& name);
+
+// Panels over the menu. Each panel darkens the whole picture beneath it,
+// then draws its parts in a small area: those any clip holds to (DrawParts)
+// and its text field (DrawField), which sets its own clip and draws its
+// caret unclipped. A menu that keeps its picture from frame to frame draws
+// the panels over it itself: the darkening and the parts only where it
+// draws again, the fields only when their area is drawn again whole; the
+// panels' own Draw then draws nothing in that frame.
+//
+// The panels open over `beneath`, in drawing order; none unless every screen
+// open over it is a panel.
+std::vector<ScreenGL*> PanelsOver(const ScreenGL* beneath);
+// What the panels draw over their darkening: the state of the draws of
+// their parts and of their fields (as StateOfDraws), and the port
+// rectangles holding each (empty when there are none).
+struct PanelParts {
+  UInt64 partsState = 0, fieldsState = 0;
+  Rect partsArea{0, 0, 0, 0}, fieldsArea{0, 0, 0, 0};
+};
+PanelParts PanelPartsOf(const std::vector<ScreenGL*>& panels);
+// Each panel in turn: inside each box its darkening, and its parts inside
+// those of the boxes that meet `partsReach` (the window pixels they can
+// reach), then its field inside `fieldsBox` when given (which must have
+// been drawn again whole). The scissor is left as the last of these set it.
+void DrawPanelsInBoxes(const std::vector<ScreenGL*>& panels, const std::vector<ScissorBox>& boxes,
+                       const ScissorBox& partsReach, const ScissorBox* fieldsBox);
+// The panels drawn whole, as their own Draw draws them.
+void DrawPanelsWhole(const std::vector<ScreenGL*>& panels);

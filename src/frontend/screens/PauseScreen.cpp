@@ -1,17 +1,24 @@
 #include "frontend/screens/PauseScreen.h"
 
 #include "frontend/ApplicationHooks.h"
+#include "frontend/GameDrawing.h"
 #include "frontend/MainLoop.h"
+#include "frontend/PictureState.h"
 #include "frontend/Resources.h"
 #include "frontend/controls/SliderGL.h"
 #include "frontend/screens/MainScreen.h"
+#include "frontend/screens/PanelScreens.h"
 #include "game/GameObjects.h"
 #include "game/GameServices.h"
 #include "graphics/GameWindow.h"
+#include "graphics/OpenGLContext.h"
+#include "graphics/OpenGLFrame.h"
+#include "platform/GLWindow.h"
 #include "platform/KeyCodes.h"
 #include "shell/AllEvents.h"
 #include "shell/ApplInfo.h"
 #include "shell/Events.h"
+#include "shell/Startup.h"
 #include "sound/AudioPrefs.h"
 #include "sound/CompressedSound.h"
 
@@ -32,7 +39,54 @@ void LeavePause() {
   mainINPUT[kInputReturn] = 0;
 }
 
+// The picture last drawn over a paused game, and what it was drawn for.
+struct ShownPicture {
+  UInt32 framesDrawn = 0;  // since the game was last seen paused
+  bool held = false;
+  UInt64 draws = 0;
+  UInt32 frame = 0;  // FramesShown() once it was shown
+  UInt32 context = 0;
+  SInt32 width = 0, height = 0;
+};
+ShownPicture shownPicture;
+
+// Nothing but the pause box and its question stands over the paused game.
+bool OnlyThePauseOpen() {
+  if (!pauseSCREEN.IsOpen() || !screenList) return false;
+  for (auto* link = screenList->First(); link; link = screenList->Next(link))
+    if (link->item->open && link->item != &pauseSCREEN && link->item != &confirmSCREEN) return false;
+  return true;
+}
+
 }  // namespace
+
+bool PausedPictureShown() {
+  ShownPicture& s = shownPicture;
+  float scale[3], offset[3];
+  const bool still = gamePLAY && gamePAUSE && OnlyThePauseOpen() && Brightness_GL() == 255 &&
+                     !PictureGamma(scale, offset) && !(IsMenuBarVisible() && AllEventsEnabled());
+  if (!still) {
+    s = ShownPicture{};
+    return false;
+  }
+  // Drawing ends the one-frame flashes of the game's sprites, and so would
+  // recording the draws: the first frame of a pause is drawn unrecorded,
+  // and after it the stopped game has none left.
+  if (s.framesDrawn++ == 0) return false;
+  SInt32 width = 0, height = 0;
+  GetWindowContentSize(mainWIND, &width, &height);
+  const UInt64 draws = StateOfDraws(DrawsOf(DrawPicture));
+  if (s.held && s.draws == draws && s.frame == FramesShown() && s.context == CurrentContextSerial() &&
+      s.width == width && s.height == height)
+    return true;
+  s.held = true;
+  s.draws = draws;
+  s.frame = FramesShown() + 1;
+  s.context = CurrentContextSerial();
+  s.width = width;
+  s.height = height;
+  return false;
+}
 
 void PauseScreen::Open() {
   scale = 0.75f;

@@ -22,3 +22,13 @@ class PauseScreen final : public ScreenGL {
 };
 
 extern PauseScreen pauseSCREEN;
+
+// A paused game under the pause box (and the question it can raise) shows
+// the same picture frame after frame until the player acts: whether the
+// picture this frame would draw is the one the window shows already, so
+// that it need not be drawn. The picture is known by its image draws
+// (recorded, not drawn); it is drawn whenever anything not among them may
+// differ (the fade, the display's tables, the menu bar, the window's size
+// or context) or another frame was shown since (an exposed window is drawn
+// again that way). False means the frame is to be drawn now.
+bool PausedPictureShown();

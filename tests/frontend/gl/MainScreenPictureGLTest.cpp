@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "frontend/gl/AllArt.h"
 #include "frontend/gl/PictureSizes.h"
 #include "frontend/screens/MainScreen.h"
+#include "frontend/screens/PanelScreens.h"
 #include "frontend/screens/ScreenGL.h"
 #include "game/Game.h"
 #include "game/GameObjects.h"
@@ -85,6 +87,8 @@ class MainScreenPictureGL : public GLWindowTest, public ::testing::WithParamInte
     glFADER.SetBright(255);
   }
   void TearDown() override {
+    for (ScreenGL* s : std::initializer_list<ScreenGL*>{&enterNameSCREEN[1], &enterNameSCREEN[0], &confirmSCREEN})
+      if (s->IsOpen()) s->Close();
     if (mainSCREEN.IsOpen()) mainSCREEN.Close();
     imageDrawRecorder = nullptr;
     SetBundlePathForTesting(nullptr);
@@ -527,6 +531,116 @@ TEST_P(MainScreenPictureGL, TheCheckNamesALayerDrawnOutsideItsArea) {
   EXPECT_NE(at, std::string::npos) << said;
   EXPECT_EQ(said.find("outside its area", at + outside.size()), std::string::npos) << "said more than once:\n" << said;
   EXPECT_FALSE(m.still.outside[MainScreen::kPlay]);
+}
+
+// A name panel (or two, or the clear-scores question) over the moving menu:
+// the menu keeps its picture and draws the panels over what it draws again.
+// Each frame, with the panel changing as a player makes it (the caret
+// blinking, a name typed, OK pressed, a pointer over the panel), is the one
+// drawn whole: the menu, then each panel's darkening and parts. The panels'
+// own Draw draws nothing in a frame the menu drew them in.
+struct PanelCase {
+  const char* what;
+  std::function<void()> open;
+  std::function<void(int step)> change;  // before each frame
+  bool pointer;                          // a pointer drawn over the panel after the menu
+  bool rocks = false;                    // rocks go on moving, under the panels too
+};
+
+std::vector<PanelCase> PanelCases() {
+  auto namePanel = [] { enterNameSCREEN[0].Open(0, "Pilot One"); };
+  return {
+      // First, while the menu's rocks are there.
+      {"rocks moving under the name panel", namePanel, nullptr, false, true},
+      {"the name panel left alone", namePanel, nullptr, false},
+      {"the caret blinking", namePanel, [](int step) { enterNameSCREEN[0].nameField.blink = UInt8(step % 2 ? 0 : 5); },
+       false},
+      {"a name typed", namePanel, [](int step) { enterNameSCREEN[0].nameField.InsertText(step % 2 ? "x" : "Z"); },
+       false},
+      {"OK pressed and let go", namePanel,
+       [](int step) {
+         MSButton& ok = enterNameSCREEN[0].okButton;
+         ok.hilite = UInt8(step % 4 == 1);
+         ok.pressDepth = UInt8(step % 4 == 1 ? 4 : step % 4 == 2 ? 2 : 0);
+       },
+       false},
+      {"a pointer moving over the panel", namePanel, nullptr, true},
+      {"two name panels, the second one typed in",
+       [namePanel] {
+         namePanel();
+         enterNameSCREEN[1].Open(1, "Pilot Two");
+       },
+       [](int step) { enterNameSCREEN[1].nameField.InsertText(step % 3 ? "y" : "Q"); }, false},
+      {"the clear-scores question, Cancel pressed",
+       [] { confirmSCREEN.Open(kClearScoresQuestion, kConfirmClearScores); },
+       [](int step) { confirmSCREEN.buttons[ConfirmScreen::kCancel].pressDepth = UInt8(step % 3 == 1 ? 4 : 0); },
+       false},
+  };
+}
+
+// A pointer crossing the panel, drawn after the menu as the program's is.
+void DrawPointerOverPanel(int step) {
+  Rect r;
+  SetRect2(&r, SInt16(150 + 41 * step), SInt16(120 + 7 * step), 20, 28);
+  pixelIMAGE.SetBright(1.0f);
+  pixelIMAGE.alpha = 0.8f;
+  pixelIMAGE.Draw(&r);
+  pixelIMAGE.alpha = 1.0f;
+}
+
+TEST_P(MainScreenPictureGL, WithPanelsOverItEachKeptFrameIsTheSameAsDrawnWhole) {
+  if (!mainWIND) return;
+  for (const PanelCase& c : PanelCases()) {
+    SCOPED_TRACE(c.what);
+    c.open();
+    const std::vector<ScreenGL*> panels = PanelsOver(&mainSCREEN);
+    ASSERT_FALSE(panels.empty());
+    // But where asked, no rock passes under the panels: between the nebula's
+    // turns, what changes under them is theirs alone.
+    if (!c.rocks)
+      for (Meteor& rock : _METEOR) rock.on = 0;
+    Meteor rocks[kMeteors];
+    std::copy(std::begin(_METEOR), std::end(_METEOR), rocks);
+    const UInt32 seed = randomSEED;
+    const float turn = mainSCREEN.nebula.rotation;
+    const int steps = 10;
+    // Each step's picture drawn whole, then the same steps as the menu
+    // draws them; the panels' state is made again by each step's change.
+    std::vector<std::vector<UInt8>> whole;
+    for (int step = 0; step < steps; ++step) {
+      MenuStep(step);
+      if (c.change) c.change(step);
+      whole.push_back(DrawnWhole([&] {
+        DrawPanelsWhole(panels);
+        if (c.pointer) DrawPointerOverPanel(step);
+      }));
+    }
+    std::copy(std::begin(rocks), std::end(rocks), _METEOR);
+    randomSEED = seed;
+    mainSCREEN.nebula.rotation = turn;
+    for (ScreenGL* s : panels) {
+      if (s == &confirmSCREEN) continue;
+      InputScreen* p = static_cast<InputScreen*>(s);
+      p->nameField.text = p == &enterNameSCREEN[0] ? "Pilot One" : "Pilot Two";
+      p->nameField.caret = SInt16(p->nameField.text.size());
+      p->nameField.Render();
+      p->nameField.SelectAll();
+    }
+    const UInt32 kept = mainSCREEN.still.framesKept;
+    for (int step = 0; step < steps; ++step) {
+      MenuStep(step);
+      if (c.change) c.change(step);
+      const std::vector<UInt8> drawn = Frame(false, 0.0f, [&] {
+        // As DrawScreens goes on after the menu: the panels draw nothing.
+        for (ScreenGL* s : panels) s->Draw();
+        if (c.pointer) DrawPointerOverPanel(step);
+      });
+      EXPECT_EQ(DifferingPixels(whole[size_t(step)], drawn), 0) << "step " << step;
+    }
+    EXPECT_EQ(mainSCREEN.still.framesKept - kept, UInt32(steps - 1)) << "frames not drawn over the last picture";
+    for (ScreenGL* s : std::initializer_list<ScreenGL*>{&enterNameSCREEN[1], &enterNameSCREEN[0], &confirmSCREEN})
+      if (s->IsOpen()) s->Close();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, MainScreenPictureGL, ::testing::Values(PictureSize{640, 480}, PictureSize{1000, 700}),

@@ -4,12 +4,14 @@
 // person changes on the menu (the sound and music switches, every volume
 // lamp, the key boxes, Clear Scores, About, Help, another window size)
 // must never make it say so, nor find a layer drawn outside its area or a
-// draw in window pixels outside the boxes it noted.
+// draw in window pixels outside the boxes it noted. Nor must a name typed
+// in the name panel over the menu, after a game aborted from the pause box.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -55,10 +57,11 @@ class KeptFramesTest : public ::testing::Test {
     program.SetEnv("HALVANE_CHECK_KEPT_FRAMES", "1");
   }
 
-  // Once the menu takes input, `act` (a click or a key), then waits until
-  // the area shows changed; "" or what went wrong.
-  std::string ActAndSee(const std::string& what, const std::function<bool()>& act, const Area& area) {
-    if (!program.WaitForReady("main screen")) return what + ": the menu takes no input\n" + program.Diagnostics();
+  // Once the screen (the menu unless named) takes input, `act` (a click or
+  // a key), then waits until the area shows changed; "" or what went wrong.
+  std::string ActAndSee(const std::string& what, const std::function<bool()>& act, const Area& area,
+                        const char* screen = "main screen") {
+    if (!program.WaitForReady(screen)) return what + ": the " + screen + " takes no input\n" + program.Diagnostics();
     const ScreenImage before = program.GrabContent();
     if (!act()) return what + ": not taken\n" + program.Diagnostics();
     const ScreenImage after =
@@ -167,6 +170,47 @@ TEST_F(KeptFramesTest, AWalkThroughTheMenuFindsEveryKeptFrameRight) {
   // Kept frames were drawn, and checked, in both sizes.
   EXPECT_NE(said.find("kept frames checked (main screen, 640 x 480)"), std::string::npos) << said;
   EXPECT_NE(said.find("kept frames checked (main screen, 1024 x 768)"), std::string::npos) << said;
+}
+
+// The name panel's field (640 x 480 game picture).
+constexpr Area kNameField{284, 160, 200, 40};
+
+// A table whose every row holds -1: any game that ends, even with no point
+// scored, puts the player who joined it in the table.
+std::string TableAnyGameEnters() {
+  const std::string row =
+      "\t\t<dict>\r\t\t\t<key>Name</key>\r\t\t\t<string>-</string>\r\t\t\t<key>Score</key>\r\t\t\t<integer>-1</integer>"
+      "\r\t\t\t<key>Level</key>\r\t\t\t<integer>0</integer>\r\t\t</dict>\r";
+  std::string text = "<dict>\r\t<key>Scores</key>\r\t<array>\r";
+  for (int i = 0; i < 15; ++i) text += row;
+  return text + "\t</array>\r</dict>";
+}
+
+TEST_F(KeptFramesTest, ANameTypedInThePanelOverTheMenuKeepsEveryFrameRight) {
+  home.WriteScores(TableAnyGameEnters());
+  ASSERT_EQ(OpenToTheMenu(program), "");
+  ASSERT_TRUE(GamePlaying(PlayFromTheMenu(program))) << program.Diagnostics();
+  ASSERT_TRUE(program.WaitForReady("game")) << program.Diagnostics();
+  const bool joined = program.HoldKeysInPlay({"space"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  program.LetGoKeys({"space"});
+  ASSERT_TRUE(joined) << "fire did not join\n" << program.Diagnostics();
+  ASSERT_EQ(AbortTheGame(program), "");
+  for (const char* key : {"z", "e", "d"})
+    EXPECT_EQ(ActAndSee(
+                  std::string(key) + " typed", [&] { return program.PressKey(key); }, kNameField, "name panel 1"),
+              "");
+  ASSERT_TRUE(program.WaitForReady("name panel 1")) << program.Diagnostics();
+  ASSERT_TRUE(program.PressKey("Return")) << program.Diagnostics();
+  ASSERT_TRUE(program.WaitForReady("main screen")) << program.Diagnostics();
+
+  auto status = QuitWithCtrlQ(program);
+  ASSERT_TRUE(status) << program.Diagnostics();
+  const std::string said = program.Stderr();
+  EXPECT_EQ(said.find("kept frame differs"), std::string::npos) << said;
+  EXPECT_EQ(said.find("layer drawn outside its area"), std::string::npos) << said;
+  EXPECT_EQ(said.find("window-pixel draw outside the boxes it noted"), std::string::npos) << said;
+  EXPECT_NE(said.find("kept frames checked under the panels (main screen, 640 x 480)"), std::string::npos) << said;
 }
 
 }  // namespace

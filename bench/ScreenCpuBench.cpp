@@ -1,0 +1,227 @@
+// The CPU each screen costs as the program shows it, left alone: the menu,
+// a game in play, the pause box over it, the name panel over the menu and
+// the title, each at 640 x 480 in a window and full screen, in one run. An
+// iteration is what the program does at 60 steps a second: one step
+// (MainStep, the screens' and the game's own motion) and the frame drawn
+// and shown as a pass draws it (ShowFrame). The CPU is the whole process's,
+// the renderer's threads included; "cores" is that CPU at 60 frames a
+// second (1.0: one core kept busy). Needs a display and its screen at
+// 1280 x 1024 for the full-screen figures: bench/screen-cpu.sh starts a
+// private Xvfb with Mesa's software renderer and runs this.
+#include <GL/gl.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "foundation/Paths.h"
+#include "foundation/Random.h"
+#include "frontend/ApplicationHooks.h"
+#include "frontend/GameDrawing.h"
+#include "frontend/MainLoop.h"
+#include "frontend/Resources.h"
+#include "frontend/screens/MainScreen.h"
+#include "frontend/screens/PanelScreens.h"
+#include "frontend/screens/PauseScreen.h"
+#include "frontend/screens/ScreenGL.h"
+#include "frontend/screens/TitleScreen.h"
+#include "game/Game.h"
+#include "game/GameObjects.h"
+#include "graphics/GameWindow.h"
+#include "graphics/ImageGL.h"
+#include "graphics/OpenGLContext.h"
+#include "graphics/OpenGLFrame.h"
+#include "platform/GLWindow.h"
+
+namespace {
+
+// The screen the bench runs on: a 640 x 480 window, or with
+// HALVANE_BENCH_FULL=1 a window the size of the whole screen (1280 x 1024 on
+// the bench's server, which has no window manager: the pixels full screen
+// shows). The window is made at its size: one that changes size later
+// keeps drawing into a back buffer of its first size on this renderer
+// until the window system's notice of the change comes.
+bool full = false;
+
+bool OpenOnce() {
+  static int state = 0;
+  if (state) return state > 0;
+  SetBundlePathForTesting(HALVANE_BUNDLE_DIR);
+  const char* f = std::getenv("HALVANE_BENCH_FULL");
+  full = f && std::strcmp(f, "1") == 0;
+  mainRECT = Rect{0, 0, 480, 640};
+  windSIZE = Point{480, 640};
+  mainWIND = NewGLWindow("Halvane bench", full ? 1280 : 640, full ? 1024 : 480, true);
+  if (!mainWIND || !QK_BuildGLForWindow(mainWIND)) {
+    state = -1;
+    return false;
+  }
+  LoadResources();
+  LoadResources_Mac();
+  LoadResources_Game();
+  drawFrameProc = DrawEverything;
+  state = 1;
+  return true;
+}
+
+void CloseScreens() {
+  for (ScreenGL* s : std::initializer_list<ScreenGL*>{&enterNameSCREEN[1], &enterNameSCREEN[0], &confirmSCREEN,
+                                                      &pauseSCREEN, &titleSCREEN, &mainSCREEN})
+    if (s->IsOpen()) s->Close();
+  gamePLAY = 0;
+  gamePAUSE = 0;
+  gameOVER = 0;
+  scriptedInputProc = nullptr;
+}
+
+// A player who joins, sweeps left and right and fires in bursts, as the
+// program's demo plays.
+void SweepAndFire(UInt32 step) {
+  const UInt32 phase = step % 240;
+  mainINPUT[InputSlot(kActionLeft, 0)] = phase >= 120 && phase < 200;
+  mainINPUT[InputSlot(kActionRight, 0)] = phase < 80;
+  mainINPUT[InputSlot(kActionUp, 0)] = phase % 60 < 20 && phase % 4 == 0;
+  mainINPUT[InputSlot(kActionFire, 0)] = (step / 6) % 2 == 0;
+}
+
+void OpenMenu() {
+  randomSEED = 5;
+  mainSCREEN.Open();
+  glFADER.SetBright(255);
+}
+
+// A game played a while by the scripted player, then left to it.
+void OpenGame() {
+  randomSEED = 5;
+  MinBright_GL();
+  StartGame();
+  scriptedInputProc = SweepAndFire;
+  for (int s = 0; s < 600; ++s) MainStep();
+  glFADER.SetBright(255);
+}
+
+void OpenPause() {
+  OpenGame();
+  scriptedInputProc = nullptr;
+  PauseGame();
+}
+
+void OpenNamePanel() {
+  OpenMenu();
+  playerSCORE[0] = 12500;
+  enterNameSCREEN[0].Open(0, "Pilot One");
+}
+
+void OpenTitle() {
+  randomSEED = 5;
+  titleSCREEN.Open();
+  glFADER.SetBright(255);
+}
+
+// Seconds of CPU the process (all its threads) has used.
+double ProcessCPU() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+// With HALVANE_BENCH_PICTURES set to a folder, the picture each screen
+// shows at the end of its run is written there (the window's front buffer,
+// top row first), named after the benchmark.
+void WriteShownPicture(const std::string& name) {
+  const char* folder = std::getenv("HALVANE_BENCH_PICTURES");
+  if (!folder) return;
+  SInt32 w = 0, h = 0;
+  GetWindowContentSize(mainWIND, &w, &h);
+  std::vector<unsigned char> rgb(size_t(w) * size_t(h) * 3);
+  OpaqueGrafPtr port{};
+  port.portRect = mainRECT;
+  OpenGLBeginDraw(&port);
+  DrawPicture();
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+  OpenGLEndDraw();
+  std::string file = std::string(folder) + "/" + name + ".ppm";
+  for (char& c : file)
+    if (c == ' ') c = '-';
+  if (FILE* f = std::fopen(file.c_str(), "wb")) {
+    std::fprintf(f, "P6\n%d %d\n255\n", int(w), int(h));
+    for (SInt32 y = h - 1; y >= 0; --y) std::fwrite(&rgb[size_t(y) * size_t(w) * 3], 1, size_t(w) * 3, f);
+    std::fclose(f);
+  }
+}
+
+struct Screen {
+  const char* name;
+  void (*open)();
+};
+const Screen kScreens[] = {{"menu", OpenMenu},
+                           {"play", OpenGame},
+                           {"pause box", OpenPause},
+                           {"name panel", OpenNamePanel},
+                           {"title", OpenTitle}};
+
+// The title leaves after ten seconds, its background having scrolled its
+// width: the bench keeps it standing, starting it over every 300 steps
+// (well before its countdown of 200 animation ticks, 600 steps, runs out).
+UInt32 titleSteps = 0;
+RectF titleBackgroundAtOpen{};
+void HoldTheTitle() {
+  if (!titleSCREEN.IsOpen()) return;
+  if (titleSteps++ % 300 == 0) {
+    titleSCREEN.countdown = 200;
+    titleSCREEN.backgroundRect = titleBackgroundAtOpen;
+  }
+}
+
+void ScreenCPU(benchmark::State& state, const Screen& screen) {
+  if (!OpenOnce()) return state.SkipWithError("no OpenGL window");
+  CloseScreens();
+  screen.open();
+  titleSteps = 0;
+  titleBackgroundAtOpen = titleSCREEN.backgroundRect;
+  imageDrawCOUNTS = ImageDrawCounts{};
+  const UInt32 kept = mainSCREEN.still.framesKept, shown = FramesShown();
+  const double before = ProcessCPU();
+  for (auto _ : state) {
+    HoldTheTitle();
+    MainStep();
+    ShowFrame();
+  }
+  const double cpu = ProcessCPU() - before;
+  SInt32 w = 0, h = 0;
+  GetWindowContentSize(mainWIND, &w, &h);
+  state.SetLabel(std::to_string(w) + "x" + std::to_string(h));
+  const double n = state.iterations() ? double(state.iterations()) : 1.0;
+  state.counters["draws"] = imageDrawCOUNTS.draws / n;
+  // Of the steps, those that showed a frame, and those the menu drew over
+  // its last picture.
+  state.counters["shown"] = (FramesShown() - shown) / n;
+  state.counters["menuKept"] = (mainSCREEN.still.framesKept - kept) / n;
+  state.counters["filled"] = imageDrawCOUNTS.filled / n / (double(mainRECT.right) * mainRECT.bottom);
+  state.counters["cores"] = state.iterations() ? 60.0 * cpu / double(state.iterations()) : 0.0;
+  WriteShownPicture(std::string(full ? "full-" : "window-") + screen.name);
+  CloseScreens();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  const char* f = std::getenv("HALVANE_BENCH_FULL");
+  const std::string size = f && std::strcmp(f, "1") == 0 ? "full screen/" : "640x480/";
+  for (const Screen& s : kScreens)
+    benchmark::RegisterBenchmark((size + s.name).c_str(), [&s](benchmark::State& state) { ScreenCPU(state, s); })
+        ->MeasureProcessCPUTime()
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
