@@ -33,11 +33,15 @@ auto CallNeverWaits(const char* what, Call call, std::chrono::milliseconds deadl
   using Result = std::invoke_result_t<Call>;
   auto task = std::make_shared<std::packaged_task<Result()>>(std::move(call));
   std::future<Result> answer = task->get_future();
-  std::thread([task] { (*task)(); }).detach();
+  std::thread worker([task] { (*task)(); });
   if (answer.wait_for(deadline) != std::future_status::ready) {
+    worker.detach();
     throw std::runtime_error(std::string(what) + " did not return within " + std::to_string(deadline.count()) +
                              " ms: it waits");
   }
+  // A call that returned is joined: no thread of it is still ending when
+  // the program exits (where a leak check stops every thread).
+  worker.join();
   return answer.get();
 }
 
