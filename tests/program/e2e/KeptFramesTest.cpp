@@ -100,6 +100,18 @@ class KeptFramesTest : public ::testing::Test {
                   "");
   }
 
+  // Ends the program; its check told no fault of a kept frame, and says it
+  // checked each of `checked` (the screens and sizes walked).
+  void QuitAndExpectEveryKeptFrameRight(std::initializer_list<const char*> checked) {
+    auto status = QuitWithCtrlQ(program);
+    ASSERT_TRUE(status) << program.Diagnostics();
+    const std::string said = program.Stderr();
+    for (const char* fault :
+         {"kept frame differs", "layer drawn outside its area", "window-pixel draw outside the boxes it noted"})
+      EXPECT_EQ(said.find(fault), std::string::npos) << said;
+    for (const char* note : checked) EXPECT_NE(said.find(note), std::string::npos) << said;
+  }
+
   Desktop desktop{1280, 1024};
   UserHome home;
   Program program{desktop, home};
@@ -161,30 +173,13 @@ TEST_F(KeptFramesTest, AWalkThroughTheMenuFindsEveryKeptFrameRight) {
   ASSERT_LE(MainDiffers(larger), 15) << "no menu in the larger window\n" << program.Diagnostics();
   SwitchesAndLamps();
 
-  auto status = QuitWithCtrlQ(program);
-  ASSERT_TRUE(status) << program.Diagnostics();
-  const std::string said = program.Stderr();
-  EXPECT_EQ(said.find("kept frame differs"), std::string::npos) << said;
-  EXPECT_EQ(said.find("layer drawn outside its area"), std::string::npos) << said;
-  EXPECT_EQ(said.find("window-pixel draw outside the boxes it noted"), std::string::npos) << said;
   // Kept frames were drawn, and checked, in both sizes.
-  EXPECT_NE(said.find("kept frames checked (main screen, 640 x 480)"), std::string::npos) << said;
-  EXPECT_NE(said.find("kept frames checked (main screen, 1024 x 768)"), std::string::npos) << said;
+  QuitAndExpectEveryKeptFrameRight(
+      {"kept frames checked (main screen, 640 x 480)", "kept frames checked (main screen, 1024 x 768)"});
 }
 
 // The name panel's field (640 x 480 game picture).
 constexpr Area kNameField{284, 160, 200, 40};
-
-// A table whose every row holds -1: any game that ends, even with no point
-// scored, puts the player who joined it in the table.
-std::string TableAnyGameEnters() {
-  const std::string row =
-      "\t\t<dict>\r\t\t\t<key>Name</key>\r\t\t\t<string>-</string>\r\t\t\t<key>Score</key>\r\t\t\t<integer>-1</integer>"
-      "\r\t\t\t<key>Level</key>\r\t\t\t<integer>0</integer>\r\t\t</dict>\r";
-  std::string text = "<dict>\r\t<key>Scores</key>\r\t<array>\r";
-  for (int i = 0; i < 15; ++i) text += row;
-  return text + "\t</array>\r</dict>";
-}
 
 TEST_F(KeptFramesTest, ANameTypedInThePanelOverTheMenuKeepsEveryFrameRight) {
   home.WriteScores(TableAnyGameEnters());
@@ -204,13 +199,7 @@ TEST_F(KeptFramesTest, ANameTypedInThePanelOverTheMenuKeepsEveryFrameRight) {
   ASSERT_TRUE(program.PressKey("Return")) << program.Diagnostics();
   ASSERT_TRUE(program.WaitForReady("main screen")) << program.Diagnostics();
 
-  auto status = QuitWithCtrlQ(program);
-  ASSERT_TRUE(status) << program.Diagnostics();
-  const std::string said = program.Stderr();
-  EXPECT_EQ(said.find("kept frame differs"), std::string::npos) << said;
-  EXPECT_EQ(said.find("layer drawn outside its area"), std::string::npos) << said;
-  EXPECT_EQ(said.find("window-pixel draw outside the boxes it noted"), std::string::npos) << said;
-  EXPECT_NE(said.find("kept frames checked under the panels (main screen, 640 x 480)"), std::string::npos) << said;
+  QuitAndExpectEveryKeptFrameRight({"kept frames checked under the panels (main screen, 640 x 480)"});
 }
 
 }  // namespace

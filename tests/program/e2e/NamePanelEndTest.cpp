@@ -31,17 +31,6 @@ using namespace e2e;
 
 namespace {
 
-// A table whose every row holds -1: any game that ends, even with no point
-// scored, puts each player who joined it in the table.
-std::string TableAnyGameEnters() {
-  const std::string row =
-      "\t\t<dict>\r\t\t\t<key>Name</key>\r\t\t\t<string>-</string>\r\t\t\t<key>Score</key>\r\t\t\t<integer>-1</integer>"
-      "\r\t\t\t<key>Level</key>\r\t\t\t<integer>0</integer>\r\t\t</dict>\r";
-  std::string text = "<dict>\r\t<key>Scores</key>\r\t<array>\r";
-  for (int i = 0; i < 15; ++i) text += row;
-  return text + "\t</array>\r</dict>";
-}
-
 int Occurrences(const std::string& text, const std::string& part) {
   int n = 0;
   for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;

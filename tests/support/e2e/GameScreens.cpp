@@ -321,4 +321,13 @@ int ScoreDigits(const ScreenImage& s, int player) {
   return n;
 }
 
+std::string TableAnyGameEnters() {
+  const std::string row =
+      "\t\t<dict>\r\t\t\t<key>Name</key>\r\t\t\t<string>-</string>\r\t\t\t<key>Score</key>\r\t\t\t<integer>-1</integer>"
+      "\r\t\t\t<key>Level</key>\r\t\t\t<integer>0</integer>\r\t\t</dict>\r";
+  std::string text = "<dict>\r\t<key>Scores</key>\r\t<array>\r";
+  for (int i = 0; i < 15; ++i) text += row;
+  return text + "\t</array>\r</dict>";
+}
+
 }  // namespace e2e

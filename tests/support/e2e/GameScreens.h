@@ -136,4 +136,8 @@ std::optional<ExitStatus> EndWithSigterm(Program& program);
 ::testing::AssertionResult EndedCleanly(const std::optional<ExitStatus>& status, Program& program,
                                         const std::string& how);
 
+// A scores table whose every row holds -1: any game that ends, even with no
+// point scored, puts each player who joined it in the table.
+std::string TableAnyGameEnters();
+
 }  // namespace e2e
