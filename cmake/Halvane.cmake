@@ -68,7 +68,9 @@ function(halvane_test_program target label srcs libs)
   if(label STREQUAL "e2e")
     return()
   endif()
-  add_test(NAME ${target}.Shuffled COMMAND ${target} --gtest_shuffle
+  # Its order comes from HALVANE_SHUFFLE_SEED, so a run repeats as the other
+  # randomised tests do; 0 gives a new order each run (GoogleTest prints it).
+  add_test(NAME ${target}.Shuffled COMMAND ${target} --gtest_shuffle --gtest_random_seed=${HALVANE_SHUFFLE_SEED}
            WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
   set_tests_properties(${target}.Shuffled PROPERTIES
     LABELS "${label}"
