@@ -285,9 +285,10 @@ void ImageGL::UpdateTexture(const void* pixels, SInt32 rowBytes, SInt16 depth, c
   // Never draw over a texture that other images show; a texture name keeps
   // the kind it was first bound as.
   const bool wantsRectangle = WantsRectangle(w, h);
-  // (A name from another context is not this one's to delete.)
-  const bool ownName = textureContext == CurrentContextSerial();
-  if (sharedTexture || (texture != 0 && bool(rectangle) != wantsRectangle && ownName)) Dispose();
+  // A name from another context is not this one's to delete, nor to draw
+  // into: here it may be another picture's. A new one is made.
+  if (texture != 0 && !sharedTexture && textureContext != CurrentContextSerial()) texture = 0;
+  if (sharedTexture || (texture != 0 && bool(rectangle) != wantsRectangle)) Dispose();
   textureContext = CurrentContextSerial();
   rectangle = wantsRectangle;
   imageWidth = SInt16(w);
@@ -344,7 +345,8 @@ int ImageGL::Load(ImageBuffer* buffer, const char* path, UInt8 premultiply, floa
 }
 
 void ImageGL::Dispose() {
-  if (texture != 0 && !sharedTexture) glDeleteTextures_fast(1, &texture);
+  // (A name from another context may be another picture's here.)
+  if (texture != 0 && !sharedTexture && textureContext == CurrentContextSerial()) glDeleteTextures_fast(1, &texture);
   texture = 0;
   opaqueTexels = 0;
   sharedTexture = 0;

@@ -104,6 +104,50 @@ TEST_F(Images, UploadSizesCoordinatesAndTransparentEdge) {
   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
+// A picture kept over a new context (the window's made again) holds a name
+// of the old one, which the new context may have given another picture:
+// the picture loaded again takes a name of its own, and going away it
+// deletes nothing of another's.
+TEST_F(Images, APictureFromAnotherContextTakesNoOtherPicturesName) {
+  if (!OpenWindow(640, 480)) return;
+  ImageBuffer buffer(kTexSide, kTexSide);
+  const Rect source = {0, 0, kTexSide, kTexSide};
+  auto fill = [&buffer](RGBA8 c) {
+    for (int y = 0; y < kTexSide; y++)
+      for (int x = 0; x < kTexSide; x++) {
+        UInt8* p = buffer.pixels + y * buffer.rowBytes + x * 4;
+        p[0] = UInt8(c.r);
+        p[1] = UInt8(c.g);
+        p[2] = UInt8(c.b);
+        p[3] = UInt8(c.a);
+      }
+  };
+  ImageGL kept, gone;
+  fill(red);
+  kept.New(&buffer, &source);
+  gone.New(&buffer, &source);
+  if (!OpenWindow(640, 480)) return;
+  // The new context's first names: those the old one gave the two pictures.
+  fill(blue);
+  ImageGL first, second;
+  first.New(&buffer, &source);
+  second.New(&buffer, &source);
+  fill(green);
+  kept.Update(&buffer, &source);
+  gone.Dispose();
+  EXPECT_NE(kept.texture, first.texture);
+  EXPECT_NE(kept.texture, second.texture);
+  ASSERT_TRUE(BeginGrey());
+  for (ImageGL* image : {&first, &second}) {
+    image->Draw(&dest);
+    ExpectQuadrants(blue, blue, blue, blue);
+  }
+  kept.Draw(&dest);
+  ExpectQuadrants(green, green, green, green);
+  OpenGLEndDraw();
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 // The token of rectangle textures (OpenGL 3.1, GL_ARB_texture_rectangle).
 const GLenum kRectangle = 0x84F5;
 
