@@ -5,7 +5,8 @@
 // under the names in the fields or those the panels offer. A row whose save
 // failed is saved by the next. And a player still tapping fire on the
 // panel, with a fire key that types, leaves the offered name, while a name
-// typed is saved as typed.
+// typed is saved as typed; a field left empty with no name to offer is saved
+// under the player's number.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -19,6 +20,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/KeyCodes.h"
@@ -206,6 +208,18 @@ TEST_F(NamePanelEndTest, BothPendingRowsAreSaved) {
   EXPECT_TRUE(SavedOnce(Scores(), {"Testpilot", "Pilot Two"})) << program.Stderr();
 }
 
+// Player 2's first game (no name to offer): a name typed and rubbed out
+// again, then the program ends. The row takes the stand-in for no name,
+// with player 2's number; player 1's takes the name offered.
+TEST_F(NamePanelEndTest, AnEmptiedFieldWithNothingOfferedIsSavedUnderThePlayersNumber) {
+  home.WritePreferences(
+      "<dict>\t<key>Full Screen</key>\t<false/>\t<key>Last Player 1</key>\t<string>Testpilot</string>\t</dict>");
+  ASSERT_EQ(EndAGameAtTheNamePanels(true), "");
+  for (const char* key : {"z", "BackSpace"}) ASSERT_TRUE(program.PressKey(key)) << program.Diagnostics();
+  ASSERT_TRUE(EndedCleanly(Signalled(program, SIGTERM), program, "SIGTERM"));
+  EXPECT_TRUE(SavedOnce(Scores(), {"Testpilot", "Player 2"})) << program.Stderr();
+}
+
 // The save at the panel's OK fails (another writer holds the scores file's
 // save lock past the second it waits): the row stays pending, and once the
 // lock is let go, the save as the program ends writes it, once.
@@ -264,6 +278,27 @@ TEST_F(NamePanelEndTest, Keypad0TappedIntoPlayerTwosPanelLeavesTheOfferedName) {
   EXPECT_EQ(Scores().find("<string>0"), std::string::npos) << Scores();
   ASSERT_TRUE(EndedCleanly(Signalled(program, SIGTERM), program, "SIGTERM"));
   EXPECT_TRUE(SavedOnce(Scores(), {"Testpilot", "Pilot Two"})) << program.Stderr();
+}
+
+// A name typed the moment the panel takes keys, within its first moment
+// (1.5 s), while a player's fire would still be a tap of play: once letters
+// are typed, fire's blank (space) is the name's too.
+TEST_F(NamePanelEndTest, ANameTypedAtOnceKeepsItsBlanks) {
+  ASSERT_EQ(EndAGameAtTheNamePanels(false), "");
+  const std::pair<const char*, bool> keys[] = {{"a", true}, {"b", false}, {"space", false}, {"c", true}, {"d", false}};
+  for (const auto& [key, shifted] : keys)
+    ASSERT_TRUE(shifted ? program.PressKey(key, {"Shift_L"}) : program.PressKey(key)) << program.Diagnostics();
+  const double ready = program.TraceTime("ready name panel 1"), blank = program.TraceTime(TakenText("space"), ready);
+  if (blank - ready > 1200)
+    GTEST_SKIP() << "the blank came " << blank - ready << " ms into the panel: too late to "
+                 << "show its first moment on this machine now";
+  ASSERT_TRUE(program.PressKey("Return")) << program.Diagnostics();
+  EXPECT_TRUE(PollUntil([&] { return HoldsName(Scores(), "Ab Cd"); }, {}, Program::kTimeout))
+      << "the row is not saved as typed:\n"
+      << Scores() << "\n"
+      << program.Diagnostics();
+  ASSERT_TRUE(EndedCleanly(Signalled(program, SIGTERM), program, "SIGTERM"));
+  EXPECT_TRUE(SavedOnce(Scores(), {"Ab Cd"})) << program.Stderr();
 }
 
 // Player 1's fire put on F: fire tapped on the panel types nothing, and a
