@@ -112,6 +112,23 @@ class AlertBesideOtherWindowsTest : public ::testing::Test {
         << program.Diagnostics();
   }
 
+  // The scores alert raised from the menu, at rest.
+  void RaiseASteadyAlert() {
+    RaiseTheScoresAlert(nullptr);
+    if (HasFatalFailure()) return;
+    ASSERT_FALSE(SteadyAlert().Empty()) << "the alert did not come to rest\n" << program.Diagnostics();
+  }
+
+  // With the alert at rest, the player goes to another program's window
+  // opening at `place`; that window, or 0 after a failure.
+  XWindow RaiseTheAlertThenGoTo(const ScreenRect& place) {
+    RaiseASteadyAlert();
+    if (HasFatalFailure()) return 0;
+    XWindow other = 0;
+    GoToAnotherWindow(place, &other);
+    return other;
+  }
+
   // Where the program's dialogs go: which way the focus goes once it is answered.
   enum class Afterwards { GameInFront, ProgramAway };
   void GoAwayThenAnswer(const std::function<void(XWindow other)>& answer, Afterwards afterwards);
@@ -206,12 +223,7 @@ void AlertBesideOtherWindowsTest::GoAwayThenAnswer(const std::function<void(XWin
   ASSERT_TRUE(program.PressKey("Return")) << program.Diagnostics();
   ASSERT_TRUE(program.WaitForReady("main screen")) << program.Diagnostics();
   ASSERT_TRUE(desktop.IsFullScreen(program.Window())) << program.Diagnostics();
-  RaiseTheScoresAlert(nullptr);
-  if (HasFatalFailure()) return;
-  ASSERT_FALSE(SteadyAlert().Empty()) << "the alert did not come to rest\n" << program.Diagnostics();
-
-  XWindow other = 0;
-  GoToAnotherWindow(ScreenRect{10, 10, 200, 150}, &other);
+  const XWindow other = RaiseTheAlertThenGoTo(ScreenRect{10, 10, 200, 150});
   if (HasFatalFailure()) return;
   answer(other);
   if (HasFatalFailure()) return;
@@ -275,9 +287,8 @@ TEST_F(AlertBesideOtherWindowsTest, AnAlertClosedFromAnotherWindowLeavesTheProgr
 TEST_F(AlertBesideOtherWindowsTest, AnAlertIsADialogOfTheGameWindowPlacedByItsContent) {
   home.WritePreferences(kWindowed);
   ASSERT_EQ(OpenToTheMenu(program), "");
-  RaiseTheScoresAlert(nullptr);
+  RaiseASteadyAlert();
   if (HasFatalFailure()) return;
-  ASSERT_FALSE(SteadyAlert().Empty()) << "the alert did not come to rest\n" << program.Diagnostics();
 
   EXPECT_EQ(TransientFor(desktop, alert), program.Window()) << "the alert is not transient for the game window";
 
@@ -303,11 +314,7 @@ TEST_F(AlertBesideOtherWindowsTest, AnAlertIsADialogOfTheGameWindowPlacedByItsCo
 TEST_F(AlertBesideOtherWindowsTest, ASecondStartBringsTheAlertForward) {
   home.WritePreferences(kWindowed);
   ASSERT_EQ(OpenToTheMenu(program), "");
-  RaiseTheScoresAlert(nullptr);
-  if (HasFatalFailure()) return;
-  ASSERT_FALSE(SteadyAlert().Empty()) << "the alert did not come to rest\n" << program.Diagnostics();
-  XWindow other = 0;
-  GoToAnotherWindow(ScreenRect{20, 20, 900, 700}, &other);
+  RaiseTheAlertThenGoTo(ScreenRect{20, 20, 900, 700});
   if (HasFatalFailure()) return;
 
   ASSERT_EQ(SecondStartHandsOver(desktop, home), "");

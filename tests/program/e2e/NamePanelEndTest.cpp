@@ -23,7 +23,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/KeyCodes.h"
 #include "support/Poll.h"
 #include "support/e2e/Desktop.h"
 #include "support/e2e/GameScreens.h"
@@ -54,6 +53,11 @@ int RowCount(const std::string& scores) { return Occurrences(scores, "<key>Score
       return ::testing::AssertionFailure() << name << " is in " << NameCount(scores, name) << " rows:\n" << scores;
   if (RowCount(scores) != 15) return ::testing::AssertionFailure() << RowCount(scores) << " rows:\n" << scores;
   return ::testing::AssertionSuccess();
+}
+
+std::optional<ExitStatus> Signalled(Program& program, int signal) {
+  program.Signal(signal);
+  return program.WaitForExit(Program::kFadeTimeout);
 }
 
 class NamePanelEndTest : public ::testing::Test {
@@ -94,6 +98,18 @@ class NamePanelEndTest : public ::testing::Test {
 
   std::string Scores() const { return ReadWholeFile(home.ScoresFile()); }
 
+  // Return answers the panel in front, whose row is then saved under `name`;
+  // SIGTERM ends the program, and the table holds each of `names` once.
+  void ReturnSaves(const std::string& name, const std::vector<std::string>& names) {
+    ASSERT_TRUE(program.PressKey("Return")) << program.Diagnostics();
+    EXPECT_TRUE(PollUntil([&] { return HoldsName(Scores(), name); }, {}, Program::kTimeout))
+        << "the row is not saved under " << name << ":\n"
+        << Scores() << "\n"
+        << program.Diagnostics();
+    ASSERT_TRUE(EndedCleanly(Signalled(program, SIGTERM), program, "SIGTERM"));
+    EXPECT_TRUE(SavedOnce(Scores(), names)) << program.Stderr();
+  }
+
   Desktop desktop;
   UserHome home;
   Program program{desktop, home};
@@ -109,11 +125,6 @@ struct Ending {
   bool displayGone = false;
 };
 void PrintTo(const Ending& e, std::ostream* os) { *os << e.name; }
-
-std::optional<ExitStatus> Signalled(Program& program, int signal) {
-  program.Signal(signal);
-  return program.WaitForExit(Program::kFadeTimeout);
-}
 
 const Ending kEndings[] = {
     {"CtrlQ", [](Desktop&, Program& p) { return QuitWithCtrlQ(p); }},
@@ -262,22 +273,9 @@ TEST_F(NamePanelEndTest, Keypad0TappedIntoPlayerTwosPanelLeavesTheOfferedName) {
   ASSERT_EQ(EndAGameAtTheNamePanels(true), "");
   // Tapped for four seconds from the moment the panel takes keys: past the
   // panel's first moment, in which a game key types nothing anyway.
-  const std::string keypad0 = "taken KeyDown key " + std::to_string(keycode::kKeypad0) + " ";
-  const int before = program.TraceCount(keypad0);
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(4);
-  while (std::chrono::steady_clock::now() < until) {
-    ASSERT_TRUE(program.PressKey("KP_0")) << program.LastInputProblem() << "\n" << program.Diagnostics();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  ASSERT_GE(program.TraceCount(keypad0) - before, 8) << program.Diagnostics();
-  ASSERT_TRUE(program.PressKey("Return")) << program.Diagnostics();
-  EXPECT_TRUE(PollUntil([&] { return HoldsName(Scores(), "Pilot Two"); }, {}, Program::kTimeout))
-      << "player 2's row is not saved under the offered name:\n"
-      << Scores() << "\n"
-      << program.Diagnostics();
+  ASSERT_GE(TapKeyFor(program, "KP_0", Millis(4000)), 8) << program.Diagnostics();
+  ReturnSaves("Pilot Two", {"Testpilot", "Pilot Two"});
   EXPECT_EQ(Scores().find("<string>0"), std::string::npos) << Scores();
-  ASSERT_TRUE(EndedCleanly(Signalled(program, SIGTERM), program, "SIGTERM"));
-  EXPECT_TRUE(SavedOnce(Scores(), {"Testpilot", "Pilot Two"})) << program.Stderr();
 }
 
 // A name typed the moment the panel takes keys, within its first moment
@@ -292,13 +290,7 @@ TEST_F(NamePanelEndTest, ANameTypedAtOnceKeepsItsBlanks) {
   if (blank - ready > 1200)
     GTEST_SKIP() << "the blank came " << blank - ready << " ms into the panel: too late to "
                  << "show its first moment on this machine now";
-  ASSERT_TRUE(program.PressKey("Return")) << program.Diagnostics();
-  EXPECT_TRUE(PollUntil([&] { return HoldsName(Scores(), "Ab Cd"); }, {}, Program::kTimeout))
-      << "the row is not saved as typed:\n"
-      << Scores() << "\n"
-      << program.Diagnostics();
-  ASSERT_TRUE(EndedCleanly(Signalled(program, SIGTERM), program, "SIGTERM"));
-  EXPECT_TRUE(SavedOnce(Scores(), {"Ab Cd"})) << program.Stderr();
+  ReturnSaves("Ab Cd", {"Ab Cd"});
 }
 
 // Player 1's fire put on F: fire tapped on the panel types nothing, and a
@@ -313,13 +305,7 @@ TEST_F(NamePanelEndTest, FireOnALetterLeavesTheNameAsTyped) {
   for (int tap = 0; tap < 3; ++tap) ASSERT_TRUE(program.PressKey("f")) << program.Diagnostics();
   ASSERT_TRUE(program.PressKey("f", {"Shift_L"})) << program.Diagnostics();
   for (const char* key : {"r", "e", "d"}) ASSERT_TRUE(program.PressKey(key)) << program.Diagnostics();
-  ASSERT_TRUE(program.PressKey("Return")) << program.Diagnostics();
-  EXPECT_TRUE(PollUntil([&] { return HoldsName(Scores(), "Fred"); }, {}, Program::kTimeout))
-      << "the row is not saved as typed:\n"
-      << Scores() << "\n"
-      << program.Diagnostics();
-  ASSERT_TRUE(EndedCleanly(Signalled(program, SIGTERM), program, "SIGTERM"));
-  EXPECT_TRUE(SavedOnce(Scores(), {"Fred"})) << program.Stderr();
+  ReturnSaves("Fred", {"Fred"});
 }
 
 }  // namespace
