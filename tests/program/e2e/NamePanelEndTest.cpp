@@ -6,7 +6,9 @@
 // failed is saved by the next. And a player still tapping fire on the
 // panel, with a fire key that types, leaves the offered name, while a name
 // typed is saved as typed; a field left empty with no name to offer is saved
-// under the player's number.
+// under the player's number. The save keeps to the user's files: a scores
+// file linked to a named pipe stays so, and the save's lock file beside the
+// scores file is the user's alone.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -15,6 +17,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -263,6 +266,57 @@ TEST_F(NamePanelEndTest, APendingRowThatCannotBeSavedIsTold) {
   ASSERT_EQ(mkdir(home.ScoresFile().c_str(), 0700), 0);
   ASSERT_TRUE(EndedCleanly(Signalled(program, SIGTERM), program, "SIGTERM"));
   EXPECT_NE(program.Stderr().find("Failed to save the scores file."), std::string::npos) << program.Stderr();
+}
+
+// ------------------------------------------------------- the user's files
+
+// The scores file made a link to a named pipe (a user's way of keeping the
+// program from keeping scores), after the table was read: Return's save
+// fails, is told, and the program goes on, without waiting on the pipe, and
+// later ends cleanly. The pipe stays a pipe behind its link, and nothing (a
+// lock, a temporary) is made beside the pipe or beside the link.
+TEST_F(NamePanelEndTest, AScoresFileLinkedToANamedPipeIsLeftAsItIs) {
+  ASSERT_EQ(EndAGameAtTheNamePanels(false), "");
+  TempFolder pipes;
+  const std::string pipe = pipes / "scores";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  ASSERT_EQ(unlink(home.ScoresFile().c_str()), 0);
+  ASSERT_EQ(symlink(pipe.c_str(), home.ScoresFile().c_str()), 0);
+  ASSERT_TRUE(program.PressKey("Return")) << program.Diagnostics();
+  EXPECT_TRUE(PollUntil([&] { return program.Stderr().find("Failed to save the scores file.") != std::string::npos; },
+                        {}, Program::kTimeout))
+      << "the failed save was not told\n"
+      << program.Diagnostics();
+  ASSERT_TRUE(program.WaitForReady("main screen")) << program.Diagnostics();
+  ASSERT_TRUE(EndedCleanly(Signalled(program, SIGTERM), program, "SIGTERM"));
+  struct stat st {};
+  ASSERT_EQ(lstat(pipe.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the pipe was replaced";
+  ASSERT_EQ(lstat(home.ScoresFile().c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link was replaced";
+  for (const auto& entry : std::filesystem::directory_iterator(pipes.Path()))
+    EXPECT_EQ(entry.path().filename(), "scores") << "made beside the pipe";
+  for (const auto& entry : std::filesystem::directory_iterator(home.ConfigHome() + "/Halvane"))
+    EXPECT_NE(entry.path().filename().string().rfind(".Halvane Scores.plist", 0), 0u) << "made beside the link";
+}
+
+// The save's lock file, made beside the scores file by the first save, is
+// the user's own even where new files are readable by all (umask 022):
+// another user could otherwise open it and hold off every save of this user.
+TEST_F(NamePanelEndTest, TheSaveLockFileBesideTheScoresIsTheUsersOwn) {
+  const mode_t userMask = umask(022);
+  const std::string step = EndAGameAtTheNamePanels(false);
+  umask(userMask);
+  ASSERT_EQ(step, "");
+  const std::string lockPath = home.ConfigHome() + "/Halvane/.Halvane Scores.plist.lock";
+  ASSERT_FALSE(std::filesystem::exists(lockPath)) << "a save before the panel's";
+  ASSERT_TRUE(program.PressKey("Return")) << program.Diagnostics();
+  ASSERT_TRUE(PollUntil([&] { return HoldsName(Scores(), "Testpilot"); }, {}, Program::kTimeout))
+      << Scores() << "\n"
+      << program.Diagnostics();
+  struct stat st {};
+  ASSERT_EQ(stat(lockPath.c_str(), &st), 0) << lockPath;
+  EXPECT_EQ(st.st_mode & 0777, 0600u) << "mode " << std::oct << (st.st_mode & 0777);
 }
 
 // -------------------------------------------------------------- fire keys
