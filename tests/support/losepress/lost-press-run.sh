@@ -51,7 +51,7 @@ trap 'exit 130' INT TERM
 # The arrangement ./run-tests makes: a private X server for the tests that
 # want a display (each e2e test starts one of its own besides), sound to
 # OpenAL's null output, a home folder of the run's own, dialogs on stderr.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
 [ -s "$work/display" ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 2; }
