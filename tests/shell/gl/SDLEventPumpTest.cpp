@@ -32,13 +32,21 @@ void DisplayHolds(const std::vector<UInt8>& codes) {
   std::fill(displayKeys, displayKeys + 16, 0);
   for (UInt8 code : codes) displayKeys[code >> 3] |= UInt8(1 << (code & 7));
 }
+// The same for the button: the tests' buttons are not held on the X server.
+bool displayButton = false;
+bool ReadTestDisplayButton(bool* held) {
+  *held = displayButton;
+  return displayAnswers;
+}
 
 class SDLEventPump : public ::testing::Test {
  protected:
   void SetUp() override {
     SetEventPlatform(&SDLPlatform());
     displayBefore_ = SetDisplayKeysReader(ReadTestDisplayKeys);
+    displayButtonBefore_ = SetDisplayButtonReader(ReadTestDisplayButton);
     DisplayHolds({});
+    displayButton = false;
     displayAnswers = true;
     // Hidden, so that the X server's own focus changes (other tests' windows
     // come and go under the pointer) never reach it: the tests push their own.
@@ -60,6 +68,7 @@ class SDLEventPump : public ::testing::Test {
 
   void TearDown() override {
     SetDisplayKeysReader(displayBefore_);
+    SetDisplayButtonReader(displayButtonBefore_);
     SetSDLEventWindow(nullptr);
     if (window_) SDL_DestroyWindow(window_);
     APPL = ApplInfo();
@@ -118,6 +127,7 @@ class SDLEventPump : public ::testing::Test {
   SDL_Window* window_ = nullptr;
   Uint32 id_ = 0;
   DisplayKeysReader displayBefore_ = nullptr;
+  DisplayButtonReader displayButtonBefore_ = nullptr;
 };
 
 TEST_F(SDLEventPump, KeysComeBackAsKeyEventsWithOurCodes) {
@@ -334,7 +344,9 @@ TEST_F(SDLEventPump, AKeyBeforeTheFocusEventResumesAndIsServed) {
 // dialog's, its repeats and release after it included; what was held
 // throughout stays held, though SDL lets every held key go as the focus
 // leaves the game window for the dialog's: once the dialog goes, the keys
-// are as the display holds them.
+// are as the display holds them. So is the button, whose release outside
+// the program's windows SDL never gives; the click SDL then gives only half
+// of reaches the game whole.
 TEST_F(SDLEventPump, ReleasesDuringADialogReachTheGameAndItsPressesStayItsOwn) {
   SDL_Window* dialogWindow = SDL_CreateWindow("Halvane dialog", 0, 0, 100, 60, SDL_WINDOW_HIDDEN);
   ASSERT_NE(dialogWindow, nullptr) << SDL_GetError();
@@ -360,6 +372,13 @@ TEST_F(SDLEventPump, ReleasesDuringADialogReachTheGameAndItsPressesStayItsOwn) {
   const Input gameGains{SDL_WINDOWEVENT, SDL_SCANCODE_UNKNOWN, game, false, SDL_WINDOWEVENT_FOCUS_GAINED};
   const Input pressOnGame{SDL_MOUSEBUTTONDOWN, SDL_SCANCODE_UNKNOWN, game, false};
   const Input releaseOnGame{SDL_MOUSEBUTTONUP, SDL_SCANCODE_UNKNOWN, game, false};
+  // The dialog's focus ends SDL's hold on the pointer: a release outside the
+  // program's windows reaches none of them, and SDL, which still holds the
+  // button then, drops the next press on the game window. Of that click SDL
+  // gives only the release; of a drag, moves and then the release.
+  const Input moveOnGame{SDL_MOUSEMOTION, SDL_SCANCODE_UNKNOWN, game, false};
+  const Input releaseOnDialog{SDL_MOUSEBUTTONUP, SDL_SCANCODE_UNKNOWN, own, false};
+  const Input moveOnDialog{SDL_MOUSEMOTION, SDL_SCANCODE_UNKNOWN, own, false};
   const struct {
     const char* what;
     std::vector<Input> before, during, after;
@@ -368,6 +387,11 @@ TEST_F(SDLEventPump, ReleasesDuringADialogReachTheGameAndItsPressesStayItsOwn) {
     std::vector<UInt16> eventsAfter;       // key and button events the game gets after the dialog
     std::vector<UInt8> displayHolds = {};  // as the dialog goes
     bool displayTells = true;
+    // The display's button as the dialog first waits, and from then on.
+    bool displayHoldsButton = false, displayHoldsButtonAfter = false;
+    std::vector<Input> atDialog = {};                // once the dialog has waited
+    std::vector<DialogInput::Kind> dialogGets = {};  // the presses and releases the dialog gets
+    std::vector<Input> asItGoes = {};                // still in the queue as the dialog goes
   } cases[] = {
       {"Left let go at the dialog",
        {leftDown},
@@ -424,6 +448,99 @@ TEST_F(SDLEventPump, ReleasesDuringADialogReachTheGameAndItsPressesStayItsOwn) {
        false,
        {keyDown, keyUp}},
       {"the button let go", {pressOnGame}, {releaseOnGame}, {}, kKeyMouseButton, false, {}},
+      {"the button let go outside the program's windows", {pressOnGame}, {}, {}, kKeyMouseButton, false, {}},
+      {"the button let go outside, then a click on the game window",
+       {pressOnGame},
+       {},
+       {releaseOnGame},
+       kKeyMouseButton,
+       false,
+       {mouseDown, mouseUp}},
+      {"the button let go outside, then a drag on the game window",
+       {pressOnGame},
+       {},
+       {moveOnGame},
+       kKeyMouseButton,
+       true,
+       {mouseDown},
+       {},
+       true,
+       false,
+       true},
+      {"the button held throughout", {pressOnGame}, {}, {}, kKeyMouseButton, true, {}, {}, true, true, true},
+      {"the button let go at the game window as the dialog goes",
+       {pressOnGame},
+       {},
+       {},
+       kKeyMouseButton,
+       false,
+       {mouseUp},
+       {},
+       true,
+       true,
+       true,
+       {},
+       {},
+       {releaseOnGame}},
+      {"the button let go outside once the dialog waits",
+       {pressOnGame},
+       {},
+       {},
+       kKeyMouseButton,
+       false,
+       {},
+       {},
+       true,
+       true,
+       false},
+      {"the button let go outside, then a click at the dialog",
+       {pressOnGame},
+       {},
+       {},
+       kKeyMouseButton,
+       false,
+       {},
+       {},
+       true,
+       false,
+       false,
+       {releaseOnDialog},
+       {DialogInput::MouseDown, DialogInput::MouseUp}},
+      {"the button let go outside, then a drag at the dialog",
+       {pressOnGame},
+       {},
+       {},
+       kKeyMouseButton,
+       false,
+       {},
+       {},
+       true,
+       false,
+       true,
+       {moveOnDialog},
+       {DialogInput::MouseDown}},
+      {"the button held throughout, let go at the dialog",
+       {pressOnGame},
+       {},
+       {},
+       kKeyMouseButton,
+       false,
+       {},
+       {},
+       true,
+       true,
+       false,
+       {releaseOnDialog},
+       {DialogInput::MouseUp}},
+      {"the button held throughout, the display not telling",
+       {pressOnGame},
+       {},
+       {},
+       kKeyMouseButton,
+       true,
+       {},
+       {},
+       false},
       {"Return pressed at the dialog, repeated and let go after it",
        {},
        {returnDown},
@@ -444,7 +561,13 @@ TEST_F(SDLEventPump, ReleasesDuringADialogReachTheGameAndItsPressesStayItsOwn) {
        {releaseOnGame},
        kKeyMouseButton,
        false,
-       {}},
+       {},
+       {},
+       true,
+       false,
+       false,
+       {},
+       {DialogInput::MouseDown}},
       {"X pressed at the dialog, repeated after it with its text behind a new A",
        {},
        {{SDL_KEYDOWN, SDL_SCANCODE_X, own, false}},
@@ -487,8 +610,15 @@ TEST_F(SDLEventPump, ReleasesDuringADialogReachTheGameAndItsPressesStayItsOwn) {
         e.text.windowID = i.window;
         e.text.text[0] = char(SDL_GetKeyFromScancode(i.key));
         Push(e);
+      } else if (i.type == SDL_MOUSEMOTION) {
+        SDL_Event e{};
+        e.motion.type = SDL_MOUSEMOTION;
+        e.motion.windowID = i.window;
+        e.motion.x = e.motion.y = 6;
+        Push(e);
       } else {
         PushButton(i.type, 5, 5, i.window);
+        if (i.type == SDL_MOUSEBUTTONUP) displayButton = false;  // let go on the display too
       }
     }
   };
@@ -498,10 +628,20 @@ TEST_F(SDLEventPump, ReleasesDuringADialogReachTheGameAndItsPressesStayItsOwn) {
     pumpAll();
     push(c.during);
     DisplayHolds(c.displayHolds);
+    displayButton = c.displayHoldsButton;
     displayAnswers = c.displayTells;
-    DialogInput input;
-    while (NextDialogInput(&dialog, &input)) {
-    }
+    std::vector<DialogInput::Kind> dialogGot;
+    auto dialogWaits = [&] {
+      DialogInput input;
+      while (NextDialogInput(&dialog, &input))
+        if (input.kind == DialogInput::MouseDown || input.kind == DialogInput::MouseUp) dialogGot.push_back(input.kind);
+    };
+    dialogWaits();
+    displayButton = c.displayHoldsButtonAfter;
+    push(c.atDialog);
+    dialogWaits();
+    EXPECT_EQ(dialogGot, c.dialogGets);
+    push(c.asItGoes);
     TakeBackFocus(nullptr);
     EndDialogInput();
     push(c.after);
@@ -527,6 +667,7 @@ TEST_F(SDLEventPump, ReleasesDuringADialogReachTheGameAndItsPressesStayItsOwn) {
     pumpAll();
     FlushKeyState();
     DisplayHolds({});
+    displayButton = false;
     displayAnswers = true;
   }
   SDL_DestroyWindow(dialogWindow);
