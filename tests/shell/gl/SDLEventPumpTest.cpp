@@ -112,6 +112,16 @@ class SDLEventPump : public ::testing::Test {
     return PollUntil([&] { return GetEvent(0, nullptr) && theEVENT.what == what; });
   }
 
+  // A loss of the focus is told as a suspend, and its coming back as a resume.
+  void ExpectALossToSuspendAndTheGainToResume() {
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    ASSERT_TRUE(Expect(osEvt));
+    EXPECT_EQ(theEVENT.message, 0x01000000u);
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    ASSERT_TRUE(Expect(osEvt));
+    EXPECT_EQ(theEVENT.message, 0x01000001u);
+  }
+
   // Pumps for longer than a focus loss takes to count as a suspend; answers
   // whether a suspend or resume came.
   bool SuspendOrResumeWithin(Uint32 ms) {
@@ -245,20 +255,10 @@ TEST_F(SDLEventPump, PassingFocusLossesAreNoSuspend) {
   // A hide that takes no focus away: the next loss is the user's.
   NoteWindowHiddenByProgram(PlatformWindowOfSDL(window_));
   GetEvent(0, nullptr);
-  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
-  ASSERT_TRUE(Expect(osEvt));
-  EXPECT_EQ(theEVENT.message, 0x01000000u);
-  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
-  ASSERT_TRUE(Expect(osEvt));
-  EXPECT_EQ(theEVENT.message, 0x01000001u);
+  ASSERT_NO_FATAL_FAILURE(ExpectALossToSuspendAndTheGainToResume());
 
   // Afterwards a real loss is a suspend again.
-  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
-  ASSERT_TRUE(Expect(osEvt));
-  EXPECT_EQ(theEVENT.message, 0x01000000u);
-  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
-  ASSERT_TRUE(Expect(osEvt));
-  EXPECT_EQ(theEVENT.message, 0x01000001u);
+  ExpectALossToSuspendAndTheGainToResume();
 }
 
 // The focus passing between the game window and a dialog's window of the
@@ -365,11 +365,12 @@ TEST_F(SDLEventPump, ReleasesDuringADialogReachTheGameAndItsPressesStayItsOwn) {
   const Input returnDown{SDL_KEYDOWN, SDL_SCANCODE_RETURN, own, false};
   // What SDL gives as the dialog's window takes the focus with Left held:
   // its own release of Left, then the focus changes; and as the dialog goes.
-  const Input sdlLetsLeftGo{SDL_KEYUP, SDL_SCANCODE_LEFT, game, false};
-  const Input gameLoses{SDL_WINDOWEVENT, SDL_SCANCODE_UNKNOWN, game, false, SDL_WINDOWEVENT_FOCUS_LOST};
-  const Input dialogGains{SDL_WINDOWEVENT, SDL_SCANCODE_UNKNOWN, own, false, SDL_WINDOWEVENT_FOCUS_GAINED};
-  const Input dialogLoses{SDL_WINDOWEVENT, SDL_SCANCODE_UNKNOWN, own, false, SDL_WINDOWEVENT_FOCUS_LOST};
-  const Input gameGains{SDL_WINDOWEVENT, SDL_SCANCODE_UNKNOWN, game, false, SDL_WINDOWEVENT_FOCUS_GAINED};
+  const std::vector<Input> sdlLetsLeftGoAtTheFocusChanges = {
+      {SDL_KEYUP, SDL_SCANCODE_LEFT, game, false},
+      {SDL_WINDOWEVENT, SDL_SCANCODE_UNKNOWN, game, false, SDL_WINDOWEVENT_FOCUS_LOST},
+      {SDL_WINDOWEVENT, SDL_SCANCODE_UNKNOWN, own, false, SDL_WINDOWEVENT_FOCUS_GAINED},
+      {SDL_WINDOWEVENT, SDL_SCANCODE_UNKNOWN, own, false, SDL_WINDOWEVENT_FOCUS_LOST},
+      {SDL_WINDOWEVENT, SDL_SCANCODE_UNKNOWN, game, false, SDL_WINDOWEVENT_FOCUS_GAINED}};
   const Input pressOnGame{SDL_MOUSEBUTTONDOWN, SDL_SCANCODE_UNKNOWN, game, false};
   const Input releaseOnGame{SDL_MOUSEBUTTONUP, SDL_SCANCODE_UNKNOWN, game, false};
   // The dialog's focus ends SDL's hold on the pointer: a release outside the
@@ -417,7 +418,7 @@ TEST_F(SDLEventPump, ReleasesDuringADialogReachTheGameAndItsPressesStayItsOwn) {
        {keycode::kLeftArrow}},
       {"Left held throughout, SDL letting it go at the focus change",
        {leftDown},
-       {sdlLetsLeftGo, gameLoses, dialogGains, dialogLoses, gameGains},
+       sdlLetsLeftGoAtTheFocusChanges,
        {},
        keycode::kLeftArrow,
        true,
@@ -425,7 +426,7 @@ TEST_F(SDLEventPump, ReleasesDuringADialogReachTheGameAndItsPressesStayItsOwn) {
        {keycode::kLeftArrow}},
       {"Left let go at the dialog after SDL let it go at the focus change",
        {leftDown},
-       {sdlLetsLeftGo, gameLoses, dialogGains, dialogLoses, gameGains},
+       sdlLetsLeftGoAtTheFocusChanges,
        {},
        keycode::kLeftArrow,
        false,
