@@ -3,10 +3,12 @@
 // close box. While a dialog is up
 // the input of every other window is dropped (the dialog is modal), except a
 // request to quit, which is kept for after it, and the release of a key or
-// button held since before the dialog, which the game sees let go. What is
-// pressed while the dialog is up is the dialog's alone. The windows still show: a
-// window of the program that must be drawn again (uncovered, moved or
-// resized) is told as input too. The focus is followed as without a dialog,
+// button held since before the dialog, which the game sees let go (a button
+// let go where no window of the program hears it is let go as the display
+// holds it). What is pressed while the dialog is up is the dialog's alone,
+// a click whose press SDL dropped (it held a button so let go) whole. The
+// windows still show: a window of the program that must be drawn again
+// (uncovered, moved or resized) is told as input too. The focus is followed as without a dialog,
 // and what it means for the program (a switch to another application and
 // back) is told once the dialog is gone. Once a termination signal is
 // recorded the dialog's window reads as closed. A later start of the program

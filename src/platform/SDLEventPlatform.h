@@ -26,6 +26,15 @@ void NoteWindowHiddenByProgram(PlatformWindow* window);
 // answers the reader installed before.
 using DisplayKeysReader = bool (*)(UInt8 map[16]);
 DisplayKeysReader SetDisplayKeysReader(DisplayKeysReader reader);
+// Whether the display holds the left button down right now; false when it
+// cannot say. While a dialog of the program is up, and as it goes, a button
+// held since before it that the display no longer holds is let go in the
+// game: the release may have come where the program could not hear it (the
+// dialog's focus ends SDL's hold on the pointer). The platform asks the X
+// server (XQueryPointer); tests install their own. Null restores the X
+// server's; answers the reader installed before.
+using DisplayButtonReader = bool (*)(bool* held);
+DisplayButtonReader SetDisplayButtonReader(DisplayButtonReader reader);
 // The window record's handle of a window SDL made, for programs that drive
 // SDL themselves (tests, fuzzers); the back end's headers stay its own.
 PlatformWindow* PlatformWindowOfSDL(SDL_Window* window);

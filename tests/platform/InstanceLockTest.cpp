@@ -19,6 +19,7 @@
 #include "platform/PlatformSystem.h"
 #include "support/FailingFlock.h"
 #include "support/NeverWaits.h"
+#include "support/NotRegularFiles.h"
 #include "support/OrdinaryUser.h"
 #include "support/Poll.h"
 #include "support/TempFolder.h"
@@ -139,28 +140,10 @@ TEST_F(InstanceLockTest, WithoutFlockTheFolderHasNoLock) {
 // user cannot write (opened for reading, it would wait for a writer). As an
 // ordinary user, for whom permissions hold.
 TEST_F(InstanceLockTest, NothingButARegularFileAtTheLocksPlaceIsALock) {
-  struct Case {
-    const char* what;
-    std::function<void(const std::string& lock)> make;
-  } cases[] = {
-      {"a named pipe the user cannot write", [](const std::string& lock) { mkfifo(lock.c_str(), 0400); }},
-      {"a named pipe", [](const std::string& lock) { mkfifo(lock.c_str(), 0600); }},
-      {"a folder", [](const std::string& lock) { mkdir(lock.c_str(), 0700); }},
-      {"a link to a regular file",
-       [this](const std::string& lock) { symlink(folder.Write("elsewhere", "").c_str(), lock.c_str()); }},
-  };
-  int n = 0;
-  for (const Case& c : cases) {
+  for (const NotRegularFileCase& c : PlaceEachNotRegularFile(folder, "Halvane.lock")) {
     SCOPED_TRACE(c.what);
-    const std::string place = folder.MakeFolder("case" + std::to_string(n++));
-    c.make(place + "/Halvane.lock");
-    GiveToOrdinaryUser(folder.Path());
-    const int claim = RunAsOrdinaryUser([&] {
-      if (access(place.c_str(), W_OK) != 0) return 100;
-      return int(ClaimInstanceFolder(place));
-    });
-    ASSERT_NE(claim, 100) << "the ordinary user cannot write the test's folder";
-    EXPECT_EQ(claim, int(InstanceClaim::kUnavailable)) << "-1: the claim did not end";
+    EXPECT_EQ(RunAsOrdinaryUser([&] { return int(ClaimInstanceFolder(c.place)); }), int(InstanceClaim::kUnavailable))
+        << "-1: the claim did not end";
   }
 }
 

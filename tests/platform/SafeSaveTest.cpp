@@ -10,7 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
@@ -22,6 +22,7 @@
 #include "platform/SafeSave.h"
 #include "support/FailingFlock.h"
 #include "support/NeverWaits.h"
+#include "support/NotRegularFiles.h"
 #include "support/OrdinaryUser.h"
 #include "support/TempFolder.h"
 
@@ -316,27 +317,14 @@ TEST_F(SafeSave, ASaveLockKeepsOtherWritersOutForAShortWhile) {
 // fails at once, never waiting on what stands there (a named pipe the user
 // cannot write would wait for a writer), as an ordinary user.
 TEST_F(SafeSave, NothingButARegularFileIsASaveLock) {
-  struct Case {
-    const char* what;
-    std::function<void(const std::string& lock)> make;
-  } cases[] = {
-      {"a named pipe the user cannot write", [](const std::string& lock) { mkfifo(lock.c_str(), 0400); }},
-      {"a folder", [](const std::string& lock) { mkdir(lock.c_str(), 0700); }},
-      {"a link", [this](const std::string& lock) { symlink(folder.Write("elsewhere", "").c_str(), lock.c_str()); }},
-  };
-  int n = 0;
-  for (const Case& c : cases) {
+  const std::vector<NotRegularFileCase> cases = PlaceEachNotRegularFile(folder, ".Scores.plist.lock");
+  for (const NotRegularFileCase& c : cases) std::ofstream(c.place + "/Scores.plist") << "rows";
+  GiveToOrdinaryUser(folder.Path());
+  for (const NotRegularFileCase& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string place = folder.MakeFolder("case" + std::to_string(n++));
-    const std::string path = folder.Write("case" + std::to_string(n - 1) + "/Scores.plist", "rows");
-    c.make(place + "/.Scores.plist.lock");
-    GiveToOrdinaryUser(folder.Path());
-    const int result = RunAsOrdinaryUser([&] {
-      if (access(place.c_str(), W_OK) != 0) return 100;
-      return SaveLock(path).Result() == noErr ? 1 : 0;
-    });
-    ASSERT_NE(result, 100) << "the ordinary user cannot write the test's folder";
-    EXPECT_EQ(result, 0) << "1: held, -1: the hold did not end";
+    const std::string path = c.place + "/Scores.plist";
+    EXPECT_EQ(RunAsOrdinaryUser([&] { return SaveLock(path).Result() == noErr ? 1 : 0; }), 0)
+        << "1: held, -1: the hold did not end";
   }
 }
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "platform/EventPlatform.h"
@@ -28,6 +29,9 @@ std::vector<unsigned long> dialogWindows;
 // there, or its close box while it held the focus. The player is at the
 // program, whatever window the manager hands the focus to once it goes.
 bool answeredInOwnWindow = false;
+// The release of a click whose press SDL dropped, told after the press.
+bool releaseKept = false;
+DialogInput keptRelease;
 
 // The window events the dialog's loop takes: the focus goes to the event
 // platform, the close box of the dialog's own window answers the dialog
@@ -96,9 +100,14 @@ bool NextDialogInput(WindowPtr window, DialogInput* input) {
     SDL_RaiseWindow(own);
     AskToActivate(own);
   }
+  if (std::exchange(releaseKept, false)) {
+    *input = keptRelease;
+    return true;
+  }
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     *input = DialogInput{DialogInput::None, 0, 0, 0, 0};
+    const bool pressDropped = PressSDLDropped(e);
     FollowDialogInput(e);
     switch (e.type) {
       case SDL_QUIT: quitKept = true; continue;
@@ -113,12 +122,18 @@ bool NextDialogInput(WindowPtr window, DialogInput* input) {
         input->h = SInt16(e.button.x);
         input->v = SInt16(e.button.y);
         answeredInOwnWindow = true;
+        if (pressDropped) {
+          keptRelease = *input;
+          releaseKept = true;
+          input->kind = DialogInput::MouseDown;
+        }
         return true;
       case SDL_MOUSEMOTION:
         if (e.motion.windowID != id) continue;
-        input->kind = DialogInput::MouseMove;
+        input->kind = pressDropped ? DialogInput::MouseDown : DialogInput::MouseMove;
         input->h = SInt16(e.motion.x);
         input->v = SInt16(e.motion.y);
+        if (pressDropped) answeredInOwnWindow = true;
         return true;
       case SDL_KEYDOWN:
         if (e.key.windowID != id) continue;
@@ -143,6 +158,7 @@ bool NextDialogInput(WindowPtr window, DialogInput* input) {
       default: continue;
     }
   }
+  FollowDisplayButton();
   *input = DialogInput{DialogInput::None, 0, 0, 0, 0};
   if (otherExposed || ownExposed) {
     input->kind = otherExposed ? DialogInput::OtherExposed : DialogInput::Exposed;
@@ -155,7 +171,7 @@ bool NextDialogInput(WindowPtr window, DialogInput* input) {
 void WaitDialogInput(UInt32 ms) { SDL_WaitEventTimeout(nullptr, int(ms)); }
 
 void EndDialogInput() {
-  ownExposed = otherExposed = false;
+  ownExposed = otherExposed = releaseKept = false;
   if (!quitKept) return;
   quitKept = false;
   SDL_Event quit{};

@@ -25,6 +25,25 @@ namespace {
 SDL_Window* eventWindow = nullptr;
 DisplayKeysReader displayKeysReader = ReadDisplayKeys;
 
+// Asked on SDL's own connection, the answer comes after every event the
+// server sent before it: with one of those still to be read, a button it
+// shows let go may be a release the program is about to hear, and nothing
+// is said.
+bool ReadDisplayButton(bool* held) {
+  unsigned long x = 0;
+  Display* display = eventWindow ? XDisplayOf(eventWindow, &x) : nullptr;
+  if (!display) return false;
+  Window root = 0, child = 0;
+  int rootX = 0, rootY = 0, windowX = 0, windowY = 0;
+  unsigned int mask = 0;
+  // The mask is told wherever the pointer is, on another screen too.
+  XQueryPointer(display, x, &root, &child, &rootX, &rootY, &windowX, &windowY, &mask);
+  if (!(mask & Button1Mask) && XEventsQueued(display, QueuedAlready) > 0) return false;
+  *held = (mask & Button1Mask) != 0;
+  return true;
+}
+DisplayButtonReader displayButtonReader = ReadDisplayButton;
+
 // How long the focus must stay away before the program counts as suspended.
 constexpr Uint64 kFocusSettleMs = 250;
 
@@ -76,6 +95,7 @@ class SDLEventPlatform : public EventPlatform {
         TraceInput("termination signal: Quit");
       }
     }
+    FollowDisplayButton();
     for (const PlatformEvent& p : events) PostPlatformEvent(p);
     if (InputTraceOn()) TraceAlive();
   }
@@ -168,12 +188,14 @@ class SDLEventPlatform : public EventPlatform {
     if (holding_) return;
     holding_ = true;
     suspendedAtHold_ = suspended_;
+    checkButton_ = button_;
   }
 
   void ReleaseFocusChanges(bool takenBack) {
     if (!holding_) return;
     holding_ = false;
     HoldWhatTheDisplayHolds();
+    FollowDisplayButton();
     if (takenBack && suspended_ && !suspendedAtHold_) {
       // The program asks for the focus back: its loss counts from now.
       suspended_ = false;
@@ -223,8 +245,10 @@ class SDLEventPlatform : public EventPlatform {
       case SDL_MOUSEBUTTONUP:
         if (e.button.button != SDL_BUTTON_LEFT) return;
         if (e.type == SDL_MOUSEBUTTONUP) {
-          what = button_ ? "button released" : "the dialog's own";
-          button_ = dialogButton_ = false;
+          what = button_           ? "button released"
+                 : sdlHoldsButton_ ? "a whole click, its press dropped"
+                                   : "the dialog's own";
+          button_ = dialogButton_ = sdlHoldsButton_ = false;
         } else if (button_) {
           what = "held since before the dialog";
         } else {
@@ -238,6 +262,44 @@ class SDLEventPlatform : public EventPlatform {
     char sdl[128];
     DescribeSDLEvent(e, sdl, sizeof sdl);
     TraceInput("dialog took sdl %s: %s", sdl, what);
+  }
+
+  // SDL keeps the button held as the focus goes to a dialog, but its hold on
+  // the pointer ends there: let go outside the program's windows, the button
+  // is never released to the program. So while a dialog is up, and once
+  // after it, a button held since before it that the display no longer
+  // holds is let go; a release still to be read is waited for. SDL then
+  // still holds the button (see PressSDLDropped).
+  void FollowDisplayButton() {
+    if (!checkButton_) return;
+    if (!button_) {
+      checkButton_ = false;
+      return;
+    }
+    bool held = true;
+    if (SDL_HasEvent(SDL_MOUSEBUTTONUP) || !displayButtonReader(&held)) return;
+    if (held) {
+      checkButton_ = holding_;
+      return;
+    }
+    button_ = checkButton_ = false;
+    sdlHoldsButton_ = true;
+    TraceInput("the button let go where the program could not hear it, as the display holds it");
+  }
+
+  // SDL tells only changes: while it still holds a button the program let
+  // go, it drops the press that starts the next click. A release with no
+  // press before it ends such a whole click; a move with the button down on
+  // the display shows its press (the dialog's, for a dialog's loop).
+  bool PressSDLDropped(const SDL_Event& e, bool forDialog) {
+    if (!sdlHoldsButton_ || button_ || dialogButton_) return false;
+    if (e.type == SDL_MOUSEBUTTONUP) return e.button.button == SDL_BUTTON_LEFT;
+    bool held = false;
+    if (e.type != SDL_MOUSEMOTION || !displayButtonReader(&held) || !held) return false;
+    sdlHoldsButton_ = false;
+    (forDialog ? dialogButton_ : button_) = true;
+    TraceInput("a move with the button held on the display: the press SDL dropped");
+    return true;
   }
 
   // Hiding the focused window takes the focus from it until it shows again
@@ -256,8 +318,8 @@ class SDLEventPlatform : public EventPlatform {
   // stays the dialog's.
   void HoldWhatTheDisplayHolds() {
     UInt8 display[16];
-    if (!displayKeysReader(display)) return;
-    for (UInt8 code = 0; code < 128; ++code) {
+    const bool keysTold = displayKeysReader(display);
+    for (UInt8 code = 0; keysTold && code < 128; ++code) {
       const bool held = (display[code >> 3] & (1 << (code & 7))) != 0;
       if (dialogKeys_.test(code) || held == KeyHeld(code)) continue;
       SetKey(code, held);
@@ -421,11 +483,16 @@ class SDLEventPlatform : public EventPlatform {
           leftToDialog_ = true;
           break;
         }
+        if (e.type == SDL_MOUSEBUTTONUP && PressSDLDropped(e, false))
+          out->push_back(Make(PlatformEvent::MouseDown, WindowPoint(e.button.windowID, e.button.x, e.button.y), true));
+        sdlHoldsButton_ = false;
         button_ = e.type == SDL_MOUSEBUTTONDOWN;
         out->push_back(Make(button_ ? PlatformEvent::MouseDown : PlatformEvent::MouseUp,
                             WindowPoint(e.button.windowID, e.button.x, e.button.y), true));
         break;
       case SDL_MOUSEMOTION: {
+        if (PressSDLDropped(e, false))
+          out->push_back(Make(PlatformEvent::MouseDown, WindowPoint(e.motion.windowID, e.motion.x, e.motion.y), true));
         PlatformEvent p = Make(PlatformEvent::MouseMoved, WindowPoint(e.motion.windowID, e.motion.x, e.motion.y), true);
         p.dh = SInt16(e.motion.xrel);
         p.dv = SInt16(e.motion.yrel);
@@ -575,6 +642,12 @@ class SDLEventPlatform : public EventPlatform {
   // Keys and the button pressed while a dialog was up, not yet released.
   std::bitset<128> dialogKeys_;
   bool dialogButton_ = false;
+  // The button held as a dialog came is to be let go once the display no
+  // longer holds it (FollowDisplayButton).
+  bool checkButton_ = false;
+  // The button was let go as the display holds it, with no release from
+  // SDL: SDL still holds it until its next release.
+  bool sdlHoldsButton_ = false;
   // The event just translated belonged to a dialog and was dropped; the
   // text that follows it, if any, goes with it.
   bool leftToDialog_ = false;
@@ -604,8 +677,16 @@ void FollowWindowEvent(const SDL_Event& e) { TheSDLPlatform().FollowWindowEvent(
 
 void FollowDialogInput(const SDL_Event& e) { TheSDLPlatform().FollowDialogInput(e); }
 
+void FollowDisplayButton() { TheSDLPlatform().FollowDisplayButton(); }
+
+bool PressSDLDropped(const SDL_Event& e) { return TheSDLPlatform().PressSDLDropped(e, true); }
+
 DisplayKeysReader SetDisplayKeysReader(DisplayKeysReader reader) {
   return std::exchange(displayKeysReader, reader ? reader : ReadDisplayKeys);
+}
+
+DisplayButtonReader SetDisplayButtonReader(DisplayButtonReader reader) {
+  return std::exchange(displayButtonReader, reader ? reader : ReadDisplayButton);
 }
 
 void NoteWindowHiddenByProgram(PlatformWindow* window) {

@@ -32,13 +32,21 @@ void DisplayHolds(const std::vector<UInt8>& codes) {
   std::fill(displayKeys, displayKeys + 16, 0);
   for (UInt8 code : codes) displayKeys[code >> 3] |= UInt8(1 << (code & 7));
 }
+// The same for the button: the tests' buttons are not held on the X server.
+bool displayButton = false;
+bool ReadTestDisplayButton(bool* held) {
+  *held = displayButton;
+  return displayAnswers;
+}
 
 class SDLEventPump : public ::testing::Test {
  protected:
   void SetUp() override {
     SetEventPlatform(&SDLPlatform());
     displayBefore_ = SetDisplayKeysReader(ReadTestDisplayKeys);
+    displayButtonBefore_ = SetDisplayButtonReader(ReadTestDisplayButton);
     DisplayHolds({});
+    displayButton = false;
     displayAnswers = true;
     // Hidden, so that the X server's own focus changes (other tests' windows
     // come and go under the pointer) never reach it: the tests push their own.
@@ -60,6 +68,7 @@ class SDLEventPump : public ::testing::Test {
 
   void TearDown() override {
     SetDisplayKeysReader(displayBefore_);
+    SetDisplayButtonReader(displayButtonBefore_);
     SetSDLEventWindow(nullptr);
     if (window_) SDL_DestroyWindow(window_);
     APPL = ApplInfo();
@@ -103,6 +112,16 @@ class SDLEventPump : public ::testing::Test {
     return PollUntil([&] { return GetEvent(0, nullptr) && theEVENT.what == what; });
   }
 
+  // A loss of the focus is told as a suspend, and its coming back as a resume.
+  void ExpectALossToSuspendAndTheGainToResume() {
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    ASSERT_TRUE(Expect(osEvt));
+    EXPECT_EQ(theEVENT.message, 0x01000000u);
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    ASSERT_TRUE(Expect(osEvt));
+    EXPECT_EQ(theEVENT.message, 0x01000001u);
+  }
+
   // Pumps for longer than a focus loss takes to count as a suspend; answers
   // whether a suspend or resume came.
   bool SuspendOrResumeWithin(Uint32 ms) {
@@ -118,6 +137,7 @@ class SDLEventPump : public ::testing::Test {
   SDL_Window* window_ = nullptr;
   Uint32 id_ = 0;
   DisplayKeysReader displayBefore_ = nullptr;
+  DisplayButtonReader displayButtonBefore_ = nullptr;
 };
 
 TEST_F(SDLEventPump, KeysComeBackAsKeyEventsWithOurCodes) {
@@ -235,20 +255,10 @@ TEST_F(SDLEventPump, PassingFocusLossesAreNoSuspend) {
   // A hide that takes no focus away: the next loss is the user's.
   NoteWindowHiddenByProgram(PlatformWindowOfSDL(window_));
   GetEvent(0, nullptr);
-  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
-  ASSERT_TRUE(Expect(osEvt));
-  EXPECT_EQ(theEVENT.message, 0x01000000u);
-  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
-  ASSERT_TRUE(Expect(osEvt));
-  EXPECT_EQ(theEVENT.message, 0x01000001u);
+  ASSERT_NO_FATAL_FAILURE(ExpectALossToSuspendAndTheGainToResume());
 
   // Afterwards a real loss is a suspend again.
-  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
-  ASSERT_TRUE(Expect(osEvt));
-  EXPECT_EQ(theEVENT.message, 0x01000000u);
-  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
-  ASSERT_TRUE(Expect(osEvt));
-  EXPECT_EQ(theEVENT.message, 0x01000001u);
+  ExpectALossToSuspendAndTheGainToResume();
 }
 
 // The focus passing between the game window and a dialog's window of the
@@ -334,7 +344,9 @@ TEST_F(SDLEventPump, AKeyBeforeTheFocusEventResumesAndIsServed) {
 // dialog's, its repeats and release after it included; what was held
 // throughout stays held, though SDL lets every held key go as the focus
 // leaves the game window for the dialog's: once the dialog goes, the keys
-// are as the display holds them.
+// are as the display holds them. So is the button, whose release outside
+// the program's windows SDL never gives; the click SDL then gives only half
+// of reaches the game whole.
 TEST_F(SDLEventPump, ReleasesDuringADialogReachTheGameAndItsPressesStayItsOwn) {
   SDL_Window* dialogWindow = SDL_CreateWindow("Halvane dialog", 0, 0, 100, 60, SDL_WINDOW_HIDDEN);
   ASSERT_NE(dialogWindow, nullptr) << SDL_GetError();
@@ -353,13 +365,21 @@ TEST_F(SDLEventPump, ReleasesDuringADialogReachTheGameAndItsPressesStayItsOwn) {
   const Input returnDown{SDL_KEYDOWN, SDL_SCANCODE_RETURN, own, false};
   // What SDL gives as the dialog's window takes the focus with Left held:
   // its own release of Left, then the focus changes; and as the dialog goes.
-  const Input sdlLetsLeftGo{SDL_KEYUP, SDL_SCANCODE_LEFT, game, false};
-  const Input gameLoses{SDL_WINDOWEVENT, SDL_SCANCODE_UNKNOWN, game, false, SDL_WINDOWEVENT_FOCUS_LOST};
-  const Input dialogGains{SDL_WINDOWEVENT, SDL_SCANCODE_UNKNOWN, own, false, SDL_WINDOWEVENT_FOCUS_GAINED};
-  const Input dialogLoses{SDL_WINDOWEVENT, SDL_SCANCODE_UNKNOWN, own, false, SDL_WINDOWEVENT_FOCUS_LOST};
-  const Input gameGains{SDL_WINDOWEVENT, SDL_SCANCODE_UNKNOWN, game, false, SDL_WINDOWEVENT_FOCUS_GAINED};
+  const std::vector<Input> sdlLetsLeftGoAtTheFocusChanges = {
+      {SDL_KEYUP, SDL_SCANCODE_LEFT, game, false},
+      {SDL_WINDOWEVENT, SDL_SCANCODE_UNKNOWN, game, false, SDL_WINDOWEVENT_FOCUS_LOST},
+      {SDL_WINDOWEVENT, SDL_SCANCODE_UNKNOWN, own, false, SDL_WINDOWEVENT_FOCUS_GAINED},
+      {SDL_WINDOWEVENT, SDL_SCANCODE_UNKNOWN, own, false, SDL_WINDOWEVENT_FOCUS_LOST},
+      {SDL_WINDOWEVENT, SDL_SCANCODE_UNKNOWN, game, false, SDL_WINDOWEVENT_FOCUS_GAINED}};
   const Input pressOnGame{SDL_MOUSEBUTTONDOWN, SDL_SCANCODE_UNKNOWN, game, false};
   const Input releaseOnGame{SDL_MOUSEBUTTONUP, SDL_SCANCODE_UNKNOWN, game, false};
+  // The dialog's focus ends SDL's hold on the pointer: a release outside the
+  // program's windows reaches none of them, and SDL, which still holds the
+  // button then, drops the next press on the game window. Of that click SDL
+  // gives only the release; of a drag, moves and then the release.
+  const Input moveOnGame{SDL_MOUSEMOTION, SDL_SCANCODE_UNKNOWN, game, false};
+  const Input releaseOnDialog{SDL_MOUSEBUTTONUP, SDL_SCANCODE_UNKNOWN, own, false};
+  const Input moveOnDialog{SDL_MOUSEMOTION, SDL_SCANCODE_UNKNOWN, own, false};
   const struct {
     const char* what;
     std::vector<Input> before, during, after;
@@ -368,6 +388,11 @@ TEST_F(SDLEventPump, ReleasesDuringADialogReachTheGameAndItsPressesStayItsOwn) {
     std::vector<UInt16> eventsAfter;       // key and button events the game gets after the dialog
     std::vector<UInt8> displayHolds = {};  // as the dialog goes
     bool displayTells = true;
+    // The display's button as the dialog first waits, and from then on.
+    bool displayHoldsButton = false, displayHoldsButtonAfter = false;
+    std::vector<Input> atDialog = {};                // once the dialog has waited
+    std::vector<DialogInput::Kind> dialogGets = {};  // the presses and releases the dialog gets
+    std::vector<Input> asItGoes = {};                // still in the queue as the dialog goes
   } cases[] = {
       {"Left let go at the dialog",
        {leftDown},
@@ -393,7 +418,7 @@ TEST_F(SDLEventPump, ReleasesDuringADialogReachTheGameAndItsPressesStayItsOwn) {
        {keycode::kLeftArrow}},
       {"Left held throughout, SDL letting it go at the focus change",
        {leftDown},
-       {sdlLetsLeftGo, gameLoses, dialogGains, dialogLoses, gameGains},
+       sdlLetsLeftGoAtTheFocusChanges,
        {},
        keycode::kLeftArrow,
        true,
@@ -401,7 +426,7 @@ TEST_F(SDLEventPump, ReleasesDuringADialogReachTheGameAndItsPressesStayItsOwn) {
        {keycode::kLeftArrow}},
       {"Left let go at the dialog after SDL let it go at the focus change",
        {leftDown},
-       {sdlLetsLeftGo, gameLoses, dialogGains, dialogLoses, gameGains},
+       sdlLetsLeftGoAtTheFocusChanges,
        {},
        keycode::kLeftArrow,
        false,
@@ -424,6 +449,99 @@ TEST_F(SDLEventPump, ReleasesDuringADialogReachTheGameAndItsPressesStayItsOwn) {
        false,
        {keyDown, keyUp}},
       {"the button let go", {pressOnGame}, {releaseOnGame}, {}, kKeyMouseButton, false, {}},
+      {"the button let go outside the program's windows", {pressOnGame}, {}, {}, kKeyMouseButton, false, {}},
+      {"the button let go outside, then a click on the game window",
+       {pressOnGame},
+       {},
+       {releaseOnGame},
+       kKeyMouseButton,
+       false,
+       {mouseDown, mouseUp}},
+      {"the button let go outside, then a drag on the game window",
+       {pressOnGame},
+       {},
+       {moveOnGame},
+       kKeyMouseButton,
+       true,
+       {mouseDown},
+       {},
+       true,
+       false,
+       true},
+      {"the button held throughout", {pressOnGame}, {}, {}, kKeyMouseButton, true, {}, {}, true, true, true},
+      {"the button let go at the game window as the dialog goes",
+       {pressOnGame},
+       {},
+       {},
+       kKeyMouseButton,
+       false,
+       {mouseUp},
+       {},
+       true,
+       true,
+       true,
+       {},
+       {},
+       {releaseOnGame}},
+      {"the button let go outside once the dialog waits",
+       {pressOnGame},
+       {},
+       {},
+       kKeyMouseButton,
+       false,
+       {},
+       {},
+       true,
+       true,
+       false},
+      {"the button let go outside, then a click at the dialog",
+       {pressOnGame},
+       {},
+       {},
+       kKeyMouseButton,
+       false,
+       {},
+       {},
+       true,
+       false,
+       false,
+       {releaseOnDialog},
+       {DialogInput::MouseDown, DialogInput::MouseUp}},
+      {"the button let go outside, then a drag at the dialog",
+       {pressOnGame},
+       {},
+       {},
+       kKeyMouseButton,
+       false,
+       {},
+       {},
+       true,
+       false,
+       true,
+       {moveOnDialog},
+       {DialogInput::MouseDown}},
+      {"the button held throughout, let go at the dialog",
+       {pressOnGame},
+       {},
+       {},
+       kKeyMouseButton,
+       false,
+       {},
+       {},
+       true,
+       true,
+       false,
+       {releaseOnDialog},
+       {DialogInput::MouseUp}},
+      {"the button held throughout, the display not telling",
+       {pressOnGame},
+       {},
+       {},
+       kKeyMouseButton,
+       true,
+       {},
+       {},
+       false},
       {"Return pressed at the dialog, repeated and let go after it",
        {},
        {returnDown},
@@ -444,7 +562,13 @@ TEST_F(SDLEventPump, ReleasesDuringADialogReachTheGameAndItsPressesStayItsOwn) {
        {releaseOnGame},
        kKeyMouseButton,
        false,
-       {}},
+       {},
+       {},
+       true,
+       false,
+       false,
+       {},
+       {DialogInput::MouseDown}},
       {"X pressed at the dialog, repeated after it with its text behind a new A",
        {},
        {{SDL_KEYDOWN, SDL_SCANCODE_X, own, false}},
@@ -487,8 +611,15 @@ TEST_F(SDLEventPump, ReleasesDuringADialogReachTheGameAndItsPressesStayItsOwn) {
         e.text.windowID = i.window;
         e.text.text[0] = char(SDL_GetKeyFromScancode(i.key));
         Push(e);
+      } else if (i.type == SDL_MOUSEMOTION) {
+        SDL_Event e{};
+        e.motion.type = SDL_MOUSEMOTION;
+        e.motion.windowID = i.window;
+        e.motion.x = e.motion.y = 6;
+        Push(e);
       } else {
         PushButton(i.type, 5, 5, i.window);
+        if (i.type == SDL_MOUSEBUTTONUP) displayButton = false;  // let go on the display too
       }
     }
   };
@@ -498,10 +629,20 @@ TEST_F(SDLEventPump, ReleasesDuringADialogReachTheGameAndItsPressesStayItsOwn) {
     pumpAll();
     push(c.during);
     DisplayHolds(c.displayHolds);
+    displayButton = c.displayHoldsButton;
     displayAnswers = c.displayTells;
-    DialogInput input;
-    while (NextDialogInput(&dialog, &input)) {
-    }
+    std::vector<DialogInput::Kind> dialogGot;
+    auto dialogWaits = [&] {
+      DialogInput input;
+      while (NextDialogInput(&dialog, &input))
+        if (input.kind == DialogInput::MouseDown || input.kind == DialogInput::MouseUp) dialogGot.push_back(input.kind);
+    };
+    dialogWaits();
+    displayButton = c.displayHoldsButtonAfter;
+    push(c.atDialog);
+    dialogWaits();
+    EXPECT_EQ(dialogGot, c.dialogGets);
+    push(c.asItGoes);
     TakeBackFocus(nullptr);
     EndDialogInput();
     push(c.after);
@@ -527,6 +668,7 @@ TEST_F(SDLEventPump, ReleasesDuringADialogReachTheGameAndItsPressesStayItsOwn) {
     pumpAll();
     FlushKeyState();
     DisplayHolds({});
+    displayButton = false;
     displayAnswers = true;
   }
   SDL_DestroyWindow(dialogWindow);
