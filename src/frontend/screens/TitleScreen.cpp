@@ -128,7 +128,12 @@ void TitleScreen::Draw() {
   if (!mend.empty()) {
     const UInt8 hadAlpha = title.hasAlpha;
     title.hasAlpha = 0;
-    DrawImageInBoxes(&title, &mainRECT, mend, titleTiles.Area());
+    // In one draw where the boxes are whole port pixels and the title lays
+    // a texel on each, else a draw a box.
+    bool whole = false;
+    const std::vector<Rect> parts = PortRectsOfBoxes(mend, &whole);
+    const RectF all{float(mainRECT.top), float(mainRECT.left), float(mainRECT.bottom), float(mainRECT.right)};
+    if (!whole || !DrawImageParts(&title, all, parts)) DrawImageInBoxes(&title, &mainRECT, mend, titleTiles.Area());
     title.hasAlpha = hadAlpha;
   }
   coveredStand = first && sorted;
