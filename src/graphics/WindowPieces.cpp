@@ -59,8 +59,10 @@ std::vector<ScissorBox> BoxesOfKind(const std::vector<UInt8>& kinds, int columns
   return done;
 }
 
-void DrawImageInBoxes(ImageGL* image, const Rect* destination, const std::vector<ScissorBox>& boxes,
-                      const ScissorBox& area) {
+namespace {
+
+template <typename R>
+void DrawInBoxes(ImageGL* image, const R* destination, const std::vector<ScissorBox>& boxes, const ScissorBox& area) {
   const double s = PortScale();
   for (const ScissorBox& b : boxes) {
     glScissor(b.x, b.y, b.width, b.height);
@@ -72,6 +74,18 @@ void DrawImageInBoxes(ImageGL* image, const Rect* destination, const std::vector
     imageDrawCOUNTS.blended = before.blended + (blended ? shown : 0.0);
   }
   glScissor(area.x, area.y, area.width, area.height);
+}
+
+}  // namespace
+
+void DrawImageInBoxes(ImageGL* image, const Rect* destination, const std::vector<ScissorBox>& boxes,
+                      const ScissorBox& area) {
+  DrawInBoxes(image, destination, boxes, area);
+}
+
+void DrawImageInBoxes(ImageGL* image, const RectF* destination, const std::vector<ScissorBox>& boxes,
+                      const ScissorBox& area) {
+  DrawInBoxes(image, destination, boxes, area);
 }
 
 namespace {
@@ -359,6 +373,9 @@ void TiledImage::Sort(ImageGL* image, const Rect& destination) {
   JoinSeenThroughGaps(&tiles, columns, rows, 2);
   covered = BoxesOfKind(tiles, columns, rows, tile, area, kPixelCovered);
   seenThrough = BoxesOfKind(tiles, columns, rows, tile, area, kPixelSeenThrough);
+  std::vector<UInt8> rest(tiles.size());
+  for (size_t t = 0; t < tiles.size(); ++t) rest[t] = tiles[t] == kPixelCovered ? kPixelLeft : kPixelSeenThrough;
+  uncovered = BoxesOfKind(rest, columns, rows, tile, area, kPixelSeenThrough);
   bool whole[2];
   coveredParts = PortRectsOfBoxes(covered, &whole[0]);
   seenThroughParts = PortRectsOfBoxes(seenThrough, &whole[1]);
@@ -367,7 +384,7 @@ void TiledImage::Sort(ImageGL* image, const Rect& destination) {
   sorted = true;
 }
 
-void TiledImage::Draw(ImageGL* image, const Rect& destination) const {
+void TiledImage::Draw(ImageGL* image, const Rect& destination, bool coveredToo) const {
   if (!Sorted(*image, destination)) {
     image->Draw(&destination);
     return;
@@ -376,10 +393,13 @@ void TiledImage::Draw(ImageGL* image, const Rect& destination) const {
                     float(destination.right)};
   // In one draw a kind where the tiles are whole port pixels and the image
   // lays a texel on each, else a draw a box.
-  const UInt8 hadAlpha = image->hasAlpha;
-  image->hasAlpha = 0;
-  if (!partsWhole || !DrawImageParts(image, whole, coveredParts)) DrawImageInBoxes(image, &destination, covered, area);
-  image->hasAlpha = hadAlpha;
+  if (coveredToo) {
+    const UInt8 hadAlpha = image->hasAlpha;
+    image->hasAlpha = 0;
+    if (!partsWhole || !DrawImageParts(image, whole, coveredParts))
+      DrawImageInBoxes(image, &destination, covered, area);
+    image->hasAlpha = hadAlpha;
+  }
   if (!partsWhole || !DrawImageParts(image, whole, seenThroughParts))
     DrawImageInBoxes(image, &destination, seenThrough, area);
 }
