@@ -15,7 +15,7 @@
 #include "foundation/Random.h"
 #include "frontend/GameDrawing.h"
 #include "frontend/Resources.h"
-#include "frontend/gl/AllArt.h"
+#include "frontend/gl/ArtWindowFixture.h"
 #include "frontend/gl/PictureSizes.h"
 #include "frontend/screens/TitleScreen.h"
 #include "game/GameObjects.h"
@@ -25,17 +25,15 @@
 
 namespace {
 
-class TitlePictureGL : public GLWindowTest, public ::testing::WithParamInterface<PictureSize> {
+class TitlePictureGL : public ArtWindowTest, public ::testing::WithParamInterface<PictureSize> {
  protected:
   void SetUp() override {
-    SetBundlePathForTesting(std::getenv("HALVANE_BUNDLE"));
-    if (!OpenWindow(GetParam().width, GetParam().height)) return;
-    testing::internal::CaptureStderr();
-    LoadAllArt();
-    gamePLAY = 0;
-    randomSEED = 5;
-    titleSCREEN.Open();
-    testing::internal::GetCapturedStderr();
+    if (!OpenWithArt(GetParam(), [] {
+          gamePLAY = 0;
+          randomSEED = 5;
+          titleSCREEN.Open();
+        }))
+      return;
     glFADER.SetBright(255);
   }
   void TearDown() override {
@@ -43,8 +41,7 @@ class TitlePictureGL : public GLWindowTest, public ::testing::WithParamInterface
       titleSCREEN.Dispose();
       titleSCREEN.Close();
     }
-    SetBundlePathForTesting(nullptr);
-    GLWindowTest::TearDown();
+    ArtWindowTest::TearDown();
   }
 
   std::vector<UInt8> Frame() {
