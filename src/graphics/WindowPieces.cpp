@@ -267,7 +267,7 @@ void WindowPixelProjection::DrawTriangles(const std::vector<GLfloat>& vertices) 
       TellStray(drawn);
   }
   glVertexPointer(3, GL_FLOAT, 0, vertices.data());
-  glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertices.size() / 3));
+  DrawArraysInBoxes(GL_TRIANGLES, 0, GLsizei(vertices.size() / 3));
 }
 
 namespace {

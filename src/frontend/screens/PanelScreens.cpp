@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "frontend/ApplicationHooks.h"
@@ -18,6 +19,7 @@
 #include "game/GameServices.h"
 #include "graphics/GameWindow.h"
 #include "graphics/ImageBuffer.h"
+#include "graphics/OpenGLFrame.h"
 #include "graphics/WindowPieces.h"
 #include "platform/EventPlatform.h"
 #include "platform/KeyCodes.h"
@@ -431,12 +433,17 @@ void DrawPanelsInBoxes(const std::vector<ScreenGL*>& panels, const std::vector<S
   // The darkening in all the boxes at once, untextured: the same pixels.
   std::vector<ColourBox> darkening;
   for (const ScissorBox& b : boxes) darkening.push_back(ColourBox{b, PackRGBA(0, 0, 0, kDarkeningOpacity)});
+  // The parts where the boxes meet them, each part drawn in all those boxes
+  // before the next (the boxes do not overlap: each pixel sees the parts
+  // in their order).
+  std::vector<ScissorBox> meeting;
+  std::copy_if(boxes.begin(), boxes.end(), std::back_inserter(meeting), meet);
   for (ScreenGL* s : panels) {
     DrawColourBoxes(darkening);
-    for (const ScissorBox& b : boxes) {
-      if (!meet(b)) continue;
-      glScissor(b.x, b.y, b.width, b.height);
+    if (!meeting.empty()) {
+      drawInBOXES = &meeting;
       DrawPartsOf(s);
+      drawInBOXES = nullptr;
     }
     if (!fieldsBox) continue;
     glScissor(fieldsBox->x, fieldsBox->y, fieldsBox->width, fieldsBox->height);
