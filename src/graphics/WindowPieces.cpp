@@ -63,13 +63,24 @@ namespace {
 
 template <typename R>
 void DrawInBoxes(ImageGL* image, const R* destination, const std::vector<ScissorBox>& boxes, const ScissorBox& area) {
+  if (boxes.empty()) {
+    glScissor(area.x, area.y, area.width, area.height);
+    return;
+  }
   const double s = PortScale();
-  for (const ScissorBox& b : boxes) {
-    glScissor(b.x, b.y, b.width, b.height);
-    const ImageDrawCounts before = imageDrawCOUNTS;
-    image->Draw(destination);
-    const double shown = double(b.width) * b.height / (s * s);
+  double shown = 0;
+  for (const ScissorBox& b : boxes) shown += double(b.width) * b.height / (s * s);
+  const ImageDrawCounts before = imageDrawCOUNTS;
+  // The image's state set up once, the quad drawn in each box.
+  const std::vector<ScissorBox>* outer = drawInBOXES;
+  drawInBOXES = &boxes;
+  image->Draw(destination);
+  drawInBOXES = outer;
+  // Counted as a draw a box, of the boxes' area (an image with no texture
+  // draws nothing).
+  if (imageDrawCOUNTS.draws != before.draws) {
     const bool blended = imageDrawCOUNTS.blended != before.blended;
+    imageDrawCOUNTS.draws = before.draws + UInt32(boxes.size());
     imageDrawCOUNTS.filled = before.filled + shown;
     imageDrawCOUNTS.blended = before.blended + (blended ? shown : 0.0);
   }

@@ -21,8 +21,8 @@ class ImageGL;
 std::vector<ScissorBox> BoxesOfKind(const std::vector<UInt8>& kinds, int columns, int rows, int tile,
                                     const ScissorBox& area, UInt8 kind);
 
-// Draws the image into the port rectangle only inside each box in turn (one
-// draw a box), and counts in imageDrawCOUNTS the area of the boxes (port
+// Draws the image into the port rectangle only inside each box in turn (its
+// state set up once, a draw a box: drawInBOXES), and counts in imageDrawCOUNTS the area of the boxes (port
 // pixels) instead of the whole rectangle's. The scissor is left on `area`.
 void DrawImageInBoxes(ImageGL* image, const Rect* destination, const std::vector<ScissorBox>& boxes,
                       const ScissorBox& area);
