@@ -424,7 +424,8 @@ PanelParts PanelPartsOf(const std::vector<ScreenGL*>& panels) {
 }
 
 void DrawPanelsInBoxes(const std::vector<ScreenGL*>& panels, const std::vector<ScissorBox>& boxes,
-                       const ScissorBox& partsReach, const ScissorBox* fieldsBox) {
+                       const std::vector<ScissorBox>& coveredBoxes, const ScissorBox& partsReach,
+                       const ScissorBox* fieldsBox) {
   auto meet = [&partsReach](const ScissorBox& b) {
     return b.x < partsReach.x + partsReach.width && partsReach.x < b.x + b.width &&
            b.y < partsReach.y + partsReach.height && partsReach.y < b.y + b.height;
@@ -438,10 +439,13 @@ void DrawPanelsInBoxes(const std::vector<ScreenGL*>& panels, const std::vector<S
   // in their order).
   std::vector<ScissorBox> meeting;
   std::copy_if(boxes.begin(), boxes.end(), std::back_inserter(meeting), meet);
+  std::vector<ScissorBox> firstMeeting = meeting;
+  std::copy_if(coveredBoxes.begin(), coveredBoxes.end(), std::back_inserter(firstMeeting), meet);
   for (ScreenGL* s : panels) {
     DrawColourBoxes(darkening);
-    if (!meeting.empty()) {
-      drawInBOXES = &meeting;
+    const std::vector<ScissorBox>& in = s == panels.front() ? firstMeeting : meeting;
+    if (!in.empty()) {
+      drawInBOXES = &in;
       DrawPartsOf(s);
       drawInBOXES = nullptr;
     }
