@@ -112,6 +112,25 @@ class ScreenPanelsTest : public ::testing::Test {
     Place(enterNameSCREEN[player].okButton, 400, SInt16(150 + 96 * player));
     if (!atOnce) enterNameSCREEN[player].settleSteps = 0;
   }
+  // A key of a table of typing: its code and the character it types.
+  struct TableKey {
+    UInt8 code;
+    char c;
+  };
+  // Player `player`'s panel opened over a game that put the player in the
+  // table, offering `offered`, and the keys typed: the field then shows
+  // `shown`, and stands selected whole or not.
+  void ExpectTyped(int player, const char* offered, const std::vector<TableKey>& keys, const char* shown,
+                   bool selected) {
+    Qualify(7000, player == 1 ? 6000 : 0);
+    InputScreen& s = enterNameSCREEN[player];
+    OpenInput(player, offered);
+    for (const TableKey& k : keys) Key(s, k.code, k.c);
+    EXPECT_EQ(s.nameField.text, shown);
+    EXPECT_EQ(s.nameField.allSelected, selected);
+    s.Close();
+    mainSCORES.ClearUpdates();
+  }
   std::string NameAt(int row) {
     std::string s;
     mainSCORES.document.FindArray("Scores", 0)->GetChild(UInt16(row))->GetString("Name", &s, 0);
@@ -442,19 +461,15 @@ TEST_F(ScreenPanelsTest, GameKeysAtTheEndOfAGameDoNotTypeIntoTheName) {
 // or at the field's start, leaves the name as it is; within or after the
 // name it types.
 TEST_F(ScreenPanelsTest, ABlankWhereItWouldBeTrimmedLeavesTheName) {
-  struct Key_ {
-    UInt8 code;
-    char c;
-  };
   struct Case {
     const char* name;
     const char* offered;
-    std::vector<Key_> keys;
+    std::vector<TableKey> keys;
     const char* shown;
     bool stillSelected;
   };
-  const Key_ blank{keycode::kSpace, ' '};
-  const Key_ left{keycode::kLeftArrow, keychar::kLeftArrow}, right{keycode::kRightArrow, keychar::kRightArrow};
+  const TableKey blank{keycode::kSpace, ' '};
+  const TableKey left{keycode::kLeftArrow, keychar::kLeftArrow}, right{keycode::kRightArrow, keychar::kRightArrow};
   const Case cases[] = {
       {"over the offered name", "Ann", {blank, blank, blank}, "Ann", true},
       {"at the start", "Ann", {left, blank, blank}, "Ann", false},
@@ -464,14 +479,7 @@ TEST_F(ScreenPanelsTest, ABlankWhereItWouldBeTrimmedLeavesTheName) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Qualify(7000, 0);
-    InputScreen& s = enterNameSCREEN[0];
-    OpenInput(0, c.offered);
-    for (const Key_& k : c.keys) Key(s, k.code, k.c);
-    EXPECT_EQ(s.nameField.text, c.shown);
-    EXPECT_EQ(s.nameField.allSelected, c.stillSelected);
-    s.Close();
-    mainSCORES.ClearUpdates();
+    ExpectTyped(0, c.offered, c.keys, c.shown, c.stillSelected);
   }
 }
 
@@ -480,20 +488,16 @@ TEST_F(ScreenPanelsTest, ABlankWhereItWouldBeTrimmedLeavesTheName) {
 // offered, an empty one included; once the player has typed another
 // character or moved the caret, every key types.
 TEST_F(ScreenPanelsTest, AFireKeyLeavesTheUntouchedOfferedName) {
-  struct Key_ {
-    UInt8 code;
-    char c;
-  };
   struct Case {
     const char* name;
     UInt8 player1Fire;  // player 1's fire key
     const char* offered;
-    std::vector<Key_> keys;
+    std::vector<TableKey> keys;
     const char* shown;
     bool stillSelected;
   };
-  const Key_ keypad0{keycode::kKeypad0, '0'}, a{keycode::kA, 'a'}, x{keycode::kX, 'x'};
-  const Key_ left{keycode::kLeftArrow, keychar::kLeftArrow}, right{keycode::kRightArrow, keychar::kRightArrow};
+  const TableKey keypad0{keycode::kKeypad0, '0'}, a{keycode::kA, 'a'}, x{keycode::kX, 'x'};
+  const TableKey left{keycode::kLeftArrow, keychar::kLeftArrow}, right{keycode::kRightArrow, keychar::kRightArrow};
   const Case cases[] = {
       {"player 2's fire, tapped", keycode::kSpace, "Pilot Two", {keypad0, keypad0, keypad0}, "Pilot Two", true},
       {"player 1's fire on a letter", keycode::kA, "Pilot Two", {a, a}, "Pilot Two", true},
@@ -507,14 +511,7 @@ TEST_F(ScreenPanelsTest, AFireKeyLeavesTheUntouchedOfferedName) {
     SCOPED_TRACE(c.name);
     DefaultKeys();
     playerKEY[kActionFire] = c.player1Fire;
-    Qualify(7000, 6000);
-    InputScreen& s = enterNameSCREEN[1];
-    OpenInput(1, c.offered);
-    for (const Key_& k : c.keys) Key(s, k.code, k.c);
-    EXPECT_EQ(s.nameField.text, c.shown);
-    EXPECT_EQ(s.nameField.allSelected, c.stillSelected);
-    s.Close();
-    mainSCORES.ClearUpdates();
+    ExpectTyped(1, c.offered, c.keys, c.shown, c.stillSelected);
   }
   DefaultKeys();
 }

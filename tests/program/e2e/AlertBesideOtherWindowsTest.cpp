@@ -47,26 +47,6 @@ bool ShowsAnAlert(const ScreenImage& shown) {
   return grey * 2 >= shown.Width() * shown.Height();
 }
 
-// The rectangle in a window's content coordinates.
-ScreenRect Within(const ScreenRect& r, const ScreenRect& content) {
-  return ScreenRect{r.x - content.x, r.y - content.y, r.width, r.height};
-}
-
-bool Inside(const ScreenRect& r, int x, int y) {
-  return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
-}
-
-// How many pixels of `now` differ from `then` by more than a shade, in the
-// part of `area` that lies outside `leaveOut` (content coordinates).
-int Changed(const ScreenImage& now, const ScreenImage& then, const ScreenRect& area, const ScreenRect& leaveOut) {
-  if (now.Width() != then.Width() || now.Height() != then.Height()) return -1;
-  int changed = 0;
-  for (int y = std::max(area.y, 0); y < std::min(area.y + area.height, now.Height()); ++y)
-    for (int x = std::max(area.x, 0); x < std::min(area.x + area.width, now.Width()); ++x)
-      if (!Inside(leaveOut, x, y) && ColourDistance(now.At(x, y), then.At(x, y)) > 8) ++changed;
-  return changed;
-}
-
 // Rows of the game window, above and below the alert and as wide as it,
 // that are black across where the picture before the alert was not.
 int BlackBands(const ScreenImage& now, const ScreenImage& before, const ScreenRect& alert) {
@@ -112,7 +92,7 @@ class AlertBesideOtherWindowsTest : public ::testing::Test {
         [&] {
           ScreenImage now = desktop.GrabShownContent(alert);
           const bool same = ShowsAnAlert(now) && now.Width() == last.Width() && now.Height() == last.Height() &&
-                            Changed(now, last, {0, 0, now.Width(), now.Height()}, {}) == 0;
+                            ChangedPixels(now, last, {0, 0, now.Width(), now.Height()}, {}) == 0;
           last = now;
           if (same) steady = now;
           return same;
@@ -130,6 +110,23 @@ class AlertBesideOtherWindowsTest : public ::testing::Test {
     ASSERT_TRUE(PollUntil([&] { return desktop.FocusedWindow() == *other; }, {}, Program::kTimeout))
         << "the other window did not get the focus\n"
         << program.Diagnostics();
+  }
+
+  // The scores alert raised from the menu, at rest.
+  void RaiseASteadyAlert() {
+    RaiseTheScoresAlert(nullptr);
+    if (HasFatalFailure()) return;
+    ASSERT_FALSE(SteadyAlert().Empty()) << "the alert did not come to rest\n" << program.Diagnostics();
+  }
+
+  // With the alert at rest, the player goes to another program's window
+  // opening at `place`; that window, or 0 after a failure.
+  XWindow RaiseTheAlertThenGoTo(const ScreenRect& place) {
+    RaiseASteadyAlert();
+    if (HasFatalFailure()) return 0;
+    XWindow other = 0;
+    GoToAnotherWindow(place, &other);
+    return other;
   }
 
   // Where the program's dialogs go: which way the focus goes once it is answered.
@@ -184,9 +181,10 @@ TEST_F(AlertBesideOtherWindowsTest, WhatAWindowPassingOverCoveredIsDrawnAgain) {
   ScreenImage alertAfter;
   const bool alertBack = PollUntil([&] {
     alertAfter = desktop.GrabShownContent(alert);
-    return Changed(alertAfter, alertBefore, {0, 0, alertBefore.Width(), alertBefore.Height()}, {}) == 0;
+    return ChangedPixels(alertAfter, alertBefore, {0, 0, alertBefore.Width(), alertBefore.Height()}, {}) == 0;
   });
-  EXPECT_TRUE(alertBack) << Changed(alertAfter, alertBefore, {0, 0, alertBefore.Width(), alertBefore.Height()}, {})
+  EXPECT_TRUE(alertBack) << ChangedPixels(alertAfter, alertBefore, {0, 0, alertBefore.Width(), alertBefore.Height()},
+                                          {})
                          << " pixels of the alert differ from its picture before the window passed\n"
                          << program.Diagnostics();
 
@@ -194,9 +192,9 @@ TEST_F(AlertBesideOtherWindowsTest, WhatAWindowPassingOverCoveredIsDrawnAgain) {
   const ScreenRect coverInGame = Within(cover, content);
   const bool gameBack = PollUntil([&] {
     gameAfter = program.GrabContent();
-    return Changed(gameAfter, game, coverInGame, alertInGame) == 0;
+    return ChangedPixels(gameAfter, game, coverInGame, alertInGame) == 0;
   });
-  EXPECT_TRUE(gameBack) << Changed(gameAfter, game, coverInGame, alertInGame)
+  EXPECT_TRUE(gameBack) << ChangedPixels(gameAfter, game, coverInGame, alertInGame)
                         << " pixels of the game window where the window passed differ from its picture before\n"
                         << program.Diagnostics();
   if (!alertBack || !gameBack || !noBand) {
@@ -225,12 +223,7 @@ void AlertBesideOtherWindowsTest::GoAwayThenAnswer(const std::function<void(XWin
   ASSERT_TRUE(program.PressKey("Return")) << program.Diagnostics();
   ASSERT_TRUE(program.WaitForReady("main screen")) << program.Diagnostics();
   ASSERT_TRUE(desktop.IsFullScreen(program.Window())) << program.Diagnostics();
-  RaiseTheScoresAlert(nullptr);
-  if (HasFatalFailure()) return;
-  ASSERT_FALSE(SteadyAlert().Empty()) << "the alert did not come to rest\n" << program.Diagnostics();
-
-  XWindow other = 0;
-  GoToAnotherWindow(ScreenRect{10, 10, 200, 150}, &other);
+  const XWindow other = RaiseTheAlertThenGoTo(ScreenRect{10, 10, 200, 150});
   if (HasFatalFailure()) return;
   answer(other);
   if (HasFatalFailure()) return;
@@ -294,9 +287,8 @@ TEST_F(AlertBesideOtherWindowsTest, AnAlertClosedFromAnotherWindowLeavesTheProgr
 TEST_F(AlertBesideOtherWindowsTest, AnAlertIsADialogOfTheGameWindowPlacedByItsContent) {
   home.WritePreferences(kWindowed);
   ASSERT_EQ(OpenToTheMenu(program), "");
-  RaiseTheScoresAlert(nullptr);
+  RaiseASteadyAlert();
   if (HasFatalFailure()) return;
-  ASSERT_FALSE(SteadyAlert().Empty()) << "the alert did not come to rest\n" << program.Diagnostics();
 
   EXPECT_EQ(TransientFor(desktop, alert), program.Window()) << "the alert is not transient for the game window";
 
@@ -322,11 +314,7 @@ TEST_F(AlertBesideOtherWindowsTest, AnAlertIsADialogOfTheGameWindowPlacedByItsCo
 TEST_F(AlertBesideOtherWindowsTest, ASecondStartBringsTheAlertForward) {
   home.WritePreferences(kWindowed);
   ASSERT_EQ(OpenToTheMenu(program), "");
-  RaiseTheScoresAlert(nullptr);
-  if (HasFatalFailure()) return;
-  ASSERT_FALSE(SteadyAlert().Empty()) << "the alert did not come to rest\n" << program.Diagnostics();
-  XWindow other = 0;
-  GoToAnotherWindow(ScreenRect{20, 20, 900, 700}, &other);
+  RaiseTheAlertThenGoTo(ScreenRect{20, 20, 900, 700});
   if (HasFatalFailure()) return;
 
   ASSERT_EQ(SecondStartHandsOver(desktop, home), "");

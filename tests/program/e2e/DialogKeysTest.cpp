@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <string>
 
@@ -105,16 +104,8 @@ class DialogKeysTest : public ::testing::Test {
     ASSERT_TRUE(PollUntil([&] { return desktop.FocusedWindow() == alert; }, {}, Program::kTimeout))
         << "the alert did not take the focus by itself\n"
         << program.Diagnostics();
-    auto asked = std::chrono::steady_clock::now();
-    ASSERT_TRUE(PollUntil([&] { return desktop.FocusedWindow() == alert; },
-                          [&] {
-                            if (std::chrono::steady_clock::now() - asked < std::chrono::milliseconds(500)) return;
-                            asked = std::chrono::steady_clock::now();
-                            desktop.Activate(alert);
-                          },
-                          Program::kTimeout))
-        << "the alert did not get the focus\n"
-        << program.Diagnostics();
+    ASSERT_TRUE(desktop.KeepAskingForFocus(alert, Program::kTimeout)) << "the alert did not get the focus\n"
+                                                                      << program.Diagnostics();
   }
 
   // Return answers the alert, which goes; the menu takes input again.

@@ -3,7 +3,6 @@
 // and a person may press the next key before it has drawn a frame.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 
 #include "support/Poll.h"
@@ -77,17 +76,9 @@ TEST_F(InputTest, AKeyTypedTheMomentTheWindowIsBackIsServed) {
     const int suspends = program.TraceCount(": Suspend");
     // The window manager may pass a request over while the program's window
     // is being placed; it is asked again until the focus has moved.
-    auto asked = std::chrono::steady_clock::now();
     desktop.Activate(other);
-    ASSERT_TRUE(PollUntil([&] { return desktop.FocusedWindow() == other; },
-                          [&] {
-                            if (std::chrono::steady_clock::now() - asked < std::chrono::milliseconds(500)) return;
-                            asked = std::chrono::steady_clock::now();
-                            desktop.Activate(other);
-                          },
-                          Program::kTimeout))
-        << "the other window did not get the focus\n"
-        << program.Diagnostics();
+    ASSERT_TRUE(desktop.KeepAskingForFocus(other, Program::kTimeout)) << "the other window did not get the focus\n"
+                                                                      << program.Diagnostics();
     ASSERT_TRUE(PollUntil([&] { return program.TraceCount(": Suspend") > suspends; }, {}, Program::kTimeout))
         << "the program did not count the focus gone\n"
         << program.Diagnostics();

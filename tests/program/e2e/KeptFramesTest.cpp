@@ -73,16 +73,25 @@ class KeptFramesTest : public ::testing::Test {
     return ActAndSee(
         what, [&] { return program.ClickGame(x, y); }, area);
   }
-  // A key box takes the press and throws away the events queued after it:
-  // the button is let go only once the press was taken.
+  // A key box chosen with the button: the box takes the press and throws
+  // away the input queued after it, a release included, so the button is let
+  // go only once the box shows chosen. The program draws its own pointer:
+  // the press waits until the pointer stands still over the box, so that what
+  // changes after it is the box.
   std::string ChooseKeyBox(const std::string& what, int x, int y, const Area& area) {
-    return ActAndSee(
-        what,
-        [&] {
-          program.MovePointerToGame(x, y);
-          return program.ButtonDown() && program.ButtonUp();
-        },
-        area);
+    const int moves = program.TraceCount("taken MouseMoved ");
+    program.MovePointerToGame(x, y);
+    ScreenImage last;
+    program.WaitForContent([&](const ScreenImage& now) {
+      const bool still =
+          program.TraceCount("taken MouseMoved ") > moves && !last.Empty() && Changed(now, last, area) == 0;
+      last = now;
+      return still;
+    });
+    const std::string chosen = ActAndSee(
+        what, [&] { return program.ButtonDown(); }, area);
+    if (!program.ButtonUp()) return what + ": the release not taken\n" + program.Diagnostics();
+    return chosen;
   }
 
   // The sound and music switched off and on again, and every lamp of both

@@ -5,7 +5,10 @@
 // under the names in the fields or those the panels offer. A row whose save
 // failed is saved by the next. And a player still tapping fire on the
 // panel, with a fire key that types, leaves the offered name, while a name
-// typed is saved as typed.
+// typed is saved as typed; a field left empty with no name to offer is saved
+// under the player's number. The save keeps to the user's files: a scores
+// file linked to a named pipe stays so, and the save's lock file beside the
+// scores file is the user's alone.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -14,14 +17,15 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
-#include "platform/KeyCodes.h"
 #include "support/Poll.h"
 #include "support/e2e/Desktop.h"
 #include "support/e2e/GameScreens.h"
@@ -52,6 +56,11 @@ int RowCount(const std::string& scores) { return Occurrences(scores, "<key>Score
       return ::testing::AssertionFailure() << name << " is in " << NameCount(scores, name) << " rows:\n" << scores;
   if (RowCount(scores) != 15) return ::testing::AssertionFailure() << RowCount(scores) << " rows:\n" << scores;
   return ::testing::AssertionSuccess();
+}
+
+std::optional<ExitStatus> Signalled(Program& program, int signal) {
+  program.Signal(signal);
+  return program.WaitForExit(Program::kFadeTimeout);
 }
 
 class NamePanelEndTest : public ::testing::Test {
@@ -92,6 +101,18 @@ class NamePanelEndTest : public ::testing::Test {
 
   std::string Scores() const { return ReadWholeFile(home.ScoresFile()); }
 
+  // Return answers the panel in front, whose row is then saved under `name`;
+  // SIGTERM ends the program, and the table holds each of `names` once.
+  void ReturnSaves(const std::string& name, const std::vector<std::string>& names) {
+    ASSERT_TRUE(program.PressKey("Return")) << program.Diagnostics();
+    EXPECT_TRUE(PollUntil([&] { return HoldsName(Scores(), name); }, {}, Program::kTimeout))
+        << "the row is not saved under " << name << ":\n"
+        << Scores() << "\n"
+        << program.Diagnostics();
+    ASSERT_TRUE(EndedCleanly(Signalled(program, SIGTERM), program, "SIGTERM"));
+    EXPECT_TRUE(SavedOnce(Scores(), names)) << program.Stderr();
+  }
+
   Desktop desktop;
   UserHome home;
   Program program{desktop, home};
@@ -107,11 +128,6 @@ struct Ending {
   bool displayGone = false;
 };
 void PrintTo(const Ending& e, std::ostream* os) { *os << e.name; }
-
-std::optional<ExitStatus> Signalled(Program& program, int signal) {
-  program.Signal(signal);
-  return program.WaitForExit(Program::kFadeTimeout);
-}
 
 const Ending kEndings[] = {
     {"CtrlQ", [](Desktop&, Program& p) { return QuitWithCtrlQ(p); }},
@@ -206,6 +222,18 @@ TEST_F(NamePanelEndTest, BothPendingRowsAreSaved) {
   EXPECT_TRUE(SavedOnce(Scores(), {"Testpilot", "Pilot Two"})) << program.Stderr();
 }
 
+// Player 2's first game (no name to offer): a name typed and rubbed out
+// again, then the program ends. The row takes the stand-in for no name,
+// with player 2's number; player 1's takes the name offered.
+TEST_F(NamePanelEndTest, AnEmptiedFieldWithNothingOfferedIsSavedUnderThePlayersNumber) {
+  home.WritePreferences(
+      "<dict>\t<key>Full Screen</key>\t<false/>\t<key>Last Player 1</key>\t<string>Testpilot</string>\t</dict>");
+  ASSERT_EQ(EndAGameAtTheNamePanels(true), "");
+  for (const char* key : {"z", "BackSpace"}) ASSERT_TRUE(program.PressKey(key)) << program.Diagnostics();
+  ASSERT_TRUE(EndedCleanly(Signalled(program, SIGTERM), program, "SIGTERM"));
+  EXPECT_TRUE(SavedOnce(Scores(), {"Testpilot", "Player 2"})) << program.Stderr();
+}
+
 // The save at the panel's OK fails (another writer holds the scores file's
 // save lock past the second it waits): the row stays pending, and once the
 // lock is let go, the save as the program ends writes it, once.
@@ -240,6 +268,57 @@ TEST_F(NamePanelEndTest, APendingRowThatCannotBeSavedIsTold) {
   EXPECT_NE(program.Stderr().find("Failed to save the scores file."), std::string::npos) << program.Stderr();
 }
 
+// ------------------------------------------------------- the user's files
+
+// The scores file made a link to a named pipe (a user's way of keeping the
+// program from keeping scores), after the table was read: Return's save
+// fails, is told, and the program goes on, without waiting on the pipe, and
+// later ends cleanly. The pipe stays a pipe behind its link, and nothing (a
+// lock, a temporary) is made beside the pipe or beside the link.
+TEST_F(NamePanelEndTest, AScoresFileLinkedToANamedPipeIsLeftAsItIs) {
+  ASSERT_EQ(EndAGameAtTheNamePanels(false), "");
+  TempFolder pipes;
+  const std::string pipe = pipes / "scores";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  ASSERT_EQ(unlink(home.ScoresFile().c_str()), 0);
+  ASSERT_EQ(symlink(pipe.c_str(), home.ScoresFile().c_str()), 0);
+  ASSERT_TRUE(program.PressKey("Return")) << program.Diagnostics();
+  EXPECT_TRUE(PollUntil([&] { return program.Stderr().find("Failed to save the scores file.") != std::string::npos; },
+                        {}, Program::kTimeout))
+      << "the failed save was not told\n"
+      << program.Diagnostics();
+  ASSERT_TRUE(program.WaitForReady("main screen")) << program.Diagnostics();
+  ASSERT_TRUE(EndedCleanly(Signalled(program, SIGTERM), program, "SIGTERM"));
+  struct stat st {};
+  ASSERT_EQ(lstat(pipe.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the pipe was replaced";
+  ASSERT_EQ(lstat(home.ScoresFile().c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link was replaced";
+  for (const auto& entry : std::filesystem::directory_iterator(pipes.Path()))
+    EXPECT_EQ(entry.path().filename(), "scores") << "made beside the pipe";
+  for (const auto& entry : std::filesystem::directory_iterator(home.ConfigHome() + "/Halvane"))
+    EXPECT_NE(entry.path().filename().string().rfind(".Halvane Scores.plist", 0), 0u) << "made beside the link";
+}
+
+// The save's lock file, made beside the scores file by the first save, is
+// the user's own even where new files are readable by all (umask 022):
+// another user could otherwise open it and hold off every save of this user.
+TEST_F(NamePanelEndTest, TheSaveLockFileBesideTheScoresIsTheUsersOwn) {
+  const mode_t userMask = umask(022);
+  const std::string step = EndAGameAtTheNamePanels(false);
+  umask(userMask);
+  ASSERT_EQ(step, "");
+  const std::string lockPath = home.ConfigHome() + "/Halvane/.Halvane Scores.plist.lock";
+  ASSERT_FALSE(std::filesystem::exists(lockPath)) << "a save before the panel's";
+  ASSERT_TRUE(program.PressKey("Return")) << program.Diagnostics();
+  ASSERT_TRUE(PollUntil([&] { return HoldsName(Scores(), "Testpilot"); }, {}, Program::kTimeout))
+      << Scores() << "\n"
+      << program.Diagnostics();
+  struct stat st {};
+  ASSERT_EQ(stat(lockPath.c_str(), &st), 0) << lockPath;
+  EXPECT_EQ(st.st_mode & 0777, 0600u) << "mode " << std::oct << (st.st_mode & 0777);
+}
+
 // -------------------------------------------------------------- fire keys
 
 // Player 2 still tapping fire (keypad 0, which types '0') into the settled
@@ -248,22 +327,24 @@ TEST_F(NamePanelEndTest, Keypad0TappedIntoPlayerTwosPanelLeavesTheOfferedName) {
   ASSERT_EQ(EndAGameAtTheNamePanels(true), "");
   // Tapped for four seconds from the moment the panel takes keys: past the
   // panel's first moment, in which a game key types nothing anyway.
-  const std::string keypad0 = "taken KeyDown key " + std::to_string(keycode::kKeypad0) + " ";
-  const int before = program.TraceCount(keypad0);
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(4);
-  while (std::chrono::steady_clock::now() < until) {
-    ASSERT_TRUE(program.PressKey("KP_0")) << program.LastInputProblem() << "\n" << program.Diagnostics();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  ASSERT_GE(program.TraceCount(keypad0) - before, 8) << program.Diagnostics();
-  ASSERT_TRUE(program.PressKey("Return")) << program.Diagnostics();
-  EXPECT_TRUE(PollUntil([&] { return HoldsName(Scores(), "Pilot Two"); }, {}, Program::kTimeout))
-      << "player 2's row is not saved under the offered name:\n"
-      << Scores() << "\n"
-      << program.Diagnostics();
+  ASSERT_GE(TapKeyFor(program, "KP_0", Millis(4000)), 8) << program.Diagnostics();
+  ReturnSaves("Pilot Two", {"Testpilot", "Pilot Two"});
   EXPECT_EQ(Scores().find("<string>0"), std::string::npos) << Scores();
-  ASSERT_TRUE(EndedCleanly(Signalled(program, SIGTERM), program, "SIGTERM"));
-  EXPECT_TRUE(SavedOnce(Scores(), {"Testpilot", "Pilot Two"})) << program.Stderr();
+}
+
+// A name typed the moment the panel takes keys, within its first moment
+// (1.5 s), while a player's fire would still be a tap of play: once letters
+// are typed, fire's blank (space) is the name's too.
+TEST_F(NamePanelEndTest, ANameTypedAtOnceKeepsItsBlanks) {
+  ASSERT_EQ(EndAGameAtTheNamePanels(false), "");
+  const std::pair<const char*, bool> keys[] = {{"a", true}, {"b", false}, {"space", false}, {"c", true}, {"d", false}};
+  for (const auto& [key, shifted] : keys)
+    ASSERT_TRUE(shifted ? program.PressKey(key, {"Shift_L"}) : program.PressKey(key)) << program.Diagnostics();
+  const double ready = program.TraceTime("ready name panel 1"), blank = program.TraceTime(TakenText("space"), ready);
+  if (blank - ready > 1200)
+    GTEST_SKIP() << "the blank came " << blank - ready << " ms into the panel: too late to "
+                 << "show its first moment on this machine now";
+  ReturnSaves("Ab Cd", {"Ab Cd"});
 }
 
 // Player 1's fire put on F: fire tapped on the panel types nothing, and a
@@ -278,13 +359,7 @@ TEST_F(NamePanelEndTest, FireOnALetterLeavesTheNameAsTyped) {
   for (int tap = 0; tap < 3; ++tap) ASSERT_TRUE(program.PressKey("f")) << program.Diagnostics();
   ASSERT_TRUE(program.PressKey("f", {"Shift_L"})) << program.Diagnostics();
   for (const char* key : {"r", "e", "d"}) ASSERT_TRUE(program.PressKey(key)) << program.Diagnostics();
-  ASSERT_TRUE(program.PressKey("Return")) << program.Diagnostics();
-  EXPECT_TRUE(PollUntil([&] { return HoldsName(Scores(), "Fred"); }, {}, Program::kTimeout))
-      << "the row is not saved as typed:\n"
-      << Scores() << "\n"
-      << program.Diagnostics();
-  ASSERT_TRUE(EndedCleanly(Signalled(program, SIGTERM), program, "SIGTERM"));
-  EXPECT_TRUE(SavedOnce(Scores(), {"Fred"})) << program.Stderr();
+  ReturnSaves("Fred", {"Fred"});
 }
 
 }  // namespace

@@ -387,14 +387,7 @@ TEST_F(PlayerFaultsTest, FireTappedIntoTheSettledPanelLeavesTheOfferedName) {
   ASSERT_TRUE(OfferedNameSelected(program.WaitForContent(OfferedNameSelected))) << program.Diagnostics();
   // Fire tapped for four seconds from the moment the panel takes keys, each
   // tap taken by the panel.
-  const std::string fire = TakenText("space");
-  const int before = program.TraceCount(fire);
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(4);
-  while (std::chrono::steady_clock::now() < until) {
-    ASSERT_TRUE(program.PressKey("space")) << program.LastInputProblem() << "\n" << program.Diagnostics();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  ASSERT_GE(program.TraceCount(fire) - before, 8) << program.Diagnostics();
+  ASSERT_GE(TapKeyFor(program, "space", Millis(4000)), 8) << program.Diagnostics();
   const ScreenImage after = program.GrabContent();
   const FieldReading r = ReadField(after);
   EXPECT_TRUE(OfferedNameSelected(after))

@@ -2,9 +2,12 @@
 // Window menu's keys, and the ways to end it, each with its preferences
 // saved.
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <regex>
@@ -245,6 +248,34 @@ TEST_F(ProgramTest, WithNoDisplayToShowItOnTheProgramSaysSoAndEnds) {
   ASSERT_TRUE(status) << "the program ran on with no display\n" << program.Diagnostics();
   EXPECT_TRUE(status->exited && status->code != 0) << Describe(*status);
   EXPECT_NE(program.Stderr().find("no display answers"), std::string::npos) << program.Stderr();
+}
+
+// A user the system has no entry for, started with no HOME and no XDG
+// folders: with no home folder to be found, the program says it cannot find
+// the user's folders and ends, having made nothing where it was started.
+TEST_F(ProgramTest, WithNoHomeFolderTheProgramSaysSoAndMakesNothing) {
+  if (geteuid() != 0) GTEST_SKIP() << "only an administrator can start the program as a user with no passwd entry";
+  uid_t user = 54321;
+  while (getpwuid(user)) ++user;
+  const std::string id = std::to_string(user);
+  TempFolder work, logs;
+  ASSERT_EQ(chown(work.Path().c_str(), user, user), 0);
+  auto env = BaseEnvironment();
+  env["DISPLAY"] = desktop.DisplayName();
+  env["SDL_VIDEODRIVER"] = "x11";
+  env["ALSOFT_DRIVERS"] = "null";
+  env["HALVANE_DIALOGS"] = "stderr";
+  ChildProcess child;
+  child.Start({"setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups", "env", "-C", work.Path(),
+               DefaultBundle() + "/Contents/bin/halvane"},
+              env, "", logs / "stderr.txt");
+  const auto status = child.WaitForExit(Program::kTimeout);
+  const std::string err = ReadWholeFile(logs / "stderr.txt");
+  ASSERT_TRUE(status) << "the program ran on with no home folder\n" << err;
+  EXPECT_TRUE(status->exited && status->code != 0) << Describe(*status) << "\n" << err;
+  EXPECT_NE(err.find("Unable to locate the Desktop folder."), std::string::npos) << err;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(work.Path()))
+    ADD_FAILURE() << entry.path() << " made in the working folder";
 }
 
 // Each way a person or the desktop asks the program to end.

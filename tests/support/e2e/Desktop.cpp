@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <stdexcept>
 
@@ -383,6 +384,17 @@ void Desktop::RequestClose(XWindow window) {
 void Desktop::Activate(XWindow window) {
   SendClientMessage(x_, window, "_NET_ACTIVE_WINDOW", 2, CurrentTime, 0);
   Flush();
+}
+
+bool Desktop::KeepAskingForFocus(XWindow window, Millis timeout) {
+  auto asked = std::chrono::steady_clock::now();
+  return PollUntil([&] { return FocusedWindow() == window; },
+                   [&] {
+                     if (std::chrono::steady_clock::now() - asked < std::chrono::milliseconds(500)) return;
+                     asked = std::chrono::steady_clock::now();
+                     Activate(window);
+                   },
+                   timeout);
 }
 
 XWindow Desktop::OpenOtherWindow(const ScreenRect& where) {

@@ -106,6 +106,10 @@ class Desktop {
   // Asks the window manager to give the window the focus, as clicking it or
   // the window switcher does.
   void Activate(XWindow window);
+  // Waits until the window holds the focus, asking the window manager to
+  // activate it again each half second meanwhile: a request may be passed
+  // over while a window is being placed. False when time ran out.
+  bool KeepAskingForFocus(XWindow window, Millis timeout);
   // Opens a plain window of the desktop's own: another application for the
   // focus to move to. Closed with the desktop.
   XWindow OpenOtherWindow(const ScreenRect& where);

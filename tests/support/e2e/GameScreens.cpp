@@ -197,6 +197,17 @@ bool TapFire(Program& program, int times) {
   return true;
 }
 
+int TapKeyFor(Program& program, const std::string& key, Millis span) {
+  const std::string taken = TakenText(key);
+  const int before = program.TraceCount(taken);
+  const auto until = std::chrono::steady_clock::now() + span;
+  while (std::chrono::steady_clock::now() < until) {
+    if (!program.PressKey(key)) return -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return program.TraceCount(taken) - before;
+}
+
 std::string PlayUntilScored(Program& program, const std::function<bool(const ScreenImage&)>& scored,
                             const std::function<bool(const ScreenImage&)>& menuBack) {
   for (int i = 0, games = 1; i < 120 && games <= 3; ++i) {

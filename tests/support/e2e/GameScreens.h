@@ -77,6 +77,11 @@ ScreenImage PlayFromTheMenu(Program& program);
 // (Program::HoldKeysInPlay). False when one was not.
 bool TapFire(Program& program, int times);
 
+// A player tapping a key on a screen (not in play) for `span`, a press
+// every tenth of a second, each required taken (Program::PressKey): how
+// many presses the program took, or -1 once one was not.
+int TapKeyFor(Program& program, const std::string& key, Millis span);
+
 // Plays as a person who wants a score: fire tapped (each press one shot,
 // each taken as TapFire requires) while the ship sways, until `scored` accepts the picture. A ship lost
 // before it hit anything ends the game with no score: once `menuBack` sees

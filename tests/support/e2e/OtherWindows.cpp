@@ -21,7 +21,24 @@ unsigned long PixelOf(Display* x, const Rgba& c) {
   return colour.pixel;
 }
 
+bool Inside(const ScreenRect& r, int x, int y) {
+  return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+}
+
 }  // namespace
+
+ScreenRect Within(const ScreenRect& r, const ScreenRect& content) {
+  return ScreenRect{r.x - content.x, r.y - content.y, r.width, r.height};
+}
+
+int ChangedPixels(const ScreenImage& now, const ScreenImage& then, const ScreenRect& area, const ScreenRect& leaveOut) {
+  if (now.Width() != then.Width() || now.Height() != then.Height()) return -1;
+  int changed = 0;
+  for (int y = std::max(area.y, 0); y < std::min(area.y + area.height, now.Height()); ++y)
+    for (int x = std::max(area.x, 0); x < std::min(area.x + area.width, now.Width()); ++x)
+      if (!Inside(leaveOut, x, y) && ColourDistance(now.At(x, y), then.At(x, y)) > 8) ++changed;
+  return changed;
+}
 
 XWindow WaitForAnotherWindow(Desktop& desktop, XWindow besides, Millis timeout) {
   XWindow found = 0;

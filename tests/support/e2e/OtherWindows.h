@@ -14,6 +14,15 @@ namespace e2e {
 // none showed in time.
 XWindow WaitForAnotherWindow(Desktop& desktop, XWindow besides, Millis timeout);
 
+// A rectangle of the screen in the coordinates of a window's content.
+ScreenRect Within(const ScreenRect& r, const ScreenRect& content);
+
+// How many pixels of `now` differ from `then` by more than a shade, in the
+// part of `area` (content coordinates) that lies outside `leaveOut`; -1 when
+// the two differ in size.
+int ChangedPixels(const ScreenImage& now, const ScreenImage& then, const ScreenRect& area,
+                  const ScreenRect& leaveOut = {});
+
 // A window of one colour over a rectangle of the screen, outside the window
 // manager (it takes no focus and is not moved), until it is removed or
 // destroyed. The rectangle is the whole window: it has no border.

@@ -476,6 +476,17 @@ int Program::TraceCount(const std::string& text) const {
   for (size_t at = trace.find(text); at != std::string::npos; at = trace.find(text, at + 1)) ++count;
   return count;
 }
+double Program::TraceTime(const std::string& text, double after) const {
+  const std::string trace = InputTrace();
+  for (size_t at = trace.find(text); at != std::string::npos; at = trace.find(text, at + 1)) {
+    const size_t line = trace.rfind('\n', at);
+    const size_t start = (line == std::string::npos ? 0 : line + 1) + sizeof kInputTracePrefix - 1;
+    const double time = std::strtod(trace.c_str() + start, nullptr);
+    if (time > after) return time;
+  }
+  return -1;
+}
+
 std::string Program::Stdout() const { return ReadWholeFile(logs_ / "stdout.txt"); }
 
 std::string Program::Stacks() {

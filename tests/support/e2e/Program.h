@@ -205,6 +205,10 @@ class Program {
   // How many lines of the trace hold the text ("taken KeyDown key 36 ": the
   // program took a press of Return from its queue).
   int TraceCount(const std::string& text) const;
+  // When (ms from the program's start, by its own clock) the first line of
+  // the trace that holds the text was written, of those written after the
+  // time `after`; -1 when none.
+  double TraceTime(const std::string& text, double after = -1) const;
   // Where each thread of the running program is, from gdb (a note instead
   // when there is no gdb); "" once it has ended.
   std::string Stacks();
