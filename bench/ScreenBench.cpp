@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "ArtWindow.h"
 #include "foundation/Paths.h"
 #include "foundation/Random.h"
 #include "frontend/GameDrawing.h"
@@ -60,16 +61,8 @@ bool OpenOnce() {
   const char* size = std::getenv("HALVANE_BENCH_SIZE");  // "WxH", the window's
   int w = 640, h = 480;
   if (size) std::sscanf(size, "%dx%d", &w, &h);
-  mainWIND = NewGLWindow("Halvane bench", w, h, true);
-  if (!mainWIND || !QK_BuildGLForWindow(mainWIND)) {
-    state = -1;
-    return false;
-  }
-  LoadResources();
-  LoadResources_Mac();
-  LoadResources_Game();
-  state = 1;
-  return true;
+  state = OpenWindowWithArt(w, h) ? 1 : -1;
+  return state > 0;
 }
 
 void Frame(void (*draw)()) {

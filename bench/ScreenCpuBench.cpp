@@ -8,7 +8,9 @@
 // second (1.0: one core kept busy). Needs a display and its screen at
 // 1280 x 1024 for the full-screen figures: bench/screen-cpu.sh starts a
 // private Xvfb with Mesa's software renderer and runs this.
+#define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -19,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "ArtWindow.h"
 #include "foundation/Paths.h"
 #include "foundation/Random.h"
 #include "frontend/ApplicationHooks.h"
@@ -56,17 +59,9 @@ bool OpenOnce() {
   full = f && std::strcmp(f, "1") == 0;
   mainRECT = Rect{0, 0, 480, 640};
   windSIZE = Point{480, 640};
-  mainWIND = NewGLWindow("Halvane bench", full ? 1280 : 640, full ? 1024 : 480, true);
-  if (!mainWIND || !QK_BuildGLForWindow(mainWIND)) {
-    state = -1;
-    return false;
-  }
-  LoadResources();
-  LoadResources_Mac();
-  LoadResources_Game();
-  drawFrameProc = DrawEverything;
-  state = 1;
-  return true;
+  state = OpenWindowWithArt(full ? 1280 : 640, full ? 1024 : 480) ? 1 : -1;
+  if (state > 0) drawFrameProc = DrawEverything;
+  return state > 0;
 }
 
 void CloseScreens() {
@@ -206,6 +201,24 @@ void ScreenCPU(benchmark::State& state, const Screen& screen) {
   state.counters["menuKept"] = (mainSCREEN.still.framesKept - kept) / n;
   state.counters["filled"] = imageDrawCOUNTS.filled / n / (double(mainRECT.right) * mainRECT.bottom);
   state.counters["cores"] = state.iterations() ? 60.0 * cpu / double(state.iterations()) : 0.0;
+  // Window pixels the drawing wrote a frame (fragments that passed the
+  // scissor), in screens of the window, over some more frames.
+  {
+    const int kFrames = 60;
+    GLuint query = 0;
+    glGenQueries(1, &query);
+    glBeginQuery(GL_SAMPLES_PASSED, query);
+    for (int i = 0; i < kFrames; ++i) {
+      HoldTheTitle();
+      MainStep();
+      ShowFrame();
+    }
+    glEndQuery(GL_SAMPLES_PASSED);
+    GLuint samples = 0;
+    glGetQueryObjectuiv(query, GL_QUERY_RESULT, &samples);
+    glDeleteQueries(1, &query);
+    state.counters["written"] = double(samples) / kFrames / (double(w) * double(h));
+  }
   WriteShownPicture(std::string(full ? "full-" : "window-") + screen.name);
   CloseScreens();
 }

@@ -450,7 +450,7 @@ void ImageGL::DrawQuad(const R& destination, bool bright) {
                                 float(r.left), float(r.bottom), 0.0f, float(r.right), float(r.bottom), 0.0f};
   glVertexPointer(3, GL_FLOAT, 0, vertices);
   glTexCoordPointer(2, GL_FLOAT, 0, texCoords);
-  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  DrawArraysInBoxes(GL_TRIANGLE_STRIP, 0, 4);
   NoteDrawnOverPicture(
       DrawnArea(RectF{float(r.top), float(r.left), float(r.bottom), float(r.right)}, rotated ? rotation : 0.0f));
   const double area = std::fabs(double(r.right - r.left) * double(r.bottom - r.top));
@@ -542,7 +542,7 @@ void DrawRun(const ImageGL& image, const ImageQuad* quads, const float* quadCoor
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, modulate ? GL_MODULATE : GL_REPLACE);
   glVertexPointer(3, GL_FLOAT, 0, vertices.data());
   glTexCoordPointer(2, GL_FLOAT, 0, coords.data());
-  glDrawArrays(points ? GL_POINTS : GL_TRIANGLES, 0, count * int(corners));
+  DrawArraysInBoxes(points ? GL_POINTS : GL_TRIANGLES, 0, count * int(corners));
   imageDrawCOUNTS.draws++;
   imageDrawCOUNTS.quads += UInt32(count);
   for (int i = 0; i < count; ++i) {

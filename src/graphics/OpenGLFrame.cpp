@@ -268,6 +268,19 @@ void OpenGLEndDraw() {
 
 UInt32 FramesShown() { return framesShown; }
 
+const std::vector<ScissorBox>* drawInBOXES = nullptr;
+
+void DrawArraysInBoxes(UInt32 mode, SInt32 first, SInt32 count) {
+  if (!drawInBOXES) {
+    glDrawArrays(mode, first, count);
+    return;
+  }
+  for (const ScissorBox& b : *drawInBOXES) {
+    glScissor(b.x, b.y, b.width, b.height);
+    glDrawArrays(mode, first, count);
+  }
+}
+
 void VisualFXGL(Rect* r) {
   APPL.OpenGLFX();
   if (glFADER.Bright() == 255) return;

@@ -34,6 +34,16 @@ struct ScissorBox {
 };
 ScissorBox PortScissorBox(const Rect& r, const Rect& port, const Rect& wind);
 
+// While set, each draw of the images, the colour boxes and the window copy
+// is made once inside each of these boxes in turn (the scissor set to it),
+// its state set up once for all: drawing a picture in many boxes costs the
+// software renderer one change of texture a draw instead of one a draw and
+// a box. The boxes must not overlap (a pixel in two would be drawn twice);
+// the scissor is left on the last one. None: nothing is drawn.
+extern const std::vector<ScissorBox>* drawInBOXES;
+// glDrawArrays, once inside each box of drawInBOXES while it is set.
+void DrawArraysInBoxes(UInt32 mode, SInt32 first, SInt32 count);
+
 // Begins a frame whose logical size is the port's bounds.
 void OpenGLBeginDraw(GrafPtr port);
 void OpenGLEndDraw();

@@ -59,19 +59,44 @@ std::vector<ScissorBox> BoxesOfKind(const std::vector<UInt8>& kinds, int columns
   return done;
 }
 
-void DrawImageInBoxes(ImageGL* image, const Rect* destination, const std::vector<ScissorBox>& boxes,
-                      const ScissorBox& area) {
+namespace {
+
+template <typename R>
+void DrawInBoxes(ImageGL* image, const R* destination, const std::vector<ScissorBox>& boxes, const ScissorBox& area) {
+  if (boxes.empty()) {
+    glScissor(area.x, area.y, area.width, area.height);
+    return;
+  }
   const double s = PortScale();
-  for (const ScissorBox& b : boxes) {
-    glScissor(b.x, b.y, b.width, b.height);
-    const ImageDrawCounts before = imageDrawCOUNTS;
-    image->Draw(destination);
-    const double shown = double(b.width) * b.height / (s * s);
+  double shown = 0;
+  for (const ScissorBox& b : boxes) shown += double(b.width) * b.height / (s * s);
+  const ImageDrawCounts before = imageDrawCOUNTS;
+  // The image's state set up once, the quad drawn in each box.
+  const std::vector<ScissorBox>* outer = drawInBOXES;
+  drawInBOXES = &boxes;
+  image->Draw(destination);
+  drawInBOXES = outer;
+  // Counted as a draw a box, of the boxes' area (an image with no texture
+  // draws nothing).
+  if (imageDrawCOUNTS.draws != before.draws) {
     const bool blended = imageDrawCOUNTS.blended != before.blended;
+    imageDrawCOUNTS.draws = before.draws + UInt32(boxes.size());
     imageDrawCOUNTS.filled = before.filled + shown;
     imageDrawCOUNTS.blended = before.blended + (blended ? shown : 0.0);
   }
   glScissor(area.x, area.y, area.width, area.height);
+}
+
+}  // namespace
+
+void DrawImageInBoxes(ImageGL* image, const Rect* destination, const std::vector<ScissorBox>& boxes,
+                      const ScissorBox& area) {
+  DrawInBoxes(image, destination, boxes, area);
+}
+
+void DrawImageInBoxes(ImageGL* image, const RectF* destination, const std::vector<ScissorBox>& boxes,
+                      const ScissorBox& area) {
+  DrawInBoxes(image, destination, boxes, area);
 }
 
 namespace {
@@ -253,7 +278,7 @@ void WindowPixelProjection::DrawTriangles(const std::vector<GLfloat>& vertices) 
       TellStray(drawn);
   }
   glVertexPointer(3, GL_FLOAT, 0, vertices.data());
-  glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertices.size() / 3));
+  DrawArraysInBoxes(GL_TRIANGLES, 0, GLsizei(vertices.size() / 3));
 }
 
 namespace {
@@ -359,6 +384,9 @@ void TiledImage::Sort(ImageGL* image, const Rect& destination) {
   JoinSeenThroughGaps(&tiles, columns, rows, 2);
   covered = BoxesOfKind(tiles, columns, rows, tile, area, kPixelCovered);
   seenThrough = BoxesOfKind(tiles, columns, rows, tile, area, kPixelSeenThrough);
+  std::vector<UInt8> rest(tiles.size());
+  for (size_t t = 0; t < tiles.size(); ++t) rest[t] = tiles[t] == kPixelCovered ? kPixelLeft : kPixelSeenThrough;
+  uncovered = BoxesOfKind(rest, columns, rows, tile, area, kPixelSeenThrough);
   bool whole[2];
   coveredParts = PortRectsOfBoxes(covered, &whole[0]);
   seenThroughParts = PortRectsOfBoxes(seenThrough, &whole[1]);
@@ -367,7 +395,7 @@ void TiledImage::Sort(ImageGL* image, const Rect& destination) {
   sorted = true;
 }
 
-void TiledImage::Draw(ImageGL* image, const Rect& destination) const {
+void TiledImage::Draw(ImageGL* image, const Rect& destination, bool coveredToo) const {
   if (!Sorted(*image, destination)) {
     image->Draw(&destination);
     return;
@@ -376,10 +404,13 @@ void TiledImage::Draw(ImageGL* image, const Rect& destination) const {
                     float(destination.right)};
   // In one draw a kind where the tiles are whole port pixels and the image
   // lays a texel on each, else a draw a box.
-  const UInt8 hadAlpha = image->hasAlpha;
-  image->hasAlpha = 0;
-  if (!partsWhole || !DrawImageParts(image, whole, coveredParts)) DrawImageInBoxes(image, &destination, covered, area);
-  image->hasAlpha = hadAlpha;
+  if (coveredToo) {
+    const UInt8 hadAlpha = image->hasAlpha;
+    image->hasAlpha = 0;
+    if (!partsWhole || !DrawImageParts(image, whole, coveredParts))
+      DrawImageInBoxes(image, &destination, covered, area);
+    image->hasAlpha = hadAlpha;
+  }
   if (!partsWhole || !DrawImageParts(image, whole, seenThroughParts))
     DrawImageInBoxes(image, &destination, seenThrough, area);
 }

@@ -21,10 +21,12 @@ class ImageGL;
 std::vector<ScissorBox> BoxesOfKind(const std::vector<UInt8>& kinds, int columns, int rows, int tile,
                                     const ScissorBox& area, UInt8 kind);
 
-// Draws the image into the port rectangle only inside each box in turn (one
-// draw a box), and counts in imageDrawCOUNTS the area of the boxes (port
+// Draws the image into the port rectangle only inside each box in turn (its
+// state set up once, a draw a box: drawInBOXES), and counts in imageDrawCOUNTS the area of the boxes (port
 // pixels) instead of the whole rectangle's. The scissor is left on `area`.
 void DrawImageInBoxes(ImageGL* image, const Rect* destination, const std::vector<ScissorBox>& boxes,
+                      const ScissorBox& area);
+void DrawImageInBoxes(ImageGL* image, const RectF* destination, const std::vector<ScissorBox>& boxes,
                       const ScissorBox& area);
 // Window pixels that a port rectangle's quad can reach: every pixel whose
 // centre lies inside it, and one more all round for the rounding of its
@@ -123,8 +125,15 @@ class TiledImage {
   bool Sorted(const ImageGL& image, const Rect& destination) const;
   // Sorts the tiles; the frame's scissor box must be black, and is left so.
   void Sort(ImageGL* image, const Rect& destination);
-  // The image in its tiles, or whole when they do not fit.
-  void Draw(ImageGL* image, const Rect& destination) const;
+  // The image in its tiles, or whole when they do not fit; with `coveredToo`
+  // false, only the tiles it lets show through (those it covers standing
+  // from an earlier frame).
+  void Draw(ImageGL* image, const Rect& destination, bool coveredToo = true) const;
+  // While the tiles fit: the boxes the image covers, those it does not (all
+  // the rest of the frame's scissor box), and that scissor box.
+  const std::vector<ScissorBox>& Covered() const { return covered; }
+  const std::vector<ScissorBox>& Uncovered() const { return uncovered; }
+  const ScissorBox& Area() const { return area; }
   void Forget() { sorted = false; }
   // While the tiles fit: whether what is drawn in a port rectangle before
   // the image is hidden by it, the rectangle lying wholly inside one box of
@@ -144,7 +153,7 @@ class TiledImage {
   bool sorted = false;
   DrawState state{};
   ScissorBox area{0, 0, 0, 0};
-  std::vector<ScissorBox> covered, seenThrough;
+  std::vector<ScissorBox> covered, seenThrough, uncovered;
   // The same boxes as port rectangles, when all fall on whole port pixels.
   bool partsWhole = false;
   std::vector<Rect> coveredParts, seenThroughParts;

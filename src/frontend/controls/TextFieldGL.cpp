@@ -30,9 +30,28 @@ const float kSelectionRed = 0.2f, kSelectionGreen = 0.4f, kSelectionBlue = 0.85f
 
 float TextSize() { return mainGUI.textFieldTextSize * mainGUI.textScale; }
 
+// A field measures its text and the text before its caret at every draw:
+// the last two widths are kept for the same text, face, size and measure.
 int Measure(const std::string& s) {
   if (s.empty()) return 0;
-  return std::max(0, textFieldMeasure(s.c_str(), mainGUI.textFieldFont, TextSize()));
+  struct Measured {
+    std::string text;
+    FT_Face face = nullptr;
+    float size = 0.0f;
+    int (*measure)(const char*, FT_Face, float) = nullptr;
+    int width = 0;
+  };
+  static Measured kept[2];
+  static int older = 0;
+  const float size = TextSize();
+  for (const Measured& m : kept)
+    if (m.measure == textFieldMeasure && m.face == mainGUI.textFieldFont && m.size == size && m.text == s)
+      return m.width;
+  Measured& m = kept[older];
+  older = 1 - older;
+  m = Measured{s, mainGUI.textFieldFont, size, textFieldMeasure,
+               std::max(0, textFieldMeasure(s.c_str(), mainGUI.textFieldFont, size))};
+  return m.width;
 }
 
 void TintSkin(ImageGL* skin, const RGBColorF* tint, float alpha) {

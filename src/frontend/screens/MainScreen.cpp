@@ -885,17 +885,31 @@ void MainScreen::DrawChanges(const std::vector<bool>& rocks, bool turned, const 
     if (fieldsAgain)
       for (size_t t = 0; t < changed.size(); ++t) changed[t] = changed[t] || fieldsTiles[t];
   }
+  // Under one panel, where what it draws covers every pixel nothing beneath
+  // shows: there only its parts are drawn again.
+  std::vector<bool> covered(changed.size(), false);
+  if (hiding && panels.size() == 1)
+    for (size_t t = 0; t < changed.size(); ++t) {
+      covered[t] = changed[t] && still.hiddenTiles[t];
+      changed[t] = changed[t] && !still.hiddenTiles[t];
+    }
   ++still.framesKept;
   if (turned) ++still.turnsKept;
   const int tile = Still::kTile;
-  auto boxes = [&](const std::vector<UInt8>& kinds, UInt8 kind) {
-    return BoxesOfKind(OfKindWhereMarked(kinds, kind, changed), still.columns, still.rows, tile, still.area, kind);
+  auto boxes = [&](const std::vector<UInt8>& kinds, UInt8 kind, const std::vector<bool>& marked = {}) {
+    return BoxesOfKind(OfKindWhereMarked(kinds, kind, marked.empty() ? changed : marked), still.columns, still.rows,
+                       tile, still.area, kind);
   };
-  const std::vector<ScissorBox> changedBoxes =
-      boxes(std::vector<UInt8>(changed.size(), Still::kCovered), Still::kCovered);
+  const std::vector<UInt8> allTiles(changed.size(), Still::kCovered);
+  const std::vector<ScissorBox> changedBoxes = boxes(allTiles, Still::kCovered);
+  const std::vector<ScissorBox> coveredBoxes = boxes(allTiles, Still::kCovered, covered);
+  const ScissorBox fieldsBox = ReachOf(parts.fieldsArea);
   if (changedBoxes.empty()) {
-    // The panels stand as they were; they are the menu's to draw all the same.
-    if (!panels.empty()) DrawPanelsInBoxes(panels, {}, ScissorBox{0, 0, 0, 0}, nullptr);
+    // The panels stand as they were but where they cover; they are the
+    // menu's to draw all the same.
+    if (!panels.empty())
+      DrawPanelsInBoxes(panels, {}, coveredBoxes, ReachOf(parts.partsArea), fieldsAgain ? &fieldsBox : nullptr);
+    glScissor(still.area.x, still.area.y, still.area.width, still.area.height);
     return;
   }
   DrawImageInBoxes(&nebula, &nebulaRect, boxes(still.underTiles, Still::kSeenThrough), still.area);
@@ -932,8 +946,7 @@ void MainScreen::DrawChanges(const std::vector<bool>& rocks, bool turned, const 
     glScissor(still.area.x, still.area.y, still.area.width, still.area.height);
   }
   if (panels.empty()) return;
-  const ScissorBox fieldsBox = ReachOf(parts.fieldsArea);
-  DrawPanelsInBoxes(panels, changedBoxes, ReachOf(parts.partsArea), fieldsAgain ? &fieldsBox : nullptr);
+  DrawPanelsInBoxes(panels, changedBoxes, coveredBoxes, ReachOf(parts.partsArea), fieldsAgain ? &fieldsBox : nullptr);
   glScissor(still.area.x, still.area.y, still.area.width, still.area.height);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "frontend/ApplicationHooks.h"
@@ -18,6 +19,7 @@
 #include "game/GameServices.h"
 #include "graphics/GameWindow.h"
 #include "graphics/ImageBuffer.h"
+#include "graphics/OpenGLFrame.h"
 #include "graphics/WindowPieces.h"
 #include "platform/EventPlatform.h"
 #include "platform/KeyCodes.h"
@@ -422,7 +424,8 @@ PanelParts PanelPartsOf(const std::vector<ScreenGL*>& panels) {
 }
 
 void DrawPanelsInBoxes(const std::vector<ScreenGL*>& panels, const std::vector<ScissorBox>& boxes,
-                       const ScissorBox& partsReach, const ScissorBox* fieldsBox) {
+                       const std::vector<ScissorBox>& coveredBoxes, const ScissorBox& partsReach,
+                       const ScissorBox* fieldsBox) {
   auto meet = [&partsReach](const ScissorBox& b) {
     return b.x < partsReach.x + partsReach.width && partsReach.x < b.x + b.width &&
            b.y < partsReach.y + partsReach.height && partsReach.y < b.y + b.height;
@@ -431,12 +434,20 @@ void DrawPanelsInBoxes(const std::vector<ScreenGL*>& panels, const std::vector<S
   // The darkening in all the boxes at once, untextured: the same pixels.
   std::vector<ColourBox> darkening;
   for (const ScissorBox& b : boxes) darkening.push_back(ColourBox{b, PackRGBA(0, 0, 0, kDarkeningOpacity)});
+  // The parts where the boxes meet them, each part drawn in all those boxes
+  // before the next (the boxes do not overlap: each pixel sees the parts
+  // in their order).
+  std::vector<ScissorBox> meeting;
+  std::copy_if(boxes.begin(), boxes.end(), std::back_inserter(meeting), meet);
+  std::vector<ScissorBox> firstMeeting = meeting;
+  std::copy_if(coveredBoxes.begin(), coveredBoxes.end(), std::back_inserter(firstMeeting), meet);
   for (ScreenGL* s : panels) {
     DrawColourBoxes(darkening);
-    for (const ScissorBox& b : boxes) {
-      if (!meet(b)) continue;
-      glScissor(b.x, b.y, b.width, b.height);
+    const std::vector<ScissorBox>& in = s == panels.front() ? firstMeeting : meeting;
+    if (!in.empty()) {
+      drawInBOXES = &in;
       DrawPartsOf(s);
+      drawInBOXES = nullptr;
     }
     if (!fieldsBox) continue;
     glScissor(fieldsBox->x, fieldsBox->y, fieldsBox->width, fieldsBox->height);

@@ -128,8 +128,12 @@ PanelParts PanelPartsOf(const std::vector<ScreenGL*>& panels);
 // Each panel in turn: inside each box its darkening, and its parts inside
 // those of the boxes that meet `partsReach` (the window pixels they can
 // reach), then its field inside `fieldsBox` when given (which must have
-// been drawn again whole). The scissor is left as the last of these set it.
+// been drawn again whole). The first panel's parts are also drawn inside
+// `coveredBoxes`, where nothing was drawn under them: boxes where what the
+// panels draw covers every pixel, with no darkening. The scissor is left as
+// the last of these set it.
 void DrawPanelsInBoxes(const std::vector<ScreenGL*>& panels, const std::vector<ScissorBox>& boxes,
-                       const ScissorBox& partsReach, const ScissorBox* fieldsBox);
+                       const std::vector<ScissorBox>& coveredBoxes, const ScissorBox& partsReach,
+                       const ScissorBox* fieldsBox);
 // The panels drawn whole, as their own Draw draws them.
 void DrawPanelsWhole(const std::vector<ScreenGL*>& panels);

@@ -1,5 +1,10 @@
 #include "frontend/screens/TitleScreen.h"
 
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <vector>
+
 #include "foundation/Random.h"
 #include "frontend/GameDrawing.h"
 #include "frontend/MainLoop.h"
@@ -90,18 +95,63 @@ void TitleScreen::Draw() {
   // Sorting the title's tiles needs the black the frame starts with; the
   // draws being recorded are those of the whole picture.
   const bool tiled = !imageDrawRecorder;
-  if (tiled && FirstInTheFrame(this) && !titleTiles.Sorted(title, mainRECT)) titleTiles.Sort(&title, mainRECT);
-  background.Draw(&backgroundRect);
-  // No star is drawn where the title's opaque tiles will cover it.
-  DrawStars(tiled && titleTiles.Sorted(title, mainRECT) ? &titleTiles : nullptr);
-  if (tiled)
-    titleTiles.Draw(&title, mainRECT);
+  const bool first = tiled && FirstInTheFrame(this);
+  // Over the last frame's picture the title's opaque tiles stand as they
+  // were drawn: everything else is drawn again, as the background scrolls.
+  bool keep = false;
+  if (first) {
+    const bool onLast = TakeLastPicture();
+    const bool wasSorted = titleTiles.Sorted(title, mainRECT);
+    keep = onLast && wasSorted && coveredStand;
+    if (onLast && !keep) glClear(GL_COLOR_BUFFER_BIT);
+    if (keep) ++framesKept;
+    if (!wasSorted) titleTiles.Sort(&title, mainRECT);
+  }
+  const bool sorted = tiled && titleTiles.Sorted(title, mainRECT);
+  // No background is drawn where the title's opaque tiles cover it.
+  if (sorted)
+    DrawImageInBoxes(&background, &backgroundRect, titleTiles.Uncovered(), titleTiles.Area());
   else
+    background.Draw(&backgroundRect);
+  // No star is drawn where those tiles hide it; where one reaches into them,
+  // they are drawn there again over it, as where anything was drawn over
+  // the last picture after the title.
+  std::vector<ScissorBox> mend;
+  if (keep)
+    for (const Rect& r : DrawnOverLastPicture()) MendCovered(r, &mend);
+  DrawStars(sorted ? &titleTiles : nullptr, keep ? &mend : nullptr);
+  if (!tiled) {
     title.Draw(&mainRECT);
+    return;
+  }
+  titleTiles.Draw(&title, mainRECT, !keep);
+  if (!mend.empty()) {
+    const UInt8 hadAlpha = title.hasAlpha;
+    title.hasAlpha = 0;
+    // In one draw where the boxes are whole port pixels and the title lays
+    // a texel on each, else a draw a box.
+    bool whole = false;
+    const std::vector<Rect> parts = PortRectsOfBoxes(mend, &whole);
+    const RectF all{float(mainRECT.top), float(mainRECT.left), float(mainRECT.bottom), float(mainRECT.right)};
+    if (!whole || !DrawImageParts(&title, all, parts)) DrawImageInBoxes(&title, &mainRECT, mend, titleTiles.Area());
+    title.hasAlpha = hadAlpha;
+  }
+  coveredStand = first && sorted;
+  // With nothing in front of it, the next frame can start from this picture.
+  if (coveredStand && IsFront() && !IsSuspended()) KeepPictureForNextFrame();
+}
+
+void TitleScreen::MendCovered(const Rect& r, std::vector<ScissorBox>* mend) const {
+  const ScissorBox reach = ReachOf(r);
+  for (const ScissorBox& c : titleTiles.Covered()) {
+    const SInt32 left = std::max(reach.x, c.x), right = std::min(reach.x + reach.width, c.x + c.width);
+    const SInt32 bottom = std::max(reach.y, c.y), top = std::min(reach.y + reach.height, c.y + c.height);
+    if (left < right && bottom < top) mend->push_back(ScissorBox{left, bottom, right - left, top - bottom});
+  }
 }
 
 // Slower, farther stars are brighter at the same phase.
-void TitleScreen::DrawStars(const TiledImage* over) const {
+void TitleScreen::DrawStars(const TiledImage* over, std::vector<ScissorBox>* mend) const {
   const int side = int(starIMAGE.Width());
   // All the stars in one batch: one bind, one draw.
   static ImageQuad quads[kTitleStars];
@@ -112,12 +162,14 @@ void TitleScreen::DrawStars(const TiledImage* over) const {
     SetRect2(&r, int(star.x), int(star.y), side, side);
     if (over && over->Hides(r)) continue;
     quads[n++] = ImageQuad{RectF{float(r.top), float(r.left), float(r.bottom), float(r.right)}, b, b, b, 1.0f};
+    if (mend && over == &titleTiles) MendCovered(r, mend);
   }
   DrawImageQuads(&starIMAGE, quads, n);
 }
 
 void TitleScreen::Dispose() {
   titleTiles.Forget();
+  coveredStand = false;
   title.Dispose();
   background.Dispose();
   DisposeMusic(&music);

@@ -8,6 +8,8 @@
 // OpenTitleScreen.
 #pragma once
 
+#include <vector>
+
 #include "foundation/Colors.h"
 #include "frontend/screens/ScreenGL.h"
 #include "graphics/ImageGL.h"
@@ -25,6 +27,10 @@ class TitleScreen final : public ScreenGL {
   RectF backgroundRect{};
   // The title picture is mostly clear: it is drawn only where it shows.
   TiledImage titleTiles;
+  // The last frame drew the title's opaque tiles from the tiles as sorted.
+  bool coveredStand = false;
+  // Frames drawn over the last one, the opaque tiles left standing.
+  UInt32 framesKept = 0;
 
   void Open();
   // Each star one step brighter or dimmer, once an animation tick.
@@ -33,8 +39,11 @@ class TitleScreen final : public ScreenGL {
   void Drift();
   void Process() override;
   void Draw() override;
-  // The stars in one draw, but those `over` hides when it is given.
-  void DrawStars(const TiledImage* over) const;
+  // The stars in one draw, but those `over` hides when it is given; with
+  // `mend`, the parts of `over`'s covered boxes the stars drawn reach.
+  void DrawStars(const TiledImage* over, std::vector<ScissorBox>* mend = nullptr) const;
+  // Adds the parts of the title's covered boxes a port rectangle reaches.
+  void MendCovered(const Rect& r, std::vector<ScissorBox>* mend) const;
   const char* TraceName() const override { return "title"; }
   bool TakesInput() const override { return !leaving; }
   void Dispose();

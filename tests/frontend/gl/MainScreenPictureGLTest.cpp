@@ -22,7 +22,7 @@
 #include "frontend/Scores.h"
 #include "frontend/controls/KeyEditor.h"
 #include "frontend/controls/SliderGL.h"
-#include "frontend/gl/AllArt.h"
+#include "frontend/gl/ArtWindowFixture.h"
 #include "frontend/gl/PictureSizes.h"
 #include "frontend/screens/MainScreen.h"
 #include "frontend/screens/PanelScreens.h"
@@ -74,16 +74,14 @@ void DrawColourBoxOver(int step) {
   DrawColourBoxes({ColourBox{ScissorBox{40 + 31 * step, 30 + 17 * step, 45, 25}, PackRGBA(90, 20, 60, 160)}});
 }
 
-class MainScreenPictureGL : public GLWindowTest, public ::testing::WithParamInterface<PictureSize> {
+class MainScreenPictureGL : public ArtWindowTest, public ::testing::WithParamInterface<PictureSize> {
  protected:
   void SetUp() override {
-    SetBundlePathForTesting(std::getenv("HALVANE_BUNDLE"));
-    if (!OpenWindow(GetParam().width, GetParam().height)) return;
-    testing::internal::CaptureStderr();
-    LoadAllArt();
-    gamePLAY = 0;
-    mainSCREEN.Open();
-    testing::internal::GetCapturedStderr();
+    if (!OpenWithArt(GetParam(), [] {
+          gamePLAY = 0;
+          mainSCREEN.Open();
+        }))
+      return;
     glFADER.SetBright(255);
   }
   void TearDown() override {
@@ -91,8 +89,7 @@ class MainScreenPictureGL : public GLWindowTest, public ::testing::WithParamInte
       if (s->IsOpen()) s->Close();
     if (mainSCREEN.IsOpen()) mainSCREEN.Close();
     imageDrawRecorder = nullptr;
-    SetBundlePathForTesting(nullptr);
-    GLWindowTest::TearDown();
+    ArtWindowTest::TearDown();
   }
 
   // The window's colour bytes after a frame of the menu, with the dark page

@@ -15,7 +15,7 @@
 #include "frontend/GameDrawing.h"
 #include "frontend/MainLoop.h"
 #include "frontend/controls/SliderGL.h"
-#include "frontend/gl/AllArt.h"
+#include "frontend/gl/ArtWindowFixture.h"
 #include "frontend/gl/PictureSizes.h"
 #include "frontend/screens/PanelScreens.h"
 #include "frontend/screens/PauseScreen.h"
@@ -29,19 +29,17 @@
 
 namespace {
 
-class PausePictureGL : public GLWindowTest, public ::testing::WithParamInterface<PictureSize> {
+class PausePictureGL : public ArtWindowTest, public ::testing::WithParamInterface<PictureSize> {
  protected:
   void SetUp() override {
-    SetBundlePathForTesting(std::getenv("HALVANE_BUNDLE"));
-    if (!OpenWindow(GetParam().width, GetParam().height)) return;
-    testing::internal::CaptureStderr();
-    LoadAllArt();
-    glFADER.SetBright(255);
-    StartGame();
-    // What a pause before this one left is forgotten once the game runs.
-    PausedPictureShown();
-    PauseGame();
-    testing::internal::GetCapturedStderr();
+    if (!OpenWithArt(GetParam(), [] {
+          glFADER.SetBright(255);
+          StartGame();
+          // What a pause before this one left is forgotten once the game runs.
+          PausedPictureShown();
+          PauseGame();
+        }))
+      return;
     drawBefore_ = drawFrameProc;
     drawFrameProc = DrawEverything;
   }
@@ -51,8 +49,7 @@ class PausePictureGL : public GLWindowTest, public ::testing::WithParamInterface
       if (s->IsOpen()) s->Close();
     gamePLAY = gamePAUSE = 0;
     mainCURS.Hide();
-    SetBundlePathForTesting(nullptr);
-    GLWindowTest::TearDown();
+    ArtWindowTest::TearDown();
   }
 
   // Frames shown by `frames` frames of the main loop.

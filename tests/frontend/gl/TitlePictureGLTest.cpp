@@ -5,15 +5,17 @@
 // from the window, byte for byte in colour).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "foundation/Paths.h"
 #include "foundation/Random.h"
 #include "frontend/GameDrawing.h"
 #include "frontend/Resources.h"
-#include "frontend/gl/AllArt.h"
+#include "frontend/gl/ArtWindowFixture.h"
 #include "frontend/gl/PictureSizes.h"
 #include "frontend/screens/TitleScreen.h"
 #include "game/GameObjects.h"
@@ -23,17 +25,15 @@
 
 namespace {
 
-class TitlePictureGL : public GLWindowTest, public ::testing::WithParamInterface<PictureSize> {
+class TitlePictureGL : public ArtWindowTest, public ::testing::WithParamInterface<PictureSize> {
  protected:
   void SetUp() override {
-    SetBundlePathForTesting(std::getenv("HALVANE_BUNDLE"));
-    if (!OpenWindow(GetParam().width, GetParam().height)) return;
-    testing::internal::CaptureStderr();
-    LoadAllArt();
-    gamePLAY = 0;
-    randomSEED = 5;
-    titleSCREEN.Open();
-    testing::internal::GetCapturedStderr();
+    if (!OpenWithArt(GetParam(), [] {
+          gamePLAY = 0;
+          randomSEED = 5;
+          titleSCREEN.Open();
+        }))
+      return;
     glFADER.SetBright(255);
   }
   void TearDown() override {
@@ -41,8 +41,7 @@ class TitlePictureGL : public GLWindowTest, public ::testing::WithParamInterface
       titleSCREEN.Dispose();
       titleSCREEN.Close();
     }
-    SetBundlePathForTesting(nullptr);
-    GLWindowTest::TearDown();
+    ArtWindowTest::TearDown();
   }
 
   std::vector<UInt8> Frame() {
@@ -81,10 +80,11 @@ TEST_P(TitlePictureGL, DrawnInTilesThePictureIsTheSameAsDrawnWhole) {
     const std::vector<UInt8> tiled = Frame();
     EXPECT_EQ(DifferingPixels(whole, tiled), 0) << "frame " << frame;
     EXPECT_TRUE(titleSCREEN.titleTiles.Sorted(titleSCREEN.title, mainRECT));
-    // Where a window pixel is a port pixel, the tiles of a kind are one draw:
-    // the background, the stars, the covered tiles, the seen-through ones.
+    // Where a window pixel is a port pixel, the title's tiles of a kind are
+    // one draw (the covered tiles, the seen-through ones), and so are the
+    // stars; the background is a draw a box the covered tiles leave.
     if (GetParam().width == 640 && frame > 0) {
-      EXPECT_EQ(imageDrawCOUNTS.draws, 4u) << "frame " << frame;
+      EXPECT_EQ(imageDrawCOUNTS.draws, 3u + titleSCREEN.titleTiles.Uncovered().size()) << "frame " << frame;
     }
     if (frame % 3 == 0) titleSCREEN.Twinkle();
     titleSCREEN.Drift();
@@ -95,6 +95,49 @@ TEST_P(TitlePictureGL, DrawnInTilesThePictureIsTheSameAsDrawnWhole) {
   const std::vector<UInt8> none = Frame();
   titleSCREEN.title.texture = title;
   EXPECT_GT(DifferingPixels(DrawnWhole(), none), int(none.size() / 4 / 20));
+}
+
+// Frames drawn one over the other leave the title's opaque tiles standing
+// and draw the rest again: each is the very frame drawn whole with the
+// background, the stars and the title as they were, the tiles a star
+// reaches into and those something else drew over included.
+TEST_P(TitlePictureGL, KeptFramesAreTheSameAsDrawnWhole) {
+  if (!mainWIND) return;
+  struct Shown {
+    std::vector<SparkF> stars;
+    RectF background;
+    std::vector<UInt8> picture;
+  };
+  std::vector<Shown> shown;
+  titleSCREEN.framesKept = 0;
+  for (int frame = 0; frame < 12; ++frame) {
+    Shown s{std::vector<SparkF>(std::begin(titleSTAR), std::end(titleSTAR)), titleSCREEN.backgroundRect, {}};
+    OpenGLBeginDraw(GamePort());
+    titleSCREEN.Draw();
+    if (frame == 5) {
+      // Drawn over the whole picture after the title: the next frame draws
+      // the covered tiles again.
+      s.picture = FinishFrameAndReadWindow();
+      OpenGLBeginDraw(GamePort());
+      titleSCREEN.Draw();
+      Rect all = mainRECT;
+      pixelIMAGE.SetBright(1.0f);
+      pixelIMAGE.alpha = 1.0f;
+      pixelIMAGE.Draw(&all);
+      FinishFrameAndReadWindow();
+    } else {
+      s.picture = FinishFrameAndReadWindow();
+    }
+    shown.push_back(s);
+    if (frame % 3 == 0) titleSCREEN.Twinkle();
+    titleSCREEN.Drift();
+  }
+  EXPECT_GE(titleSCREEN.framesKept, 10u);
+  for (size_t f = 0; f < shown.size(); ++f) {
+    std::copy(shown[f].stars.begin(), shown[f].stars.end(), titleSTAR);
+    titleSCREEN.backgroundRect = shown[f].background;
+    EXPECT_EQ(DifferingPixels(DrawnWhole(), shown[f].picture), 0) << "frame " << f;
+  }
 }
 
 // Stars the title's opaque tiles are said to hide, drawn at full brightness

@@ -3,6 +3,7 @@
 // colour is.
 #include <gtest/gtest-spi.h>
 
+#include <functional>
 #include <vector>
 
 #include "GLWindowFixture.h"
@@ -187,6 +188,60 @@ TEST_F(WindowCopies, AColourBoxBlendsAsAnImageOfItsColourAndOpacity) {
   DrawColourBoxes({ColourBox{box, PackRGBA(4, 7, 26, 120)}});
   EXPECT_EQ(DifferingPixels(drawn, FinishFrameAndReadWindow()), 64 * 64);
   image.Dispose();
+}
+
+// Each draw made while boxes are given for it (an image, a run of its
+// quads, colour boxes, the window copy) shows inside each box exactly as
+// drawn whole, and changes nothing outside them; with no box it draws
+// nothing.
+TEST_F(WindowCopies, DrawnInBoxesEachDrawShowsInsideThemOnly) {
+  if (!BeginGradient()) return;
+  WindowCopy copy;
+  copy.Take({ScissorBox{0, 0, 640, 480}});
+  const std::vector<UInt8> gradient = FinishFrameAndReadWindow();
+  ImageGL image;
+  const Rect source{0, 0, 480, 640};
+  image.Update(gradient.data(), 640 * 4, 32, &source);
+  image.hasAlpha = 1;
+  image.alpha = 0.7f;
+  Rect place;
+  SetRect2(&place, 20, 30, 500, 400);
+  const ImageQuad quads[] = {{RectF{40, 10, 200, 300}, 1.0f, 0.5f, 1.0f, 1.0f},
+                             {RectF{250, 320, 470, 630}, 0.3f, 1.0f, 1.0f, 0.8f}};
+  struct Case {
+    const char* what;
+    std::function<void()> draw;
+  };
+  const Case cases[] = {
+      {"an image", [&] { image.Draw(&place); }},
+      {"a run of quads", [&] { DrawImageQuads(&image, quads, 2); }},
+      {"colour boxes",
+       [] {
+         DrawColourBoxes({ColourBox{ScissorBox{5, 5, 600, 400}, PackRGBA(60, 30, 90, 200)}});
+       }},
+      {"the window copy", [&] { copy.Draw(); }},
+  };
+  // Across a corner of the window, in its middle, and a thin strip.
+  static const std::vector<ScissorBox> boxes = {{0, 0, 40, 30}, {200, 150, 120, 90}, {400, 10, 3, 460}};
+  static const std::vector<ScissorBox> none;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OpenGLBeginDraw(GamePort());
+    c.draw();
+    const std::vector<UInt8> whole = FinishFrameAndReadWindow();
+    OpenGLBeginDraw(GamePort());
+    drawInBOXES = &boxes;
+    c.draw();
+    drawInBOXES = nullptr;
+    EXPECT_EQ(WrongPixels(FinishFrameAndReadWindow(), whole, [](int x, int y) { return Inside(x, y, boxes); }), 0);
+    OpenGLBeginDraw(GamePort());
+    drawInBOXES = &none;
+    c.draw();
+    drawInBOXES = nullptr;
+    EXPECT_EQ(WrongPixels(FinishFrameAndReadWindow(), whole, [](int, int) { return false; }), 0);
+  }
+  image.Dispose();
+  copy.Forget();
 }
 
 // Tiles of one colour are joined into boxes as BoxesOfKind joins them;
