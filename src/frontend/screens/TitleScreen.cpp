@@ -124,7 +124,15 @@ void TitleScreen::Draw() {
     title.Draw(&mainRECT);
     return;
   }
+  // The tiles the title lets show through are mostly clear texels: those
+  // are passed over rather than blended. A premultiplied texel of no
+  // opacity has no colour either, so blending it changes no pixel, and the
+  // software renderer then skips reading and writing the pixels it covers.
+  glEnable(GL_ALPHA_TEST);
+  glAlphaFunc(GL_GREATER, 0.0f);
   titleTiles.Draw(&title, mainRECT, !keep);
+  glAlphaFunc(GL_ALWAYS, 0.0f);
+  glDisable(GL_ALPHA_TEST);
   if (!mend.empty()) {
     const UInt8 hadAlpha = title.hasAlpha;
     title.hasAlpha = 0;
