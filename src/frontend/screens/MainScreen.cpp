@@ -617,6 +617,19 @@ void MainScreen::DrawWhole() {
   for (int i = 0; i < kStillLayers; ++i) DrawStillLayer(i);
 }
 
+void MainScreen::DrawWholeWithPanels() {
+  const std::vector<ScreenGL*> panels = PanelsOver(this);
+  if (panels.empty()) {
+    DrawWhole();
+    return;
+  }
+  {
+    const ScaledColours beneath(BeneathPanelsScale());
+    DrawWhole();
+  }
+  DrawPanelsWhole(panels);
+}
+
 void MainScreen::ForgetStill() {
   still.copy.Forget();
   still.sorted = false;
@@ -712,8 +725,11 @@ void MainScreen::DrawStill(bool onLast) {
   // Panels over the menu are drawn by it, over what it draws.
   const std::vector<ScreenGL*> panels = PanelsOver(this);
   const PanelParts parts = panels.empty() ? PanelParts{} : PanelPartsOf(panels);
+  // Beneath panels, the first one's darkening is in the menu's colours (the
+  // panels leave it out): it then costs nothing where the menu draws again.
+  const ScaledColours beneath(panels.empty() ? 1.0f : BeneathPanelsScale());
   const std::vector<UInt64> states = StillLayerStates();
-  bool copyGood = still.copy.Held() || still.copiedBoxes.empty();
+  bool copyGood = (still.copy.Held() && still.copyScale == colourSCALE) || still.copiedBoxes.empty();
   for (int i = 0; i < kStillLayers && copyGood; ++i)
     if (!still.live[size_t(i)] &&
         (still.copyOf.size() != states.size() || still.copyOf[size_t(i)] != states[size_t(i)]))
@@ -729,6 +745,7 @@ void MainScreen::DrawStill(bool onLast) {
     DrawWhole();
     still.copy.Take(still.copiedBoxes);
     still.copyOf = states;
+    still.copyScale = colourSCALE;
     ++still.copiesTaken;
     if (!panels.empty()) DrawPanelsWhole(panels);
   } else if (changesOnly) {
@@ -787,8 +804,7 @@ void MainScreen::CheckKeptFrame(const std::vector<UInt8>& flashesBefore, const s
   SetRockFlashes(flashesBefore);
   glScissor(area.x, area.y, area.width, area.height);
   glClear(GL_COLOR_BUFFER_BIT);
-  DrawWhole();
-  if (!panels.empty()) DrawPanelsWhole(panels);
+  DrawWholeWithPanels();
   SetRockFlashes(flashesAfter);
   const std::vector<UInt8> whole = ReadWindowPixels(ww, wh);
   std::vector<int> byLayer(kStillLayers + 1, 0);  // the last: under the layers
