@@ -17,7 +17,6 @@
 
 GLBindCache glBindCACHE;
 ImageDrawCounts imageDrawCOUNTS;
-float colourSCALE = 1.0f;
 SInt8 glRectangleTEXTURES = -1;
 
 namespace {
@@ -225,20 +224,12 @@ Rect NewTextureFromBuffer(UInt32* name, const void* pixels, SInt32 rowBytes, SIn
   return UploadTexture(name, pixels, rowBytes, depth, source, false, false);
 }
 
-namespace {
-
-// The brightening environment with the colour it gives scaled by `scale`
-// (both of its terms scaled).
-void SetScaledBrightRGBA(float r, float g, float b, float a, float scale) {
-  const GLfloat env[4] = {std::min(r, 1.0f) * scale, std::min(g, 1.0f) * scale, std::min(b, 1.0f) * scale, a};
+void SetBrightRGBA(float r, float g, float b, float a) {
+  const GLfloat env[4] = {std::min(r, 1.0f), std::min(g, 1.0f), std::min(b, 1.0f), a};
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_BLEND);
   glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, env);
-  glColor4f(std::max(r - 1.0f, 0.0f) * scale, std::max(g - 1.0f, 0.0f) * scale, std::max(b - 1.0f, 0.0f) * scale, a);
+  glColor4f(std::max(r - 1.0f, 0.0f), std::max(g - 1.0f, 0.0f), std::max(b - 1.0f, 0.0f), a);
 }
-
-}  // namespace
-
-void SetBrightRGBA(float r, float g, float b, float a) { SetScaledBrightRGBA(r, g, b, a, 1.0f); }
 
 void SetBrightRGBA(const float* rgba) {
   if (!rgba) {
@@ -414,15 +405,13 @@ bool TexelPerPixel(const ImageGL& image, const R& r) {
 
 template <typename R>
 void ImageGL::DrawQuad(const R& destination, bool bright) {
-  const float s = colourSCALE;
   if (imageDrawRecorder) {
     RectF f{float(destination.top), float(destination.left), float(destination.bottom), float(destination.right)};
-    imageDrawRecorder(ImageDraw{this, f, bright, red * s, green * s, blue * s, alpha, rotation, mirrorH, mirrorV});
+    imageDrawRecorder(ImageDraw{this, f, bright, red, green, blue, alpha, rotation, mirrorH, mirrorV});
     return;
   }
   // A NaN channel counts as tinted.
   const bool tinted = !(red == 1.0f && green == 1.0f && blue == 1.0f);
-  const bool scaled = s != 1.0f;
   const bool rotated = rotation != 0.0f;
   R r = destination;
   if (texture == 0) return;
@@ -435,18 +424,16 @@ void ImageGL::DrawQuad(const R& destination, bool bright) {
     glEnable(GL_BLEND);
     // Textures hold premultiplied colour; the brightening environment does not.
     glBlendFunc(bright ? GL_SRC_ALPHA : GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    if (!bright) glColor4f(red * alpha * s, green * alpha * s, blue * alpha * s, alpha);
-  } else if (scaled) {
-    glColor4f(s, s, s, 1.0f);
+    if (!bright) glColor4f(red * alpha, green * alpha, blue * alpha, alpha);
   }
   glBindTexture_fast(target, texture);
   SetSampling(this, target, filter == GL_LINEAR && TexelPerPixel(*this, r) ? GL_NEAREST : filter);
   // Blended with its own texels only (a colour of all ones), the texels are
   // taken as they are: multiplying by one changes none, and costs the
   // software renderer a good part of a fill.
-  const bool modulate = (blend && (!(alpha == 1.0f) || tinted)) || scaled;
+  const bool modulate = blend && (!(alpha == 1.0f) || tinted);
   if (bright && blend)
-    SetScaledBrightRGBA(red, green, blue, alpha, s);
+    SetBrightRGBA(red, green, blue, alpha);
   else
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, modulate ? GL_MODULATE : GL_REPLACE);
   if (rotated) {
@@ -522,9 +509,8 @@ void DrawRun(const ImageGL& image, const ImageQuad* quads, const float* quadCoor
     const float y[4] = {q.rect.top, q.rect.top, q.rect.bottom, q.rect.bottom};
     // Unblended quads of an opaque image are drawn blended with white.
     const bool own = blend && (image.hasAlpha || q.alpha < 1.0f || Tinted(q));
-    const float s = colourSCALE;
-    const GLfloat colour[4] = {own ? q.red * q.alpha * s : s, own ? q.green * q.alpha * s : s,
-                               own ? q.blue * q.alpha * s : s, own ? q.alpha : 1.0f};
+    const GLfloat colour[4] = {own ? q.red * q.alpha : 1.0f, own ? q.green * q.alpha : 1.0f,
+                               own ? q.blue * q.alpha : 1.0f, own ? q.alpha : 1.0f};
     if (points) {
       *v++ = (q.rect.left + q.rect.right) / 2;
       *v++ = (q.rect.top + q.rect.bottom) / 2;
@@ -544,7 +530,7 @@ void DrawRun(const ImageGL& image, const ImageQuad* quads, const float* quadCoor
     }
   }
   // A run whose colours are all ones takes its texels as they are.
-  const bool modulate = std::any_of(colours.begin(), colours.end(), [](GLfloat c) { return c != 1.0f; });
+  const bool modulate = blend && std::any_of(colours.begin(), colours.end(), [](GLfloat c) { return c != 1.0f; });
   if (blend) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -590,9 +576,9 @@ void DrawQuadRuns(ImageGL* image, const ImageQuad* quads, const float* quadCoord
   for (int i = 0; i < count; ++i) {
     const ImageQuad& q = quads[i];
     if (image->hasAlpha || q.alpha < 1.0f || Tinted(q)) {
-      current[0] = q.red * q.alpha * colourSCALE;
-      current[1] = q.green * q.alpha * colourSCALE;
-      current[2] = q.blue * q.alpha * colourSCALE;
+      current[0] = q.red * q.alpha;
+      current[1] = q.green * q.alpha;
+      current[2] = q.blue * q.alpha;
       current[3] = q.alpha;
     }
   }

@@ -42,26 +42,6 @@ bool RectangleTextures();
 // outside the image. Returns (0, 0, texture height, texture width).
 Rect NewTextureFromBuffer(UInt32* name, const void* pixels, SInt32 rowBytes, SInt16 depth, const Rect* source);
 
-// While below 1, every image draw and every box of one colour
-// (DrawColourBoxes) has its colour, not its opacity, multiplied by this:
-// what is drawn comes out as if black of opacity 1 - colourSCALE were
-// blended over it afterwards, to within a step a channel of rounding, for
-// blending over (premultiplied colour) scales what is blended and what it
-// is blended over alike. Recorded draws (imageDrawRecorder) show their
-// colour so scaled. A window copy is drawn back as it was taken.
-extern float colourSCALE;
-// Sets colourSCALE for its scope, then puts back the one before.
-class ScaledColours {
- public:
-  explicit ScaledColours(float scale) : before_(colourSCALE) { colourSCALE = scale; }
-  ~ScaledColours() { colourSCALE = before_; }
-  ScaledColours(const ScaledColours&) = delete;
-  ScaledColours& operator=(const ScaledColours&) = delete;
-
- private:
-  float before_;
-};
-
 // The texture environment of DrawBright: channels up to 1 scale the texel,
 // the excess above 1 moves it towards white.
 void SetBrightRGBA(float r, float g, float b, float a);

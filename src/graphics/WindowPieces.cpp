@@ -306,12 +306,7 @@ void DrawColourBoxes(const std::vector<ColourBox>& boxes) {
     covered.push_back(c.box);
     PushBoxCorners(c.box, &vertices);
     for (int corner = 0; corner < 6; ++corner)
-      for (int shift = 0; shift < 32; shift += 8) {
-        const GLubyte channel = GLubyte(c.rgba >> shift);
-        // The colour (not the opacity) scaled as the images' is, rounded.
-        colours.push_back(shift == 24 || colourSCALE == 1.0f ? channel
-                                                             : GLubyte(std::lround(float(channel) * colourSCALE)));
-      }
+      for (int shift = 0; shift < 32; shift += 8) colours.push_back(GLubyte(c.rgba >> shift));
     const double area = double(c.box.width) * c.box.height / (s * s);
     imageDrawCOUNTS.filled += area;
     imageDrawCOUNTS.blended += area;

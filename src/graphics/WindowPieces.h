@@ -107,8 +107,7 @@ class WindowPixelProjection {
 // Blends each box's colour over it (one, one minus its opacity), untextured,
 // all in one draw: the same pixels as a texture of that colour and opacity
 // drawn there, without reading a texel. Counted in imageDrawCOUNTS, and
-// noted as drawn over a kept picture as image draws are. The colours are
-// scaled by colourSCALE (ImageGL.h), as the images' are.
+// noted as drawn over a kept picture as image draws are.
 void DrawColourBoxes(const std::vector<ColourBox>& boxes);
 // In each row of tiles, up to `gap` left tiles between two seen-through
 // ones become seen-through too (drawing over pixels a drawing leaves
@@ -174,9 +173,7 @@ class WindowCopy {
   // Draws the copied boxes back where they were, unblended, in one draw
   // (framebuffer blits were dearer on the software renderer: each one
   // waits for the drawing before it). The boxes are noted as drawn over a
-  // kept picture, as image draws are. The pixels come back as they were
-  // taken, whatever colourSCALE is: a copy of a picture drawn with its
-  // colours scaled is taken under the same scale.
+  // kept picture, as image draws are.
   void Draw() const;
   // Draws back only the parts of the copied boxes inside the boxes given
   // (which must not overlap), in one draw.

@@ -617,19 +617,6 @@ void MainScreen::DrawWhole() {
   for (int i = 0; i < kStillLayers; ++i) DrawStillLayer(i);
 }
 
-void MainScreen::DrawWholeWithPanels() {
-  const std::vector<ScreenGL*> panels = PanelsOver(this);
-  if (panels.empty()) {
-    DrawWhole();
-    return;
-  }
-  {
-    const ScaledColours beneath(BeneathPanelsScale());
-    DrawWhole();
-  }
-  DrawPanelsWhole(panels);
-}
-
 void MainScreen::ForgetStill() {
   still.copy.Forget();
   still.sorted = false;
@@ -725,11 +712,8 @@ void MainScreen::DrawStill(bool onLast) {
   // Panels over the menu are drawn by it, over what it draws.
   const std::vector<ScreenGL*> panels = PanelsOver(this);
   const PanelParts parts = panels.empty() ? PanelParts{} : PanelPartsOf(panels);
-  // Beneath panels, the first one's darkening is in the menu's colours (the
-  // panels leave it out): it then costs nothing where the menu draws again.
-  const ScaledColours beneath(panels.empty() ? 1.0f : BeneathPanelsScale());
   const std::vector<UInt64> states = StillLayerStates();
-  bool copyGood = (still.copy.Held() && still.copyScale == colourSCALE) || still.copiedBoxes.empty();
+  bool copyGood = still.copy.Held() || still.copiedBoxes.empty();
   for (int i = 0; i < kStillLayers && copyGood; ++i)
     if (!still.live[size_t(i)] &&
         (still.copyOf.size() != states.size() || still.copyOf[size_t(i)] != states[size_t(i)]))
@@ -745,7 +729,6 @@ void MainScreen::DrawStill(bool onLast) {
     DrawWhole();
     still.copy.Take(still.copiedBoxes);
     still.copyOf = states;
-    still.copyScale = colourSCALE;
     ++still.copiesTaken;
     if (!panels.empty()) DrawPanelsWhole(panels);
   } else if (changesOnly) {
@@ -804,7 +787,8 @@ void MainScreen::CheckKeptFrame(const std::vector<UInt8>& flashesBefore, const s
   SetRockFlashes(flashesBefore);
   glScissor(area.x, area.y, area.width, area.height);
   glClear(GL_COLOR_BUFFER_BIT);
-  DrawWholeWithPanels();
+  DrawWhole();
+  if (!panels.empty()) DrawPanelsWhole(panels);
   SetRockFlashes(flashesAfter);
   const std::vector<UInt8> whole = ReadWindowPixels(ww, wh);
   std::vector<int> byLayer(kStillLayers + 1, 0);  // the last: under the layers

@@ -64,11 +64,6 @@ class MainScreen final : public ScreenGL {
   // over it, in order. Every other way the menu draws itself must come to
   // this picture.
   void DrawWhole();
-  // The menu drawn whole with the panels open over it (PanelsOver), as each
-  // frame of it must come out: with panels, the menu's colours scaled by
-  // BeneathPanelsScale() (the first panel's darkening), then the panels
-  // drawn whole (DrawPanelsWhole); without, DrawWhole.
-  void DrawWholeWithPanels();
   static const char* StillLayerName(int layer);
   // Lets go of the pictures and the music's data.
   void Dispose();
@@ -100,7 +95,6 @@ class MainScreen final : public ScreenGL {
     std::vector<bool> live;      // by layer: drawn each frame, not copied
     std::vector<bool> outside;   // by layer: drawn outside its area, as the last frame found it
     std::vector<UInt64> copyOf;  // the layers' states when the copy was taken
-    float copyScale = 1.0f;      // the colour scale (colourSCALE) it was drawn under
     WindowCopy copy;
     UInt32 copiesTaken = 0;  // for measuring and tests
     // The tiles by kind (columns by rows of kTile pixels over the area, from

@@ -19,7 +19,6 @@
 #include "game/GameServices.h"
 #include "graphics/GameWindow.h"
 #include "graphics/ImageBuffer.h"
-#include "graphics/ImageGL.h"
 #include "graphics/OpenGLFrame.h"
 #include "graphics/WindowPieces.h"
 #include "platform/EventPlatform.h"
@@ -424,12 +423,9 @@ PanelParts PanelPartsOf(const std::vector<ScreenGL*>& panels) {
   return p;
 }
 
-float BeneathPanelsScale() { return float(255 - kDarkeningOpacity) / 255.0f; }
-
 void DrawPanelsInBoxes(const std::vector<ScreenGL*>& panels, const std::vector<ScissorBox>& boxes,
                        const std::vector<ScissorBox>& coveredBoxes, const ScissorBox& partsReach,
                        const ScissorBox* fieldsBox) {
-  const ScaledColours own(1.0f);
   auto meet = [&partsReach](const ScissorBox& b) {
     return b.x < partsReach.x + partsReach.width && partsReach.x < b.x + b.width &&
            b.y < partsReach.y + partsReach.height && partsReach.y < b.y + b.height;
@@ -446,14 +442,12 @@ void DrawPanelsInBoxes(const std::vector<ScreenGL*>& panels, const std::vector<S
   std::vector<ScissorBox> firstMeeting = meeting;
   std::copy_if(coveredBoxes.begin(), coveredBoxes.end(), std::back_inserter(firstMeeting), meet);
   // A panel's parts and field leave the scissor on a box of theirs: each
-  // darkening after them is drawn under the scissor the panels found.
+  // darkening is drawn under the scissor the panels found.
   GLint scissor[4];
   glGetIntegerv(GL_SCISSOR_BOX, scissor);
   for (ScreenGL* s : panels) {
-    if (s != panels.front()) {
-      glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
-      DrawColourBoxes(darkening);
-    }
+    glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
+    DrawColourBoxes(darkening);
     const std::vector<ScissorBox>& in = s == panels.front() ? firstMeeting : meeting;
     if (!in.empty()) {
       drawInBOXES = &in;
@@ -467,10 +461,9 @@ void DrawPanelsInBoxes(const std::vector<ScreenGL*>& panels, const std::vector<S
 }
 
 void DrawPanelsWhole(const std::vector<ScreenGL*>& panels) {
-  const ScaledColours own(1.0f);
   panelsDrawnByTheMenu = FramesShown();
   for (ScreenGL* s : panels) {
-    if (s != panels.front()) DarkenGamePicture(kPanelDarkening);
+    DarkenGamePicture(kPanelDarkening);
     DrawPartsOf(s);
     DrawFieldOf(s);
   }

@@ -112,11 +112,7 @@ void DarkenGamePicture(float alpha);
 // caret unclipped. A menu that keeps its picture from frame to frame draws
 // the panels over it itself: the darkening and the parts only where it
 // draws again, the fields only when their area is drawn again whole; the
-// panels' own Draw then draws nothing in that frame. The menu draws itself
-// with its colours scaled by BeneathPanelsScale() (colourSCALE): that is
-// the first panel's darkening, which the panels then leave out (it would
-// cost a blend over every pixel the menu draws again); a second panel
-// darkens all before it as usual.
+// panels' own Draw then draws nothing in that frame.
 //
 // The panels open over `beneath`, in drawing order; none unless every screen
 // open over it is a panel.
@@ -129,11 +125,7 @@ struct PanelParts {
   Rect partsArea{0, 0, 0, 0}, fieldsArea{0, 0, 0, 0};
 };
 PanelParts PanelPartsOf(const std::vector<ScreenGL*>& panels);
-// The colour scale that darkens as a panel's darkening does: one minus its
-// opacity as OpenGL rounds it to a byte.
-float BeneathPanelsScale();
-// Each panel in turn: inside each box its darkening (but the first
-// panel's, left to the menu's colours), and its parts inside
+// Each panel in turn: inside each box its darkening, and its parts inside
 // those of the boxes that meet `partsReach` (the window pixels they can
 // reach), then its field inside `fieldsBox` when given (which must have
 // been drawn again whole). The first panel's parts are also drawn inside
@@ -143,6 +135,5 @@ float BeneathPanelsScale();
 void DrawPanelsInBoxes(const std::vector<ScreenGL*>& panels, const std::vector<ScissorBox>& boxes,
                        const std::vector<ScissorBox>& coveredBoxes, const ScissorBox& partsReach,
                        const ScissorBox* fieldsBox);
-// The panels drawn whole, as their own Draw draws them but for the first
-// panel's darkening, left to the menu's colours.
+// The panels drawn whole, as their own Draw draws them.
 void DrawPanelsWhole(const std::vector<ScreenGL*>& panels);

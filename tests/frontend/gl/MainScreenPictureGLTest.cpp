@@ -108,11 +108,10 @@ class MainScreenPictureGL : public ArtWindowTest, public ::testing::WithParamInt
     return FinishFrameAndReadWindow();
   }
 
-  // The menu drawn whole (with the panels open over it), as the program
-  // draws it when it starts afresh.
+  // The menu drawn whole, as the program draws it when it starts afresh.
   std::vector<UInt8> DrawnWhole(const std::function<void()>& over = nullptr) {
     OpenGLBeginDraw(GamePort());
-    mainSCREEN.DrawWholeWithPanels();
+    mainSCREEN.DrawWhole();
     if (over) over();
     return FinishFrameAndReadWindow();
   }
@@ -535,8 +534,8 @@ TEST_P(MainScreenPictureGL, TheCheckNamesALayerDrawnOutsideItsArea) {
 // the menu keeps its picture and draws the panels over what it draws again.
 // Each frame, with the panel changing as a player makes it (the caret
 // blinking, a name typed, OK pressed, a pointer over the panel), is the one
-// drawn whole (DrawWholeWithPanels). The panels' own Draw draws nothing in a
-// frame the menu drew them in.
+// drawn whole: the menu, then each panel's darkening and parts. The panels'
+// own Draw draws nothing in a frame the menu drew them in.
 struct PanelCase {
   const char* what;
   std::function<void()> open;
@@ -615,6 +614,7 @@ TEST_P(MainScreenPictureGL, WithPanelsOverItEachKeptFrameIsTheSameAsDrawnWhole) 
       MenuStep(step);
       if (c.change) c.change(step);
       whole.push_back(DrawnWhole([&] {
+        DrawPanelsWhole(panels);
         if (c.pointer) DrawPointerOverPanel(step);
       }));
     }
@@ -641,81 +641,6 @@ TEST_P(MainScreenPictureGL, WithPanelsOverItEachKeptFrameIsTheSameAsDrawnWhole) 
       EXPECT_EQ(DifferingPixels(whole[size_t(step)], drawn), 0) << "step " << step;
     }
     EXPECT_EQ(mainSCREEN.still.framesKept - kept, UInt32(steps - 1)) << "frames not drawn over the last picture";
-    for (ScreenGL* s : std::initializer_list<ScreenGL*>{&enterNameSCREEN[1], &enterNameSCREEN[0], &confirmSCREEN})
-      if (s->IsOpen()) s->Close();
-  }
-}
-
-// The largest difference of a colour channel between two readings of the
-// window, where (the pixel, counted from the bottom left) it first is, and
-// the pixels with a channel more than one step apart.
-struct ChannelDifference {
-  int largest = 0;
-  size_t at = 0;
-  int beyondOne = 0;
-};
-ChannelDifference LargestChannelDifference(const std::vector<UInt8>& a, const std::vector<UInt8>& b) {
-  ChannelDifference d;
-  for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
-    if (i % 4 == 3) continue;
-    const int step = std::abs(int(a[i]) - int(b[i]));
-    if (step > 1 && (i % 4 == 0 || std::abs(int(a[i - 1]) - int(b[i - 1])) <= 1) &&
-        (i % 4 <= 1 || std::abs(int(a[i - 2]) - int(b[i - 2])) <= 1))
-      ++d.beyondOne;
-    if (step > d.largest) d = ChannelDifference{step, i / 4, d.beyondOne};
-  }
-  return d;
-}
-
-// Under the panels the menu is drawn with its colours scaled instead of
-// with a blended black box over it: the whole window comes out within one
-// step a channel of the picture with the box (the panels as they draw
-// themselves over anything else), and it is darkened all the same.
-TEST_P(MainScreenPictureGL, UnderThePanelsTheMenuIsDarkenedWithinAStepOfTheDarkeningBox) {
-  if (!mainWIND) return;
-  const struct {
-    const char* what;
-    std::function<void()> open;
-  } cases[] = {
-      {"a name panel", [] { enterNameSCREEN[0].Open(0, "Pilot One"); }},
-      {"the clear-scores question", [] { confirmSCREEN.Open(kClearScoresQuestion, kConfirmClearScores); }},
-      {"two name panels",
-       [] {
-         enterNameSCREEN[0].Open(0, "Pilot One");
-         enterNameSCREEN[1].Open(1, "Pilot Two");
-       }},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    c.open();
-    const std::vector<ScreenGL*> panels = PanelsOver(&mainSCREEN);
-    ASSERT_FALSE(panels.empty());
-    OpenGLBeginDraw(GamePort());
-    mainSCREEN.DrawWhole();
-    for (ScreenGL* s : panels) s->Draw();
-    const std::vector<UInt8> withTheBox = FinishFrameAndReadWindow();
-    // The menu and the panels' parts with no darkening at all.
-    OpenGLBeginDraw(GamePort());
-    mainSCREEN.DrawWhole();
-    for (ScreenGL* s : panels) {
-      if (s == &confirmSCREEN) {
-        confirmSCREEN.DrawParts();
-        continue;
-      }
-      static_cast<InputScreen*>(s)->DrawParts();
-      static_cast<InputScreen*>(s)->DrawField();
-    }
-    const std::vector<UInt8> undarkened = FinishFrameAndReadWindow();
-    // As the menu draws itself: whole, then over that picture.
-    for (int frame = 0; frame < 2; ++frame) {
-      const std::vector<UInt8> folded = Frame(false);
-      const size_t width = size_t(glDrawVars.windRect.right);
-      const ChannelDifference d = LargestChannelDifference(withTheBox, folded);
-      EXPECT_LE(d.largest, 1) << "frame " << frame << ": " << DifferingPixels(withTheBox, folded)
-                              << " pixels differ, first by the most at (" << d.at % width << ", " << d.at / width
-                              << "), by " << d.largest << "; " << d.beyondOne << " by more than one step";
-      EXPECT_GT(DifferingPixels(undarkened, folded), int(folded.size() / 4 / 2)) << "frame " << frame;
-    }
     for (ScreenGL* s : std::initializer_list<ScreenGL*>{&enterNameSCREEN[1], &enterNameSCREEN[0], &confirmSCREEN})
       if (s->IsOpen()) s->Close();
   }
