@@ -441,7 +441,12 @@ void DrawPanelsInBoxes(const std::vector<ScreenGL*>& panels, const std::vector<S
   std::copy_if(boxes.begin(), boxes.end(), std::back_inserter(meeting), meet);
   std::vector<ScissorBox> firstMeeting = meeting;
   std::copy_if(coveredBoxes.begin(), coveredBoxes.end(), std::back_inserter(firstMeeting), meet);
+  // A panel's parts and field leave the scissor on a box of theirs: each
+  // darkening is drawn under the scissor the panels found.
+  GLint scissor[4];
+  glGetIntegerv(GL_SCISSOR_BOX, scissor);
   for (ScreenGL* s : panels) {
+    glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
     DrawColourBoxes(darkening);
     const std::vector<ScissorBox>& in = s == panels.front() ? firstMeeting : meeting;
     if (!in.empty()) {

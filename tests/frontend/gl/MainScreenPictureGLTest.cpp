@@ -568,6 +568,12 @@ std::vector<PanelCase> PanelCases() {
          enterNameSCREEN[1].Open(1, "Pilot Two");
        },
        [](int step) { enterNameSCREEN[1].nameField.InsertText(step % 3 ? "y" : "Q"); }, false},
+      {"two name panels left alone, rocks moving under them",
+       [namePanel] {
+         namePanel();
+         enterNameSCREEN[1].Open(1, "Pilot Two");
+       },
+       nullptr, false, true},
       {"the clear-scores question, Cancel pressed",
        [] { confirmSCREEN.Open(kClearScoresQuestion, kConfirmClearScores); },
        [](int step) { confirmSCREEN.buttons[ConfirmScreen::kCancel].pressDepth = UInt8(step % 3 == 1 ? 4 : 0); },
