@@ -122,10 +122,17 @@ class MainScreenPictureGL : public ArtWindowTest, public ::testing::WithParamInt
     int frames, turns;
   };
 
-  // Frames of the moving menu (with something drawn over it after it at
-  // each step, when given), each against the same frame drawn whole; the
+  // What goes with each step of the moving menu: a change before the frame,
+  // what is drawn after the menu drawn whole and after the menu as it draws
+  // itself, and what is made again before the second pass.
+  struct Steps {
+    std::function<void(int step)> change, overWhole, overKept;
+    std::function<void()> again;
+  };
+
+  // Frames of the moving menu, each against the same frame drawn whole; the
   // frames drawn over the last one's picture.
-  Kept MovingFramesKept(const std::function<void(int step)>& over = nullptr, const char* what = "") {
+  Kept MovingFramesKept(const Steps& with, const char* what = "") {
     Meteor rocks[kMeteors];
     std::copy(std::begin(_METEOR), std::end(_METEOR), rocks);
     const UInt32 seed = randomSEED;
@@ -134,22 +141,30 @@ class MainScreenPictureGL : public ArtWindowTest, public ::testing::WithParamInt
     std::vector<std::vector<UInt8>> whole;
     for (int step = 0; step < steps; ++step) {
       MenuStep(step);
+      if (with.change) with.change(step);
       whole.push_back(DrawnWhole([&] {
-        if (over) over(step);
+        if (with.overWhole) with.overWhole(step);
       }));
     }
     std::copy(std::begin(rocks), std::end(rocks), _METEOR);
     randomSEED = seed;
     mainSCREEN.nebula.rotation = turn;
+    if (with.again) with.again();
     const UInt32 kept = mainSCREEN.still.framesKept, turns = mainSCREEN.still.turnsKept;
     for (int step = 0; step < steps; ++step) {
       MenuStep(step);
+      if (with.change) with.change(step);
       const std::vector<UInt8> drawn = Frame(false, 0.0f, [&] {
-        if (over) over(step);
+        if (with.overKept) with.overKept(step);
       });
       EXPECT_EQ(DifferingPixels(whole[size_t(step)], drawn), 0) << "step " << step << what;
     }
     return Kept{int(mainSCREEN.still.framesKept - kept), int(mainSCREEN.still.turnsKept - turns)};
+  }
+
+  // The same with something drawn over the menu after it at each step.
+  Kept MovingFramesKept(const std::function<void(int step)>& over = nullptr, const char* what = "") {
+    return MovingFramesKept(Steps{nullptr, over, over, nullptr}, what);
   }
 
   // Two frames of the menu as it draws itself (the second from whatever the
@@ -602,45 +617,30 @@ TEST_P(MainScreenPictureGL, WithPanelsOverItEachKeptFrameIsTheSameAsDrawnWhole) 
     // turns, what changes under them is theirs alone.
     if (!c.rocks)
       for (Meteor& rock : _METEOR) rock.on = 0;
-    Meteor rocks[kMeteors];
-    std::copy(std::begin(_METEOR), std::end(_METEOR), rocks);
-    const UInt32 seed = randomSEED;
-    const float turn = mainSCREEN.nebula.rotation;
-    const int steps = 10;
     // Each step's picture drawn whole, then the same steps as the menu
     // draws them; the panels' state is made again by each step's change.
-    std::vector<std::vector<UInt8>> whole;
-    for (int step = 0; step < steps; ++step) {
-      MenuStep(step);
-      if (c.change) c.change(step);
-      whole.push_back(DrawnWhole([&] {
-        DrawPanelsWhole(panels);
-        if (c.pointer) DrawPointerOverPanel(step);
-      }));
-    }
-    std::copy(std::begin(rocks), std::end(rocks), _METEOR);
-    randomSEED = seed;
-    mainSCREEN.nebula.rotation = turn;
-    for (ScreenGL* s : panels) {
-      if (s == &confirmSCREEN) continue;
-      InputScreen* p = static_cast<InputScreen*>(s);
-      p->nameField.text = p == &enterNameSCREEN[0] ? "Pilot One" : "Pilot Two";
-      p->nameField.caret = SInt16(p->nameField.text.size());
-      p->nameField.Render();
-      p->nameField.SelectAll();
-    }
-    const UInt32 kept = mainSCREEN.still.framesKept;
-    for (int step = 0; step < steps; ++step) {
-      MenuStep(step);
-      if (c.change) c.change(step);
-      const std::vector<UInt8> drawn = Frame(false, 0.0f, [&] {
-        // As DrawScreens goes on after the menu: the panels draw nothing.
-        for (ScreenGL* s : panels) s->Draw();
-        if (c.pointer) DrawPointerOverPanel(step);
-      });
-      EXPECT_EQ(DifferingPixels(whole[size_t(step)], drawn), 0) << "step " << step;
-    }
-    EXPECT_EQ(mainSCREEN.still.framesKept - kept, UInt32(steps - 1)) << "frames not drawn over the last picture";
+    auto nameFieldsAgain = [&panels] {
+      for (ScreenGL* s : panels) {
+        if (s == &confirmSCREEN) continue;
+        InputScreen* p = static_cast<InputScreen*>(s);
+        p->nameField.text = p == &enterNameSCREEN[0] ? "Pilot One" : "Pilot Two";
+        p->nameField.caret = SInt16(p->nameField.text.size());
+        p->nameField.Render();
+        p->nameField.SelectAll();
+      }
+    };
+    const Kept kept = MovingFramesKept(Steps{c.change,
+                                             [&](int step) {
+                                               DrawPanelsWhole(panels);
+                                               if (c.pointer) DrawPointerOverPanel(step);
+                                             },
+                                             [&](int step) {
+                                               // As DrawScreens goes on after the menu: the panels draw nothing.
+                                               for (ScreenGL* s : panels) s->Draw();
+                                               if (c.pointer) DrawPointerOverPanel(step);
+                                             },
+                                             nameFieldsAgain});
+    EXPECT_EQ(kept.frames, 9) << "frames not drawn over the last picture";
     for (ScreenGL* s : std::initializer_list<ScreenGL*>{&enterNameSCREEN[1], &enterNameSCREEN[0], &confirmSCREEN})
       if (s->IsOpen()) s->Close();
   }
