@@ -30,6 +30,7 @@
 #include "support/e2e/Desktop.h"
 #include "support/e2e/GameScreens.h"
 #include "support/e2e/Program.h"
+#include "support/e2e/Signals.h"
 
 using namespace e2e;
 
@@ -58,9 +59,12 @@ int RowCount(const std::string& scores) { return Occurrences(scores, "<key>Score
   return ::testing::AssertionSuccess();
 }
 
+// A quit signal ends the program within a second, its rows saved: the
+// program is waited for longer, so that a slow end is told as such.
 std::optional<ExitStatus> Signalled(Program& program, int signal) {
-  program.Signal(signal);
-  return program.WaitForExit(Program::kFadeTimeout);
+  const SignalledEnd end = SignalAndWaitForEnd(program, signal, Program::kFadeTimeout);
+  EXPECT_LE(end.took.count(), 1000) << "ms from the signal to the program's end";
+  return end.status;
 }
 
 class NamePanelEndTest : public ::testing::Test {
