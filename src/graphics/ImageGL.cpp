@@ -450,9 +450,10 @@ void ImageGL::DrawQuad(const R& destination, bool bright) {
                                 float(r.left), float(r.bottom), 0.0f, float(r.right), float(r.bottom), 0.0f};
   glVertexPointer(3, GL_FLOAT, 0, vertices);
   glTexCoordPointer(2, GL_FLOAT, 0, texCoords);
-  DrawArraysInBoxes(GL_TRIANGLE_STRIP, 0, 4);
-  NoteDrawnOverPicture(
-      DrawnArea(RectF{float(r.top), float(r.left), float(r.bottom), float(r.right)}, rotated ? rotation : 0.0f));
+  const Rect drawn =
+      DrawnArea(RectF{float(r.top), float(r.left), float(r.bottom), float(r.right)}, rotated ? rotation : 0.0f);
+  DrawArraysInBoxes(GL_TRIANGLE_STRIP, 0, 4, &drawn);
+  NoteDrawnOverPicture(drawn);
   const double area = std::fabs(double(r.right - r.left) * double(r.bottom - r.top));
   imageDrawCOUNTS.draws++;
   imageDrawCOUNTS.quads++;

@@ -11,6 +11,7 @@
 #include "graphics/ImageGL.h"
 #include "graphics/MenuBarGL.h"
 #include "graphics/OpenGLContext.h"
+#include "graphics/WindowPieces.h"
 #include "platform/GLWindow.h"
 #include "shell/ApplInfo.h"
 
@@ -270,12 +271,17 @@ UInt32 FramesShown() { return framesShown; }
 
 const std::vector<ScissorBox>* drawInBOXES = nullptr;
 
-void DrawArraysInBoxes(UInt32 mode, SInt32 first, SInt32 count) {
+void DrawArraysInBoxes(UInt32 mode, SInt32 first, SInt32 count, const Rect* drawn) {
   if (!drawInBOXES) {
     glDrawArrays(mode, first, count);
     return;
   }
+  const ScissorBox reach = drawn ? ReachOf(*drawn) : ScissorBox{};
   for (const ScissorBox& b : *drawInBOXES) {
+    // A box the drawing cannot reach costs the renderer a draw all the same.
+    if (drawn && !(b.x < reach.x + reach.width && reach.x < b.x + b.width && b.y < reach.y + reach.height &&
+                   reach.y < b.y + b.height))
+      continue;
     glScissor(b.x, b.y, b.width, b.height);
     glDrawArrays(mode, first, count);
   }

@@ -39,10 +39,12 @@ ScissorBox PortScissorBox(const Rect& r, const Rect& port, const Rect& wind);
 // its state set up once for all: drawing a picture in many boxes costs the
 // software renderer one change of texture a draw instead of one a draw and
 // a box. The boxes must not overlap (a pixel in two would be drawn twice);
-// the scissor is left on the last one. None: nothing is drawn.
+// the scissor is left on the last one drawn in. None: nothing is drawn.
 extern const std::vector<ScissorBox>* drawInBOXES;
-// glDrawArrays, once inside each box of drawInBOXES while it is set.
-void DrawArraysInBoxes(UInt32 mode, SInt32 first, SInt32 count);
+// glDrawArrays, once inside each box of drawInBOXES while it is set; with
+// `drawn` (the port rectangle holding all it draws) only in the boxes that
+// rectangle's pixels can reach.
+void DrawArraysInBoxes(UInt32 mode, SInt32 first, SInt32 count, const Rect* drawn = nullptr);
 
 // Begins a frame whose logical size is the port's bounds.
 void OpenGLBeginDraw(GrafPtr port);

@@ -858,18 +858,19 @@ std::vector<bool> MainScreen::TilesMeeting(const std::vector<Rect>& areas) const
 // tiles where the rocks are or were, those drawn over after the menu, and,
 // when the nebula turned, those where it can be seen, are drawn again, each
 // as DrawAll draws it; where the frame covers the nebula nothing changed.
-// The rocks reach changed tiles only, and are drawn once, whole; so is a
-// layer drawn each frame whose tiles all changed, the others only inside
-// the changed tiles they reach.
+// The rocks reach changed tiles only, and are drawn once, whole (under
+// panels, in the changed tiles only); so is a layer drawn each frame whose
+// tiles all changed, the others only inside the changed tiles they reach.
 void MainScreen::DrawChanges(const std::vector<bool>& rocks, bool turned, const std::vector<ScreenGL*>& panels,
                              const PanelParts& parts) {
   std::vector<bool> changed = TilesMeeting(DrawnOverLastPicture());
-  // Under the panels' opaque parts the nebula's turn does not show. (The
-  // rocks' tiles stay: a rock is drawn whole, over all the tiles it reaches.)
+  // Where the panels cover every pixel, nothing beneath them shows: neither
+  // the nebula's turn nor the rocks change those tiles, and the rocks are
+  // drawn in the changed tiles only.
   const bool hiding = !panels.empty() && still.hiddenTiles.size() == changed.size();
   for (size_t t = 0; t < changed.size(); ++t)
-    changed[t] = changed[t] || rocks[t] || still.shownRocks[t] ||
-                 (turned && still.underTiles[t] != Still::kLeft && !(hiding && still.hiddenTiles[t]));
+    changed[t] = changed[t] || ((rocks[t] || still.shownRocks[t] || (turned && still.underTiles[t] != Still::kLeft)) &&
+                                !(hiding && still.hiddenTiles[t]));
   // What the panels' parts and fields covered and cover is drawn again when
   // they changed; the fields' whole area also when anything under it did.
   bool fieldsAgain = false;
@@ -913,7 +914,14 @@ void MainScreen::DrawChanges(const std::vector<bool>& rocks, bool turned, const 
     return;
   }
   DrawImageInBoxes(&nebula, &nebulaRect, boxes(still.underTiles, Still::kSeenThrough), still.area);
-  DrawMeteors();
+  if (hiding) {
+    drawInBOXES = &changedBoxes;
+    DrawMeteors();
+    drawInBOXES = nullptr;
+    glScissor(still.area.x, still.area.y, still.area.width, still.area.height);
+  } else {
+    DrawMeteors();
+  }
   const UInt8 hadAlpha = main.hasAlpha;
   main.hasAlpha = 0;
   DrawImageInBoxes(&main, &bounds, boxes(still.tileKinds, Still::kCovered), still.area);
