@@ -133,6 +133,8 @@ void OpenTitle() {
   CloseScreens();
   // The same stars and rocks in every run, for pictures to compare.
   randomSEED = 5;
+  // Its background as wide as its picture, as when the program opens it.
+  titleSCREEN.countdown = 200;
   titleSCREEN.Open();
   glFADER.SetBright(255);
 }

@@ -114,6 +114,9 @@ void OpenNamePanel() {
 
 void OpenTitle() {
   randomSEED = 5;
+  // As the program opens it, once: its background is as wide as its
+  // picture (the width follows the countdown, which its runs before ran down).
+  titleSCREEN.countdown = 200;
   titleSCREEN.Open();
   glFADER.SetBright(255);
 }

@@ -3,6 +3,7 @@
 // box and volume, the title's stars, background and music.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "ControlTestSupport.h"
@@ -373,6 +374,51 @@ TEST_F(TitleScreenTest, StarsDriftLeftAndOnlyThoseBelowZeroComeBackRight) {
   EXPECT_EQ(fast.x, fastFrom - float(0.33334 * 4));
   EXPECT_EQ(titleSCREEN.backgroundRect.left, -0.33f);
   EXPECT_EQ(titleSCREEN.backgroundRect.right, 872.0f - 0.33f);
+}
+
+// Where a port pixel is a window pixel the background is shown at the
+// whole pixel nearest its place, moving a pixel at a time at the speed it
+// scrolls; in a window of another size, at its place.
+TEST_F(TitleScreenTest, TheBackgroundIsShownAtWholePixelsWhereAPortPixelIsAWindowPixel) {
+  titleSCREEN.Open();
+  const GLDrawVars saved = glDrawVars;
+  struct Case {
+    const char* window;
+    Rect port, wind;
+    bool whole;
+  };
+  const Case cases[] = {
+      {"640 x 480", Rect{0, 0, 480, 640}, Rect{0, 0, 480, 640}, true},
+      {"800 x 480, the port centred", Rect{0, 0, 480, 640}, Rect{0, 0, 480, 800}, true},
+      {"1000 x 700", Rect{0, 0, 480, 640}, Rect{0, 0, 700, 1000}, false},
+      {"1280 x 960", Rect{0, 0, 480, 640}, Rect{0, 0, 960, 1280}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window);
+    glDrawVars.portRect = c.port;
+    glDrawVars.windRect = c.wind;
+    titleSCREEN.backgroundRect = RectF{0.0f, 0.0f, 480.0f, 872.0f};
+    float last = 0.0f;
+    for (int step = 0; step < 300; ++step) {
+      titleSCREEN.Drift();
+      const RectF place = titleSCREEN.backgroundRect, shown = titleSCREEN.BackgroundShown();
+      if (!c.whole) {
+        ASSERT_EQ(shown.left, place.left) << "step " << step;
+        ASSERT_EQ(shown.right, place.right) << "step " << step;
+        continue;
+      }
+      ASSERT_EQ(shown.right - shown.left, 872.0f) << "step " << step;
+      ASSERT_EQ(shown.bottom - shown.top, 480.0f) << "step " << step;
+      ASSERT_EQ(shown.left, std::floor(shown.left)) << "step " << step;
+      ASSERT_LE(std::fabs(shown.left - place.left), 0.5f) << "step " << step;
+      ASSERT_LE(last - shown.left, 1.0f) << "step " << step;
+      last = shown.left;
+    }
+    if (c.whole) {
+      EXPECT_EQ(last, -99.0f);
+    }
+  }
+  glDrawVars = saved;
 }
 
 // On animation ticks only, each star's phase runs up to 7 and back to 0.

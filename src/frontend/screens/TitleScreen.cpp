@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "foundation/Random.h"
@@ -91,6 +92,20 @@ void TitleScreen::Process() {
   }
 }
 
+RectF TitleScreen::BackgroundShown() const {
+  const Rect& port = glDrawVars.portRect;
+  const Rect& window = glDrawVars.windRect;
+  const Letterbox box = ComputeLetterbox(port.right - port.left, port.bottom - port.top, window.right - window.left,
+                                         window.bottom - window.top);
+  if (box.s != 1.0f || box.mx != std::floor(box.mx) || box.my != std::floor(box.my)) return backgroundRect;
+  RectF shown = backgroundRect;
+  shown.left = std::round(backgroundRect.left);
+  shown.right = shown.left + std::round(backgroundRect.right - backgroundRect.left);
+  shown.top = std::round(backgroundRect.top);
+  shown.bottom = shown.top + std::round(backgroundRect.bottom - backgroundRect.top);
+  return shown;
+}
+
 void TitleScreen::Draw() {
   // Sorting the title's tiles needs the black the frame starts with; the
   // draws being recorded are those of the whole picture.
@@ -109,10 +124,11 @@ void TitleScreen::Draw() {
   }
   const bool sorted = tiled && titleTiles.Sorted(title, mainRECT);
   // No background is drawn where the title's opaque tiles cover it.
+  const RectF shown = BackgroundShown();
   if (sorted)
-    DrawImageInBoxes(&background, &backgroundRect, titleTiles.Uncovered(), titleTiles.Area());
+    DrawImageInBoxes(&background, &shown, titleTiles.Uncovered(), titleTiles.Area());
   else
-    background.Draw(&backgroundRect);
+    background.Draw(&shown);
   // No star is drawn where those tiles hide it; where one reaches into them,
   // they are drawn there again over it, as where anything was drawn over
   // the last picture after the title.

@@ -38,6 +38,11 @@ class TitleScreen final : public ScreenGL {
   // The stars and the background one step left, every step.
   void Drift();
   void Process() override;
+  // Where the background is drawn in the frame: where a port pixel is a
+  // window pixel, at the whole pixel nearest its place, as the stars are
+  // (one texel a pixel: the software renderer's cheapest fill); elsewhere
+  // at its place.
+  RectF BackgroundShown() const;
   void Draw() override;
   // The stars in one draw, but those `over` hides when it is given; with
   // `mend`, the parts of `over`'s covered boxes the stars drawn reach.

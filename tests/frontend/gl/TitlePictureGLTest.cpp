@@ -54,7 +54,8 @@ class TitlePictureGL : public ArtWindowTest, public ::testing::WithParamInterfac
   std::vector<UInt8> DrawnWhole() {
     TitleScreen& t = titleSCREEN;
     OpenGLBeginDraw(GamePort());
-    t.background.Draw(&t.backgroundRect);
+    const RectF background = t.BackgroundShown();
+    t.background.Draw(&background);
     const int side = int(starIMAGE.Width());
     std::vector<ImageQuad> stars;
     for (const SparkF& star : titleSTAR) {
