@@ -177,6 +177,7 @@ MainScreen::MainScreen() : scale(1.0f) {
 void MainScreen::Reset() {
   leaveAction = kStay;
   fadeDirection = kFadingIn;
+  turnOwed = 0.0f;
 }
 
 void MainScreen::Open() {
@@ -253,7 +254,11 @@ void MainScreen::Open() {
 
 void MainScreen::Process() {
   if (animateDELAY == 0.0f) {
-    nebula.rotation -= 0.1f;
+    turnOwed += 0.1f;
+    if (PanelsOver(this).empty() || turnOwed > 0.15f) {
+      nebula.rotation -= turnOwed;
+      turnOwed = 0.0f;
+    }
     AnimateMeteors();
     for (MSButton& b : buttons) b.Animate();
     clearScoresButton.Animate();

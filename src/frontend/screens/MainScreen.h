@@ -50,6 +50,10 @@ class MainScreen final : public ScreenGL {
   UInt8 fadeDirection;
   UInt8 leaveAction;
   float scale;
+  // Of the nebula's turning, what is not shown yet: under the panels it
+  // drew, the darkened nebula is turned every second animation tick, twice
+  // as far (each turn drawn costs most of a frame's drawing).
+  float turnOwed = 0.0f;
 
   MainScreen();
   void Reset();
