@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "foundation/Random.h"
@@ -123,8 +125,19 @@ void TitleScreen::Draw() {
     if (!wasSorted) titleTiles.Sort(&title, mainRECT);
   }
   const bool sorted = tiled && titleTiles.Sorted(title, mainRECT);
-  // No background is drawn where the title's opaque tiles cover it.
   const RectF shown = BackgroundShown();
+  const bool still = keep && sorted && !shownStars.empty() && shown.left == shownBackground.left &&
+                     shown.top == shownBackground.top && shown.right == shownBackground.right &&
+                     shown.bottom == shownBackground.bottom;
+  if (first) shownBackground = shown;
+  if (still && DrawStarsAgain(shown)) {
+    ++framesPatched;
+    coveredStand = true;
+    if (IsFront() && !IsSuspended()) KeepPictureForNextFrame();
+    return;
+  }
+  if (first) shownStars = StarSquares();
+  // No background is drawn where the title's opaque tiles cover it.
   if (sorted)
     DrawImageInBoxes(&background, &shown, titleTiles.Uncovered(), titleTiles.Area());
   else
@@ -165,6 +178,90 @@ void TitleScreen::Draw() {
   if (coveredStand && IsFront() && !IsSuspended()) KeepPictureForNextFrame();
 }
 
+namespace {
+
+// The parts of the rectangles inside `within`, as rectangles that do not
+// overlap (a pixel in two would be blended twice), whole rows of runs.
+std::vector<Rect> Disjoint(const std::vector<Rect>& rects, const Rect& within) {
+  const int height = within.bottom - within.top;
+  std::vector<std::vector<std::pair<SInt16, SInt16>>> rows(size_t(std::max(height, 0)));
+  for (const Rect& r : rects) {
+    const SInt16 left = std::max(r.left, within.left), right = std::min(r.right, within.right);
+    const SInt16 top = std::max(r.top, within.top), bottom = std::min(r.bottom, within.bottom);
+    if (left >= right || top >= bottom) continue;
+    for (int y = top; y < bottom; ++y) rows[size_t(y - within.top)].push_back({left, right});
+  }
+  std::vector<Rect> done;
+  // Runs still growing downwards, by their ends.
+  std::map<std::pair<SInt16, SInt16>, Rect> open;
+  for (int y = 0; y <= height; ++y) {
+    std::vector<std::pair<SInt16, SInt16>> runs;
+    if (y < height) {
+      std::vector<std::pair<SInt16, SInt16>>& row = rows[size_t(y)];
+      std::sort(row.begin(), row.end());
+      for (const auto& run : row)
+        if (!runs.empty() && run.first <= runs.back().second)
+          runs.back().second = std::max(runs.back().second, run.second);
+        else
+          runs.push_back(run);
+    }
+    std::map<std::pair<SInt16, SInt16>, Rect> next;
+    for (const auto& run : runs) {
+      auto above = open.find(run);
+      if (above != open.end()) {
+        Rect grown = above->second;
+        ++grown.bottom;
+        next[run] = grown;
+        open.erase(above);
+      } else {
+        const SInt16 top = SInt16(within.top + y);
+        next[run] = Rect{top, run.first, SInt16(top + 1), run.second};
+      }
+    }
+    for (const auto& left : open) done.push_back(left.second);
+    open = std::move(next);
+  }
+  return done;
+}
+
+}  // namespace
+
+std::vector<Rect> TitleScreen::StarSquares() const {
+  const int side = int(starIMAGE.Width());
+  std::vector<Rect> squares;
+  squares.reserve(kTitleStars);
+  for (const SparkF& star : titleSTAR) {
+    Rect r;
+    SetRect2(&r, int(star.x), int(star.y), side, side);
+    squares.push_back(r);
+  }
+  return squares;
+}
+
+bool TitleScreen::DrawStarsAgain(const RectF& shown) {
+  const RectF all{float(mainRECT.top), float(mainRECT.left), float(mainRECT.bottom), float(mainRECT.right)};
+  if (!DrawImageParts(&background, shown, {}) || !DrawImageParts(&title, all, {})) return false;
+  const std::vector<Rect> stars = StarSquares();
+  std::vector<Rect> again = shownStars;
+  again.insert(again.end(), stars.begin(), stars.end());
+  const std::vector<Rect>& over = DrawnOverLastPicture();
+  again.insert(again.end(), over.begin(), over.end());
+  const std::vector<Rect> parts = Disjoint(again, mainRECT);
+  DrawImageParts(&background, shown, parts);
+  // Every star drawn whole, each over its square drawn again; those the
+  // title's opaque tiles hide are not drawn (the title is drawn over them).
+  DrawStars(&titleTiles);
+  // As over the tiles it lets show through (where it covers, its opaque
+  // texels blended are the texels themselves).
+  glEnable(GL_ALPHA_TEST);
+  glAlphaFunc(GL_GREATER, 0.0f);
+  DrawImageParts(&title, all, parts);
+  glAlphaFunc(GL_ALWAYS, 0.0f);
+  glDisable(GL_ALPHA_TEST);
+  shownStars = stars;
+  return true;
+}
+
 void TitleScreen::MendCovered(const Rect& r, std::vector<ScissorBox>* mend) const {
   const ScissorBox reach = ReachOf(r);
   for (const ScissorBox& c : titleTiles.Covered()) {
@@ -194,6 +291,7 @@ void TitleScreen::DrawStars(const TiledImage* over, std::vector<ScissorBox>* men
 void TitleScreen::Dispose() {
   titleTiles.Forget();
   coveredStand = false;
+  shownStars.clear();
   title.Dispose();
   background.Dispose();
   DisposeMusic(&music);

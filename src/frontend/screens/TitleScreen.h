@@ -31,6 +31,12 @@ class TitleScreen final : public ScreenGL {
   bool coveredStand = false;
   // Frames drawn over the last one, the opaque tiles left standing.
   UInt32 framesKept = 0;
+  // Of them, those drawn again only where the stars were and are (the
+  // background where it was), for measuring and tests.
+  UInt32 framesPatched = 0;
+  // The background's place and the stars' squares in the last frame.
+  RectF shownBackground{};
+  std::vector<Rect> shownStars;
 
   void Open();
   // Each star one step brighter or dimmer, once an animation tick.
@@ -44,6 +50,14 @@ class TitleScreen final : public ScreenGL {
   // at its place.
   RectF BackgroundShown() const;
   void Draw() override;
+  // The squares the stars are drawn in, at whole pixels.
+  std::vector<Rect> StarSquares() const;
+  // Over the last picture with the background where it was, a port pixel
+  // a window pixel: the background, the stars and the title drawn again
+  // where the stars were and are and where something was drawn over the
+  // picture after the title, and nowhere else. False, drawing nothing,
+  // where the pictures do not lay a texel on each pixel.
+  bool DrawStarsAgain(const RectF& background);
   // The stars in one draw, but those `over` hides when it is given; with
   // `mend`, the parts of `over`'s covered boxes the stars drawn reach.
   void DrawStars(const TiledImage* over, std::vector<ScissorBox>* mend = nullptr) const;

@@ -110,7 +110,7 @@ TEST_P(TitlePictureGL, KeptFramesAreTheSameAsDrawnWhole) {
     std::vector<UInt8> picture;
   };
   std::vector<Shown> shown;
-  titleSCREEN.framesKept = 0;
+  titleSCREEN.framesKept = titleSCREEN.framesPatched = 0;
   for (int frame = 0; frame < 12; ++frame) {
     Shown s{std::vector<SparkF>(std::begin(titleSTAR), std::end(titleSTAR)), titleSCREEN.backgroundRect, {}};
     OpenGLBeginDraw(GamePort());
@@ -134,6 +134,13 @@ TEST_P(TitlePictureGL, KeptFramesAreTheSameAsDrawnWhole) {
     titleSCREEN.Drift();
   }
   EXPECT_GE(titleSCREEN.framesKept, 10u);
+  // A port pixel a window pixel, the background moves a whole pixel one
+  // step in three: the frames between draw only where the stars were and are.
+  if (GetParam().width == 640) {
+    EXPECT_GE(titleSCREEN.framesPatched, 5u);
+  } else {
+    EXPECT_EQ(titleSCREEN.framesPatched, 0u);
+  }
   for (size_t f = 0; f < shown.size(); ++f) {
     std::copy(shown[f].stars.begin(), shown[f].stars.end(), titleSTAR);
     titleSCREEN.backgroundRect = shown[f].background;
