@@ -4,7 +4,9 @@
 # X server of 1280 x 1024 with Mesa's software renderer (llvmpipe).
 # LP_NUM_THREADS is the renderer's thread count: 2 by default, as the tests
 # run it; LP_NUM_THREADS=0 leaves Mesa its own choice (a thread a core), as
-# on a desktop. Further arguments go to the bench.
+# on a desktop. Each screen runs 2 s or more (one run of half a second
+# varies by a tenth and more from the next). Further arguments go to the
+# bench.
 #   bench/screen-cpu.sh [BUILD] [bench arguments]   (default build)
 # Give the load (printed) with any figure.
 set -euo pipefail
@@ -29,7 +31,7 @@ export HALVANE_DIALOGS=stderr HOME="$work/home" XDG_CONFIG_HOME="$work/home/.con
 mkdir -p "$HOME"
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg), LP_NUM_THREADS=${LP_NUM_THREADS:-unset (a thread a core)}, $(nproc) cores"
 for full in 0 1; do
-  HALVANE_BENCH_FULL=$full "$build/bench/bench_screen_cpu" --benchmark_counters_tabular=true "$@" 2>&1 |
+  HALVANE_BENCH_FULL=$full "$build/bench/bench_screen_cpu" --benchmark_counters_tabular=true --benchmark_min_time=2 "$@" 2>&1 |
     grep -v '^ALSA\|^AL lib'
 done
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg)"
