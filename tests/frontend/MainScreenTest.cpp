@@ -198,45 +198,31 @@ TEST_F(MainScreenTest, HelpAndClearScoresOpenTheirScreensInFront) {
   EXPECT_TRUE(confirmSCREEN.IsFront());
 }
 
-// The nebula turns 0.1 an animation tick. Under a panel the menu draws, it
-// turns as far, shown every second tick; what is owed is shown at the tick
-// after the panel goes. Under the help screen (drawn by itself) it turns
-// every tick.
-TEST_F(MainScreenTest, UnderItsPanelsTheNebulaTurnsAsFarShownEverySecondTick) {
+// The nebula turns 0.1 an animation tick, with the panels the menu draws
+// and the help screen in front as well (what is drawn of it is the
+// drawing's to choose).
+TEST_F(MainScreenTest, WithAScreenInFrontTheNebulaKeepsTurning) {
   struct Case {
     const char* name;
     void (*open)();
     void (*close)();
-    float turned[7];  // after each tick with the screen in front
   };
   const Case cases[] = {
-      {"name panel",
-       [] { enterNameSCREEN[0].Open(0, "Ann"); },
-       [] { enterNameSCREEN[0].Close(); },
-       {0.0f, 0.2f, 0.2f, 0.4f, 0.4f, 0.6f, 0.6f}},
-      {"question",
-       [] { confirmSCREEN.Open("Sure?", kConfirmClearScores); },
-       [] { confirmSCREEN.Close(); },
-       {0.0f, 0.2f, 0.2f, 0.4f, 0.4f, 0.6f, 0.6f}},
-      {"help", [] { helpSCREEN.Open(); }, [] { helpSCREEN.Close(); }, {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f}},
+      {"name panel", [] { enterNameSCREEN[0].Open(0, "Ann"); }, [] { enterNameSCREEN[0].Close(); }},
+      {"question", [] { confirmSCREEN.Open("Sure?", kConfirmClearScores); }, [] { confirmSCREEN.Close(); }},
+      {"help", [] { helpSCREEN.Open(); }, [] { helpSCREEN.Close(); }},
   };
   Bright();
   animateDELAY = 0.0f;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Step();  // alone: the turn shown at once
-    const float from = mainSCREEN.nebula.rotation;
-    Step();
-    EXPECT_NEAR(mainSCREEN.nebula.rotation, from - 0.1f, 1e-4f);
     c.open();
-    const float under = mainSCREEN.nebula.rotation;
-    for (int tick = 0; tick < 7; ++tick) {
+    const float from = mainSCREEN.nebula.rotation;
+    for (int tick = 1; tick <= 5; ++tick) {
       Step();
-      EXPECT_NEAR(under - mainSCREEN.nebula.rotation, c.turned[tick], 1e-4f) << "tick " << tick;
+      EXPECT_NEAR(from - mainSCREEN.nebula.rotation, 0.1f * float(tick), 1e-4f) << "tick " << tick;
     }
     c.close();
-    Step();
-    EXPECT_NEAR(under - mainSCREEN.nebula.rotation, 0.8f, 1e-4f) << "all of the turn shown once it goes";
   }
 }
 

@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -177,7 +178,6 @@ MainScreen::MainScreen() : scale(1.0f) {
 void MainScreen::Reset() {
   leaveAction = kStay;
   fadeDirection = kFadingIn;
-  turnOwed = 0.0f;
 }
 
 void MainScreen::Open() {
@@ -254,11 +254,7 @@ void MainScreen::Open() {
 
 void MainScreen::Process() {
   if (animateDELAY == 0.0f) {
-    turnOwed += 0.1f;
-    if (PanelsOver(this).empty() || turnOwed > 0.15f) {
-      nebula.rotation -= turnOwed;
-      turnOwed = 0.0f;
-    }
+    nebula.rotation -= 0.1f;
     AnimateMeteors();
     for (MSButton& b : buttons) b.Animate();
     clearScoresButton.Animate();
@@ -615,7 +611,33 @@ std::vector<UInt64> MainScreen::StillLayerStates() {
   return states;
 }
 
+namespace {
+
+// While it stands, the nebula is at its turn as drawn; then at its own.
+class TurnedAsDrawn {
+ public:
+  explicit TurnedAsDrawn(MainScreen* menu) : nebula_(menu->nebula), own_(menu->nebula.rotation) {
+    nebula_.rotation = menu->TurnDrawn();
+  }
+  ~TurnedAsDrawn() { nebula_.rotation = own_; }
+  TurnedAsDrawn(const TurnedAsDrawn&) = delete;
+  TurnedAsDrawn& operator=(const TurnedAsDrawn&) = delete;
+
+ private:
+  ImageGL& nebula_;
+  const float own_;
+};
+
+}  // namespace
+
+float MainScreen::TurnDrawn() const {
+  if (PanelsOver(this).empty()) return nebula.rotation;
+  const float grid = 0.2f;
+  return grid * std::floor(nebula.rotation / grid + 0.25f);
+}
+
 void MainScreen::DrawWhole() {
+  const TurnedAsDrawn turned(this);
   nebula.Draw(&nebulaRect);
   DrawMeteors();
   main.Draw(&bounds);
@@ -685,6 +707,7 @@ void MainScreen::Draw() {
   // The menu's draws are textured but for the blended boxes of one colour,
   // which turn texturing off themselves.
   KeepTexturing keep;
+  const TurnedAsDrawn turned(this);
   // Over a game or a screen beneath, everything is drawn whole, the dark
   // page first; and so it is while the draws are being recorded.
   const bool first = FirstInTheFrame(this);

@@ -50,10 +50,6 @@ class MainScreen final : public ScreenGL {
   UInt8 fadeDirection;
   UInt8 leaveAction;
   float scale;
-  // Of the nebula's turning, what is not shown yet: under the panels it
-  // drew, the darkened nebula is turned every second animation tick, twice
-  // as far (each turn drawn costs most of a frame's drawing).
-  float turnOwed = 0.0f;
 
   MainScreen();
   void Reset();
@@ -68,6 +64,11 @@ class MainScreen final : public ScreenGL {
   // over it, in order. Every other way the menu draws itself must come to
   // this picture.
   void DrawWhole();
+  // The nebula's turn as drawn: under the panels the menu draws, on a grid
+  // of two animation ticks' turning (the darkened nebula drawn turned half
+  // as often: each turn drawn costs most of a frame's drawing); else as it
+  // is.
+  float TurnDrawn() const;
   static const char* StillLayerName(int layer);
   // Lets go of the pictures and the music's data.
   void Dispose();

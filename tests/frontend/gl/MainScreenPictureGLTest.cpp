@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -597,6 +598,58 @@ std::vector<PanelCase> PanelCases() {
 }
 
 // A pointer crossing the panel, drawn after the menu as the program's is.
+// Under the panels the menu draws, the nebula is drawn turned every second
+// animation tick, twice as far, never more than a tick and a half's turn
+// from its own;
+// alone, at its own turn every tick. Drawing leaves its own turn as it was.
+TEST_P(MainScreenPictureGL, UnderItsPanelsTheNebulaIsDrawnTurnedEverySecondTick) {
+  if (!mainWIND) return;
+  auto drawnTurn = [] {
+    recorded.clear();
+    imageDrawRecorder = Record;
+    mainSCREEN.Draw();
+    imageDrawRecorder = nullptr;
+    for (const ImageDraw& d : recorded)
+      if (d.image == &mainSCREEN.nebula) return d.rotation;
+    ADD_FAILURE() << "no nebula drawn";
+    return 0.0f;
+  };
+  struct Case {
+    const char* what;
+    float start;
+    bool panel;
+  };
+  const Case cases[] = {{"alone", 0.0f, false},
+                        {"under the name panel", 0.0f, true},
+                        {"under the name panel, turned from elsewhere", 3.05f, true},
+                        {"under the name panel, turned far", -1234.56f, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.panel) enterNameSCREEN[0].Open(0, "Pilot One");
+    mainSCREEN.nebula.rotation = c.start;
+    float last = drawnTurn();
+    int changes = 0;
+    for (int tick = 1; tick <= 12; ++tick) {
+      mainSCREEN.nebula.rotation -= 0.1f;
+      const float own = mainSCREEN.nebula.rotation;
+      const float drawn = drawnTurn();
+      EXPECT_EQ(mainSCREEN.nebula.rotation, own) << "tick " << tick;
+      EXPECT_LE(std::fabs(drawn - own), 0.1501f) << "tick " << tick;
+      if (!c.panel) {
+        EXPECT_EQ(drawn, own) << "tick " << tick;
+      } else if (drawn != last) {
+        ++changes;
+        EXPECT_NEAR(last - drawn, 0.2f, 1e-3f) << "tick " << tick;
+      }
+      last = drawn;
+    }
+    if (c.panel) {
+      EXPECT_EQ(changes, 6);
+    }
+    if (enterNameSCREEN[0].IsOpen()) enterNameSCREEN[0].Close();
+  }
+}
+
 void DrawPointerOverPanel(int step) {
   Rect r;
   SetRect2(&r, SInt16(150 + 41 * step), SInt16(120 + 7 * step), 20, 28);
