@@ -279,9 +279,7 @@ void DrawArraysInBoxes(UInt32 mode, SInt32 first, SInt32 count, const Rect* draw
   const ScissorBox reach = drawn ? ReachOf(*drawn) : ScissorBox{};
   for (const ScissorBox& b : *drawInBOXES) {
     // A box the drawing cannot reach costs the renderer a draw all the same.
-    if (drawn && !(b.x < reach.x + reach.width && reach.x < b.x + b.width && b.y < reach.y + reach.height &&
-                   reach.y < b.y + b.height))
-      continue;
+    if (drawn && !Meet(b, reach)) continue;
     glScissor(b.x, b.y, b.width, b.height);
     glDrawArrays(mode, first, count);
   }

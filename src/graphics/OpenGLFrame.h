@@ -33,6 +33,10 @@ struct ScissorBox {
   SInt32 x, y, width, height;
 };
 ScissorBox PortScissorBox(const Rect& r, const Rect& port, const Rect& wind);
+// Whether two boxes share a pixel.
+inline bool Meet(const ScissorBox& a, const ScissorBox& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
 
 // While set, each draw of the images, the colour boxes and the window copy
 // is made once inside each of these boxes in turn (the scissor set to it),

@@ -25,14 +25,34 @@ double PortScale() {
 }
 }  // namespace
 
+std::vector<RunBox> StackRuns(const std::vector<std::vector<std::pair<int, int>>>& rows) {
+  std::vector<RunBox> done;
+  // Boxes still growing, by the ends of their runs.
+  std::map<std::pair<int, int>, RunBox> open;
+  for (size_t row = 0; row < rows.size(); ++row) {
+    std::map<std::pair<int, int>, RunBox> next;
+    for (const std::pair<int, int>& run : rows[row]) {
+      auto before = open.find(run);
+      if (before != open.end()) {
+        RunBox grown = before->second;
+        ++grown.endRow;
+        next[run] = grown;
+        open.erase(before);
+      } else {
+        next[run] = RunBox{int(row), int(row) + 1, run.first, run.second};
+      }
+    }
+    for (auto& left : open) done.push_back(left.second);
+    open = std::move(next);
+  }
+  for (auto& left : open) done.push_back(left.second);
+  return done;
+}
+
 std::vector<ScissorBox> BoxesOfKind(const std::vector<UInt8>& kinds, int columns, int rows, int tile,
                                     const ScissorBox& area, UInt8 kind) {
-  std::vector<ScissorBox> done;
-  // Boxes still growing upwards, by the columns they span.
-  std::map<std::pair<int, int>, ScissorBox> open;
-  for (int row = 0; row < rows; ++row) {
-    const SInt32 y = area.y + row * tile, h = std::min<SInt32>(tile, area.y + area.height - y);
-    std::map<std::pair<int, int>, ScissorBox> next;
+  std::vector<std::vector<std::pair<int, int>>> runs(size_t(std::max(rows, 0)));
+  for (int row = 0; row < rows; ++row)
     for (int c = 0; c < columns;) {
       if (kinds[size_t(row) * size_t(columns) + size_t(c)] != kind) {
         ++c;
@@ -40,22 +60,15 @@ std::vector<ScissorBox> BoxesOfKind(const std::vector<UInt8>& kinds, int columns
       }
       int end = c;
       while (end < columns && kinds[size_t(row) * size_t(columns) + size_t(end)] == kind) ++end;
-      const SInt32 x = area.x + c * tile, right = std::min<SInt32>(area.x + end * tile, area.x + area.width);
-      auto below = open.find({c, end});
-      if (below != open.end()) {
-        ScissorBox grown = below->second;
-        grown.height += h;
-        next[{c, end}] = grown;
-        open.erase(below);
-      } else {
-        next[{c, end}] = ScissorBox{x, y, right - x, h};
-      }
+      runs[size_t(row)].push_back({c, end});
       c = end;
     }
-    for (auto& left : open) done.push_back(left.second);
-    open = std::move(next);
+  std::vector<ScissorBox> done;
+  for (const RunBox& r : StackRuns(runs)) {
+    const SInt32 x = area.x + r.from * tile, right = std::min<SInt32>(area.x + r.to * tile, area.x + area.width);
+    const SInt32 y = area.y + r.firstRow * tile, top = std::min<SInt32>(area.y + r.endRow * tile, area.y + area.height);
+    done.push_back(ScissorBox{x, y, right - x, top - y});
   }
-  for (auto& left : open) done.push_back(left.second);
   return done;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "foundation/Colors.h"
@@ -12,6 +13,14 @@
 #include "platform/QuickDraw.h"
 
 class ImageGL;
+
+// Runs [first, second) in each of a stack of rows (in each row in order,
+// none overlapping) as boxes: runs with the same ends in rows one after
+// the other make one box, of rows [firstRow, endRow).
+struct RunBox {
+  int firstRow, endRow, from, to;
+};
+std::vector<RunBox> StackRuns(const std::vector<std::vector<std::pair<int, int>>>& rows);
 
 // Tiles of `tile` window pixels over `area`, row by row from its bottom
 // left, each of a kind: the boxes that cover the tiles of `kind`, runs of a

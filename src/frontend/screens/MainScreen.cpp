@@ -456,9 +456,6 @@ std::vector<Rect> RockAreas() {
   return areas;
 }
 
-bool Meet(const ScissorBox& a, const ScissorBox& b) {
-  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-}
 bool Inside(int x, int y, const ScissorBox& b) {
   return x >= b.x && x < b.x + b.width && y >= b.y && y < b.y + b.height;
 }

@@ -426,10 +426,7 @@ PanelParts PanelPartsOf(const std::vector<ScreenGL*>& panels) {
 void DrawPanelsInBoxes(const std::vector<ScreenGL*>& panels, const std::vector<ScissorBox>& boxes,
                        const std::vector<ScissorBox>& coveredBoxes, const ScissorBox& partsReach,
                        const ScissorBox* fieldsBox) {
-  auto meet = [&partsReach](const ScissorBox& b) {
-    return b.x < partsReach.x + partsReach.width && partsReach.x < b.x + b.width &&
-           b.y < partsReach.y + partsReach.height && partsReach.y < b.y + b.height;
-  };
+  auto meet = [&partsReach](const ScissorBox& b) { return Meet(b, partsReach); };
   panelsDrawnByTheMenu = FramesShown();
   // The darkening in all the boxes at once, untextured: the same pixels.
   std::vector<ColourBox> darkening;

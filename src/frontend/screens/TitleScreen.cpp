@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <utility>
 #include <vector>
 
@@ -184,43 +183,27 @@ namespace {
 // overlap (a pixel in two would be blended twice), whole rows of runs.
 std::vector<Rect> Disjoint(const std::vector<Rect>& rects, const Rect& within) {
   const int height = within.bottom - within.top;
-  std::vector<std::vector<std::pair<SInt16, SInt16>>> rows(size_t(std::max(height, 0)));
+  std::vector<std::vector<std::pair<int, int>>> rows(size_t(std::max(height, 0)));
   for (const Rect& r : rects) {
     const SInt16 left = std::max(r.left, within.left), right = std::min(r.right, within.right);
     const SInt16 top = std::max(r.top, within.top), bottom = std::min(r.bottom, within.bottom);
     if (left >= right || top >= bottom) continue;
     for (int y = top; y < bottom; ++y) rows[size_t(y - within.top)].push_back({left, right});
   }
-  std::vector<Rect> done;
-  // Runs still growing downwards, by their ends.
-  std::map<std::pair<SInt16, SInt16>, Rect> open;
-  for (int y = 0; y <= height; ++y) {
-    std::vector<std::pair<SInt16, SInt16>> runs;
-    if (y < height) {
-      std::vector<std::pair<SInt16, SInt16>>& row = rows[size_t(y)];
-      std::sort(row.begin(), row.end());
-      for (const auto& run : row)
-        if (!runs.empty() && run.first <= runs.back().second)
-          runs.back().second = std::max(runs.back().second, run.second);
-        else
-          runs.push_back(run);
-    }
-    std::map<std::pair<SInt16, SInt16>, Rect> next;
-    for (const auto& run : runs) {
-      auto above = open.find(run);
-      if (above != open.end()) {
-        Rect grown = above->second;
-        ++grown.bottom;
-        next[run] = grown;
-        open.erase(above);
-      } else {
-        const SInt16 top = SInt16(within.top + y);
-        next[run] = Rect{top, run.first, SInt16(top + 1), run.second};
-      }
-    }
-    for (const auto& left : open) done.push_back(left.second);
-    open = std::move(next);
+  // Each row's runs in order, those that overlap or touch made one.
+  for (std::vector<std::pair<int, int>>& row : rows) {
+    std::sort(row.begin(), row.end());
+    std::vector<std::pair<int, int>> runs;
+    for (const auto& run : row)
+      if (!runs.empty() && run.first <= runs.back().second)
+        runs.back().second = std::max(runs.back().second, run.second);
+      else
+        runs.push_back(run);
+    row = std::move(runs);
   }
+  std::vector<Rect> done;
+  for (const RunBox& b : StackRuns(rows))
+    done.push_back(Rect{SInt16(within.top + b.firstRow), SInt16(b.from), SInt16(within.top + b.endRow), SInt16(b.to)});
   return done;
 }
 
