@@ -90,9 +90,27 @@ struct Seen {
   int frameX = 0, frameY = 0, frameWidth = 0, frameHeight = 0;
 };
 
+// Holds the server for the few reads of one look: the window manager moves
+// a frame and the window in it in steps of its own, and reads taken between
+// two of them would pair the frame of one moment with the content of another.
+class ServerHeld {
+ public:
+  explicit ServerHeld(Display* display) : display_(display) { XGrabServer(display_); }
+  ~ServerHeld() {
+    XUngrabServer(display_);
+    XFlush(display_);
+  }
+  ServerHeld(const ServerHeld&) = delete;
+  ServerHeld& operator=(const ServerHeld&) = delete;
+
+ private:
+  Display* display_;
+};
+
 bool Look(Display* display, ::Window window, Seen* seen) {
   // The frame may go at any moment (the window hidden meanwhile).
   XErrorsIgnored ignored(display);
+  const ServerHeld held(display);
   XWindowAttributes own{}, outer{};
   unsigned long frame = 0;
   ::Window child = 0;
@@ -153,14 +171,21 @@ void KeepContentOnMoves(Display* display, ::Window window) {
 void MoveContentTo(SDL_Window* window, int x, int y) {
   if (!window) return;
   WantedPlaces()[window] = Wanted{x, y};
-  // SDL keeps the place as the window's own; it moves the frame by what it
-  // last knew of it, which a window manager that honours the gravity below
-  // takes for the content's place.
-  SDL_SetWindowPosition(window, x, y);
   unsigned long own = 0;
   Display* display = XDisplayOf(window, &own);
-  if (!display || !ManagerRuns(display)) return;
-  KeepContentOnMoves(display, own);
+  const bool managed = display && ManagerRuns(display);
+  if (managed) KeepContentOnMoves(display, own);
+  // A shown window under a manager is moved by PlaceByContent alone: a move
+  // asked for here would still be on its way to a busy manager when
+  // PlaceByContent looks, and would be taken for the manager's answer to
+  // its own move, or land after it.
+  if (managed && !(SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)))
+    return;
+  // SDL keeps the place as the window's own; it moves the frame by what it
+  // last knew of it, which a window manager that honours the gravity above
+  // takes for the content's place.
+  SDL_SetWindowPosition(window, x, y);
+  if (!managed) return;
   XMoveWindow(display, own, x, y);
   XFlush(display);
 }
@@ -189,6 +214,9 @@ void PlaceByContent(SDL_Window* window) {
   if (!shown) {
     TraceInput("placement: window %lu not shown at %dx%d within %d ms (%s at %dx%d)", own, width, height,
                int(kSettleMs), seen.viewable ? "shown" : "not shown", seen.width, seen.height);
+    // The manager puts the content on the wanted place once it comes to it.
+    XMoveWindow(display, own, found->second.x, found->second.y);
+    XFlush(display);
     SDL_PumpEvents();
     return;
   }
@@ -198,16 +226,19 @@ void PlaceByContent(SDL_Window* window) {
     return Look(display, own, &seen) && seen.contentX == place.x && seen.contentY == place.y;
   };
   bool placed = at(target);
+  bool answered = true;
   if (!placed) {
     // The gravity of its size hints makes a move name the content's place.
     const Seen before = seen;
     XMoveWindow(display, own, target.x, target.y);
-    WaitForX(display, SDL_GetTicks64() + kSettleMs, [&] {
+    answered = WaitForX(display, SDL_GetTicks64() + kSettleMs, [&] {
       return Look(display, own, &seen) && (seen.contentX != before.contentX || seen.contentY != before.contentY);
     });
     placed = at(target);
   }
-  if (!placed) {
+  // Only a manager seen to answer the move elsewhere is moved again: one that
+  // has not answered yet may still put the content where asked.
+  if (!placed && answered) {
     // A manager that puts the frame on the place asked for: the frame goes
     // as far as the content is off.
     XMoveWindow(display, own, seen.frameX + target.x - seen.contentX, seen.frameY + target.y - seen.contentY);

@@ -18,15 +18,17 @@ struct FrameMargins {
   int top = 0, left = 0, bottom = 0, right = 0;
 };
 
-// Moves the window's content to (x, y) (global pixels) and keeps that as its
-// place for the next PlaceByContent.
+// Keeps (x, y) (global pixels) as the place of the window's content for the
+// next PlaceByContent, and moves the window there, but for a shown window
+// under a window manager, which PlaceByContent alone moves.
 void MoveContentTo(SDL_Window* window, int x, int y);
 // The window's place is no longer the program's (full screen, or it goes).
 void ForgetWantedPlace(SDL_Window* window);
 // For a shown window with a wanted place: waits on the window system's
 // events (half a second at most) until the window manager has shown it at
 // its size, then puts its content on the wanted place, moved as little as
-// keeps the frame's title bar on the work area.
+// keeps the frame's title bar on the work area. A manager that has not shown
+// it by then is asked to put the content on the wanted place as it stands.
 void PlaceByContent(SDL_Window* window);
 // The work area (_NET_WORKAREA) within `screen`; `screen` itself where the
 // window manager names none.

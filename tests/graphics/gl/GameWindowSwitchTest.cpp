@@ -4,8 +4,12 @@
 #include <GL/gl.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "GameWindowTestSetup.h"
 #include "graphics/GameWindow.h"
@@ -15,6 +19,10 @@
 #include "shell/MainPrefs.h"
 #include "support/Poll.h"
 #include "support/RecordingDialogs.h"
+
+// Last: Xlib's macros None and Bool clash with names of GoogleTest's.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -51,6 +59,69 @@ bool ContentIs(const Rect& r) {
 // Sizes and places arrive asynchronously from some servers: pumps the
 // window's events until the window has settled as expected.
 void Settle(const std::function<bool()>& settled) { EXPECT_TRUE(PollUntil(settled, PumpWindowEvents)); }
+
+// The names the window manager shows its windows under (their
+// _NET_WM_VISIBLE_NAME), read on a connection of the test's own.
+std::vector<std::string> VisibleNames(Display* display) {
+  std::vector<std::string> names;
+  auto property = [&](::Window window, const char* name, Atom type, auto use) {
+    Atom actual = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 4096, False, type, &actual, &format,
+                           &count, &after, &data) == Success &&
+        data)
+      use(data, format, count);
+    if (data) XFree(data);
+  };
+  property(DefaultRootWindow(display), "_NET_CLIENT_LIST", XA_WINDOW, [&](unsigned char* data, int format, size_t n) {
+    if (format != 32) return;
+    const long* windows = reinterpret_cast<const long*>(data);
+    for (size_t i = 0; i < n; ++i)
+      property(::Window(windows[i]), "_NET_WM_VISIBLE_NAME", AnyPropertyType,
+               [&](unsigned char* text, int bits, size_t length) {
+                 if (bits == 8) names.emplace_back(reinterpret_cast<const char*>(text), length);
+               });
+  });
+  return names;
+}
+
+// Under the window manager (openbox), waits until it has dealt with all that
+// the program asked of it so far: it shows the window's new title
+// (_NET_WM_VISIBLE_NAME) in turn with the moves asked for before. Without a
+// manager the server moves windows itself, at once.
+bool ManagerCaughtUp() {
+  if (!std::getenv("HALVANE_WINDOW_MANAGER")) return true;
+  static Display* display = XOpenDisplay(nullptr);
+  static int asked = 0;
+  const std::string title = "caught up " + std::to_string(++asked);
+  SetWindowTitle(mainWIND, title.c_str());
+  return display && PollUntil(
+                        [&] {
+                          const std::vector<std::string> names = VisibleNames(display);
+                          return std::find(names.begin(), names.end(), title) != names.end();
+                        },
+                        PumpWindowEvents);
+}
+
+// Stops the window manager for its lifetime, as a busy desktop can hold it
+// for longer than the program waits on it; without a manager, nothing.
+class ManagerStopped {
+ public:
+  ManagerStopped() {
+    if (const char* pid = std::getenv("HALVANE_WINDOW_MANAGER_PID")) manager_ = std::atoi(pid);
+    if (manager_ > 0) kill(manager_, SIGSTOP);
+  }
+  ~ManagerStopped() {
+    if (manager_ > 0) kill(manager_, SIGCONT);
+  }
+  ManagerStopped(const ManagerStopped&) = delete;
+  ManagerStopped& operator=(const ManagerStopped&) = delete;
+
+ private:
+  pid_t manager_ = 0;
+};
 
 class GameWindowSwitch : public ::testing::Test {
  protected:
@@ -141,6 +212,73 @@ TEST_F(GameWindowSwitch, AWindowAskedForAtTheScreensCornerKeepsItsTitleBarOnTheS
   const Rect r = GetWindowContentBounds(mainWIND);
   EXPECT_EQ(r.top, margins.top);
   EXPECT_EQ(r.left, margins.left);
+}
+
+// Where a window asked for at `asked` ends: there, but for a window asked
+// for at the screen's corner, which keeps its frame's title bar on it.
+struct Place {
+  Rect asked;
+  SInt16 left, top;
+};
+
+// After the manager has dealt with all that was asked: the content is at the
+// place, at the size asked for.
+void ExpectPlaced(const Place& place, const std::string& when) {
+  ASSERT_TRUE(ManagerCaughtUp());
+  const Rect wanted{place.top, place.left, SInt16(place.top + place.asked.bottom - place.asked.top),
+                    SInt16(place.left + place.asked.right - place.asked.left)};
+  Settle([&] { return ContentIs(wanted); });
+  const Rect r = GetWindowContentBounds(mainWIND);
+  const std::string asked = std::to_string(place.asked.left) + "," + std::to_string(place.asked.top);
+  ASSERT_EQ(r.left, place.left) << when << ", asked at " << asked;
+  ASSERT_EQ(r.top, place.top) << when << ", asked at " << asked;
+  ASSERT_EQ(Drawable().width, place.asked.right - place.asked.left) << when << ", asked at " << asked;
+}
+
+// Placed again and again, the window ends each time where it was asked for,
+// under a manager slow to answer too (the harness's busy manager): neither a
+// look at the frame and the content taken while the manager moves them, nor
+// a move still on its way to the manager, is taken for its answer.
+TEST_F(GameWindowSwitch, AWindowPlacedAgainAndAgainEndsEachTimeWhereAsked) {
+  ASSERT_NE(mainWIND, nullptr);
+  const Rect margins = GetWindowFrameMargins(mainWIND);
+  const Rect centred = Centred(ScreenBounds(), 640, 480);
+  const Place places[] = {
+      {Rect{0, 0, 480, 640}, margins.left, margins.top},
+      {centred, centred.left, centred.top},
+      {Rect{100, 200, 580, 840}, 200, 100},
+  };
+  for (int round = 0; round < 4; ++round) {
+    for (const Place& place : places) {
+      SetWindowContentBounds(mainWIND, place.asked);
+      ExpectPlaced(place, "round " + std::to_string(round));
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
+// Placed while the manager answers nothing, for longer than the program
+// waits on it, the window ends where it was asked for once the manager goes
+// on: the program neither moves it again on a guess made before the manager
+// answered, nor leaves the move undone when the manager had not yet shown
+// the window at its new size.
+TEST_F(GameWindowSwitch, AWindowPlacedWhileTheManagerIsHeldEndsWhereAskedOnceItGoesOn) {
+  ASSERT_NE(mainWIND, nullptr);
+  const Rect margins = GetWindowFrameMargins(mainWIND);
+  const Place places[] = {
+      {Rect{100, 200, 580, 840}, 200, 100},
+      {Rect{0, 0, 480, 640}, margins.left, margins.top},
+      {Rect{50, 60, 818, 1084}, 60, 50},  // a new size as well
+      {Rect{300, 500, 780, 1140}, 500, 300},
+  };
+  for (const Place& place : places) {
+    {
+      const ManagerStopped held;
+      SetWindowContentBounds(mainWIND, place.asked);
+    }
+    ExpectPlaced(place, "held");
+    if (HasFatalFailure()) return;
+  }
 }
 
 // A context that cannot be rebuilt for full screen: the small window instead.

@@ -2,13 +2,22 @@
 # Runs a test program on a private X server with a window manager (openbox)
 # on it, as a desktop has one: windows are framed there, so a window placed
 # by its frame rather than its content is seen misplaced, which a bare X
-# server cannot show. Usage: under-window-manager.sh WIDTHxHEIGHT PROGRAM [ARGS...]
+# server cannot show. With --busy S the manager answers late, as on a loaded
+# desktop: it is stopped for S seconds, then runs for 0.05 s, and so on.
+# Usage: under-window-manager.sh [--busy SECONDS] WIDTHxHEIGHT PROGRAM [ARGS...]
 set -euo pipefail
+busy=""
+if [ "$1" = --busy ]; then busy="$2"; shift 2; fi
 size="$1"; shift
 folder="$(mktemp -d)"
-xvfb_pid=""; manager_pid=""
+xvfb_pid=""; manager_pid=""; pauser_pid=""
 cleanup() {
-  if [ -n "$manager_pid" ]; then kill "$manager_pid" 2>/dev/null || true; wait "$manager_pid" 2>/dev/null || true; fi
+  # A stopped manager would not end at its signal, so it is let run first.
+  if [ -n "$pauser_pid" ]; then kill "$pauser_pid" 2>/dev/null || true; wait "$pauser_pid" 2>/dev/null || true; fi
+  if [ -n "$manager_pid" ]; then
+    kill -CONT "$manager_pid" 2>/dev/null || true
+    kill "$manager_pid" 2>/dev/null || true; wait "$manager_pid" 2>/dev/null || true
+  fi
   if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
   rm -rf "$folder"
 }
@@ -29,5 +38,13 @@ manager_pid=$!
 for _ in $(seq 300); do [ -e "$folder/managed" ] && break; sleep 0.05; done
 [ -e "$folder/managed" ] || { echo "the window manager did not start" >&2; cat "$folder/openbox.log" >&2; exit 1; }
 
-# Tests that look for the manager's frames know they must find them.
-HALVANE_WINDOW_MANAGER=openbox "$@"
+if [ -n "$busy" ]; then
+  ( while kill -STOP "$manager_pid" 2>/dev/null; do
+      sleep "$busy"; kill -CONT "$manager_pid" 2>/dev/null || break; sleep 0.05
+    done ) &
+  pauser_pid=$!
+fi
+
+# Tests that look for the manager's frames know they must find them; a test
+# may stop the manager for a while, as a busy desktop does.
+HALVANE_WINDOW_MANAGER=openbox HALVANE_WINDOW_MANAGER_PID="$manager_pid" "$@"
