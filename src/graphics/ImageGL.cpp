@@ -383,22 +383,33 @@ namespace {
 
 bool Whole(float v) { return v == std::floor(v); }
 
-// The quad lays the texels it shows one on each window pixel, their corners
-// on whole pixels: every pixel centre then falls on a texel's centre, where
-// the linear filter gives that texel alone, as the cheaper nearest one does.
+// The quad lays each texel it shows on a whole square of window pixels, its
+// corners on whole port pixels, where a port pixel is such a square (in
+// `scale`, the square's side): drawn in parts cut on whole port pixels, the
+// picture is then the same as drawn whole.
 template <typename R>
-bool TexelPerPixel(const ImageGL& image, const R& r) {
+bool TexelsOnWholePixels(const ImageGL& image, const R& r, int* scale) {
   if (image.rotation != 0.0f) return false;
   const Rect& port = glDrawVars.portRect;
   const Rect& window = glDrawVars.windRect;
   const Letterbox box = ComputeLetterbox(port.right - port.left, port.bottom - port.top, window.right - window.left,
                                          window.bottom - window.top);
-  if (box.s != 1.0f || !Whole(box.mx) || !Whole(box.my)) return false;
+  if (box.s < 1.0f || !Whole(box.s) || !Whole(box.mx) || !Whole(box.my)) return false;
   const float w = image.rectangle ? 1.0f : float(image.texWidth), h = image.rectangle ? 1.0f : float(image.texHeight);
   const float* t = image.texCoords;
   const float s0 = t[0] * w, s1 = t[6] * w, t0 = t[1] * h, t1 = t[7] * h;
+  *scale = int(box.s);
   return Whole(float(r.left)) && Whole(float(r.top)) && Whole(s0) && Whole(t0) &&
          float(r.right) - float(r.left) == s1 - s0 && float(r.bottom) - float(r.top) == t1 - t0;
+}
+
+// The quad lays the texels it shows one on each window pixel, their corners
+// on whole pixels: every pixel centre then falls on a texel's centre, where
+// the linear filter gives that texel alone, as the cheaper nearest one does.
+template <typename R>
+bool TexelPerPixel(const ImageGL& image, const R& r) {
+  int scale = 0;
+  return TexelsOnWholePixels(image, r, &scale) && scale == 1;
 }
 
 }  // namespace
@@ -631,7 +642,8 @@ bool DrawImageParts(ImageGL* image, const RectF& destination, const std::vector<
   if (imageDrawRecorder || image->texture == 0 || image->filter != GL_LINEAR || image->mirrorH || image->mirrorV)
     return false;
   if (image->useSrcRect) image->SetTextureRect(&image->srcRect);
-  if (!TexelPerPixel(*image, destination)) return false;
+  int scale = 0;
+  if (!TexelsOnWholePixels(*image, destination, &scale)) return false;
   if (parts.empty()) return true;
   ClearUntakenPicture();
   const float* t = image->texCoords;
@@ -647,6 +659,6 @@ bool DrawImageParts(ImageGL* image, const RectF& destination, const std::vector<
     const float c[8] = {s(r.left), u(r.top), s(r.right), u(r.top), s(r.left), u(r.bottom), s(r.right), u(r.bottom)};
     coords.insert(coords.end(), c, c + 8);
   }
-  DrawQuadRuns(image, quads.data(), coords.data(), int(quads.size()), true);
+  DrawQuadRuns(image, quads.data(), coords.data(), int(quads.size()), scale == 1);
   return true;
 }

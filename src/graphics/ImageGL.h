@@ -135,9 +135,11 @@ void DrawImageQuads(ImageGL* image, const ImageQuad* quads, int count);
 // Parts of the image drawn over `destination`, all in one draw: each part
 // a port rectangle inside it showing what the whole image shows there, with
 // the pixels of the whole drawn under a scissor box of the part. Only for an
-// image that lays one texel on each window pixel (every pixel centre then
-// falls on a texel centre, whatever rounding the corners of a part bring);
-// for any other, nothing is drawn and false returned.
+// image that lays each texel on a port pixel, at whole port pixels, where a
+// port pixel is one window pixel or a whole square of them (the corners of
+// a part then fall on whole window pixels, and each pixel's place in the
+// texture is the one the whole image gives it); for any other, nothing is
+// drawn and false returned.
 bool DrawImageParts(ImageGL* image, const RectF& destination, const std::vector<Rect>& parts);
 
 // The port rectangle a quad can paint: a turned one stays inside the circle

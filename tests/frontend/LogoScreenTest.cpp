@@ -376,10 +376,11 @@ TEST_F(TitleScreenTest, StarsDriftLeftAndOnlyThoseBelowZeroComeBackRight) {
   EXPECT_EQ(titleSCREEN.backgroundRect.right, 872.0f - 0.33f);
 }
 
-// Where a port pixel is a window pixel the background is shown at the
-// whole pixel nearest its place, moving a pixel at a time at the speed it
-// scrolls; in a window of another size, at its place.
-TEST_F(TitleScreenTest, TheBackgroundIsShownAtWholePixelsWhereAPortPixelIsAWindowPixel) {
+// Where a port pixel is a window pixel, or a whole square of them, the
+// background is shown at the whole port pixel nearest its place, moving a
+// port pixel at a time at the speed it scrolls; in a window of another size,
+// at its place.
+TEST_F(TitleScreenTest, TheBackgroundIsShownAtWholePixelsWhereAPortPixelIsAWholeSquareOfWindowPixels) {
   titleSCREEN.Open();
   const GLDrawVars saved = glDrawVars;
   struct Case {
@@ -391,7 +392,11 @@ TEST_F(TitleScreenTest, TheBackgroundIsShownAtWholePixelsWhereAPortPixelIsAWindo
       {"640 x 480", Rect{0, 0, 480, 640}, Rect{0, 0, 480, 640}, true},
       {"800 x 480, the port centred", Rect{0, 0, 480, 640}, Rect{0, 0, 480, 800}, true},
       {"1000 x 700", Rect{0, 0, 480, 640}, Rect{0, 0, 700, 1000}, false},
-      {"1280 x 960", Rect{0, 0, 480, 640}, Rect{0, 0, 960, 1280}, false},
+      {"1280 x 960", Rect{0, 0, 480, 640}, Rect{0, 0, 960, 1280}, true},
+      {"1280 x 1024, the port centred", Rect{0, 0, 480, 640}, Rect{0, 0, 1024, 1280}, true},
+      {"1920 x 1440", Rect{0, 0, 480, 640}, Rect{0, 0, 1440, 1920}, true},
+      {"517 x 411", Rect{0, 0, 480, 640}, Rect{0, 0, 411, 517}, false},
+      {"1366 x 768", Rect{0, 0, 480, 640}, Rect{0, 0, 768, 1366}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.window);

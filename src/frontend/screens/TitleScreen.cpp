@@ -98,7 +98,8 @@ RectF TitleScreen::BackgroundShown() const {
   const Rect& window = glDrawVars.windRect;
   const Letterbox box = ComputeLetterbox(port.right - port.left, port.bottom - port.top, window.right - window.left,
                                          window.bottom - window.top);
-  if (box.s != 1.0f || box.mx != std::floor(box.mx) || box.my != std::floor(box.my)) return backgroundRect;
+  if (box.s < 1.0f || box.s != std::floor(box.s) || box.mx != std::floor(box.mx) || box.my != std::floor(box.my))
+    return backgroundRect;
   RectF shown = backgroundRect;
   shown.left = std::round(backgroundRect.left);
   shown.right = shown.left + std::round(backgroundRect.right - backgroundRect.left);

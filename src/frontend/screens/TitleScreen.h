@@ -45,18 +45,19 @@ class TitleScreen final : public ScreenGL {
   void Drift();
   void Process() override;
   // Where the background is drawn in the frame: where a port pixel is a
-  // window pixel, at the whole pixel nearest its place, as the stars are
-  // (one texel a pixel: the software renderer's cheapest fill); elsewhere
-  // at its place.
+  // window pixel or a whole square of them, at the whole port pixel nearest
+  // its place, as the stars are (so the frames between its steps can be
+  // drawn again only where the stars were and are); elsewhere at its place.
   RectF BackgroundShown() const;
   void Draw() override;
   // The squares the stars are drawn in, at whole pixels.
   std::vector<Rect> StarSquares() const;
   // Over the last picture with the background where it was, a port pixel
-  // a window pixel: the background, the stars and the title drawn again
-  // where the stars were and are and where something was drawn over the
-  // picture after the title, and nowhere else. False, drawing nothing,
-  // where the pictures do not lay a texel on each pixel.
+  // a window pixel or a whole square of them: the background, the stars and
+  // the title drawn again where the stars were and are and where something
+  // was drawn over the picture after the title, and nowhere else. False,
+  // drawing nothing, where the pictures do not lay a texel on each port
+  // pixel at whole window pixels.
   bool DrawStarsAgain(const RectF& background);
   // The stars in one draw, but those `over` hides when it is given; with
   // `mend`, the parts of `over`'s covered boxes the stars drawn reach.

@@ -134,9 +134,10 @@ TEST_P(TitlePictureGL, KeptFramesAreTheSameAsDrawnWhole) {
     titleSCREEN.Drift();
   }
   EXPECT_GE(titleSCREEN.framesKept, 10u);
-  // A port pixel a window pixel, the background moves a whole pixel one
-  // step in three: the frames between draw only where the stars were and are.
-  if (GetParam().width == 640) {
+  // A port pixel a window pixel or a whole square of them, the background
+  // moves a whole port pixel one step in three: the frames between draw only
+  // where the stars were and are.
+  if (GetParam().width == 640 || GetParam().width == 1280) {
     EXPECT_GE(titleSCREEN.framesPatched, 5u);
   } else {
     EXPECT_EQ(titleSCREEN.framesPatched, 0u);
@@ -177,7 +178,8 @@ TEST_P(TitlePictureGL, WhatTheOpaqueTilesHideChangesNoPixel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, TitlePictureGL,
-                         ::testing::Values(PictureSize{640, 480}, PictureSize{1000, 700}, PictureSize{517, 411}),
+                         ::testing::Values(PictureSize{640, 480}, PictureSize{1000, 700}, PictureSize{517, 411},
+                                           PictureSize{1280, 960}),
                          SizeName);
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Images as textures: upload sizes and edge texels, and the drawn quad with
 // tint, translucency, rotation, mirroring, brightening and premultiplied
 // alpha, read back from the window.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -625,6 +626,7 @@ TEST_F(Images, TexelsLaidOnePerPixelAreSampledNearest) {
       {"stretched", 640, 480, 32, {100, 100, 164, 164}, 0, false, GL_LINEAR},
       {"turned", 640, 480, 32, {100, 100, 132, 132}, 90, false, GL_LINEAR},
       {"the window scaled", 960, 720, 32, {100, 100, 132, 132}, 0, false, GL_LINEAR},
+      {"a port pixel two window pixels a side", 1280, 960, 32, {100, 100, 132, 132}, 0, false, GL_LINEAR},
       {"half-pixel margins", 641, 480, 32, {100, 100, 132, 132}, 0, false, GL_LINEAR},
   };
   const ScopedRectangleTextures rectangles(1);
@@ -684,6 +686,70 @@ TEST_F(Images, TexelsLaidOnePerPixelAreSampledNearest) {
       EXPECT_EQ(wrong, 0);
     }
     OpenGLEndDraw();
+  }
+}
+
+// Drawn in parts cut on whole port pixels, an image laying each texel on a
+// port pixel shows in each part the very pixels it shows there drawn whole,
+// and nothing elsewhere, where a port pixel is a window pixel or a whole
+// square of them; at any other scale nothing is drawn in parts.
+TEST_F(Images, PartsOnWholePortPixelsShowTheImageAsDrawnWhole) {
+  struct Case {
+    const char* name;
+    SInt32 windowWidth, windowHeight;
+    int side;  // of the picture; big ones go into rectangle textures
+    bool inParts;
+  };
+  const Case cases[] = {
+      {"a port pixel a window pixel", 640, 480, 64, true},
+      {"two window pixels a side", 1280, 960, 64, true},
+      {"two a side, a rectangle texture", 1280, 960, 300, true},
+      {"two a side, the port centred", 1280, 1024, 64, true},
+      {"one and a half a side", 960, 720, 64, false},
+      {"smaller than the port", 517, 411, 64, false},
+  };
+  const ScopedRectangleTextures rectangles(1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!OpenWindow(c.windowWidth, c.windowHeight)) return;
+    // Every texel differs from its neighbours, so a pixel sampled elsewhere
+    // in the texture would show.
+    ImageBuffer buffer(c.side, c.side);
+    for (int y = 0; y < c.side; y++)
+      for (int x = 0; x < c.side; x++) {
+        UInt8* p = buffer.pixels + y * buffer.rowBytes + x * 4;
+        p[0] = UInt8(x * 37 + y * 11), p[1] = UInt8(x * 5 + y * 71), p[2] = UInt8((x ^ y) * 23), p[3] = 255;
+      }
+    ImageGL image;
+    const Rect source = {0, 0, SInt16(c.side), SInt16(c.side)};
+    image.New(&buffer, &source);
+    const RectF dest{100, 100, float(100 + c.side), float(100 + c.side)};
+    const std::vector<Rect> parts = {Rect{100, 100, 120, 130}, Rect{125, 105, 150, 140}, Rect{150, 150, 164, 164}};
+    ASSERT_TRUE(BeginGrey());
+    const std::vector<UInt8> none = FinishFrameAndReadWindow();
+    ASSERT_TRUE(BeginGrey());
+    image.Draw(&dest);
+    const std::vector<UInt8> whole = FinishFrameAndReadWindow();
+    ASSERT_TRUE(BeginGrey());
+    EXPECT_EQ(DrawImageParts(&image, dest, parts), c.inParts);
+    const std::vector<UInt8> inParts = FinishFrameAndReadWindow();
+    const Letterbox box = ComputeLetterbox(640, 480, c.windowWidth, c.windowHeight);
+    auto inAPart = [&](int x, int yFromTop) {
+      return c.inParts && std::any_of(parts.begin(), parts.end(), [&](const Rect& r) {
+               return x >= box.mx + r.left * box.s && x < box.mx + r.right * box.s &&
+                      yFromTop >= box.my + r.top * box.s && yFromTop < box.my + r.bottom * box.s;
+             });
+    };
+    int wrong = 0, shown = 0;
+    for (int y = 0; y < c.windowHeight; ++y)
+      for (int x = 0; x < c.windowWidth; ++x) {
+        const size_t i = (size_t(c.windowHeight - 1 - y) * size_t(c.windowWidth) + size_t(x)) * 4;
+        const bool part = inAPart(x, y);
+        if (std::memcmp(&inParts[i], part ? &whole[i] : &none[i], 3) != 0) ++wrong;
+        shown += part;
+      }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(shown > 0, c.inParts);
   }
 }
 
