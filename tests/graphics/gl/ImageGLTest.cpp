@@ -50,6 +50,21 @@ class Images : public GLWindowTest {
     }
   }
 
+  // Opens the window at that size with, in `image`, the buffer's picture
+  // made with every texel unlike its neighbours: a pixel sampled elsewhere in
+  // the texture, or blended from several texels, shows.
+  bool OpenWithVariedPicture(SInt32 width, SInt32 height, ImageBuffer* buffer, ImageGL* image) {
+    if (!OpenWindow(width, height)) return false;
+    for (int y = 0; y < buffer->height; y++)
+      for (int x = 0; x < buffer->width; x++) {
+        UInt8* p = buffer->pixels + y * buffer->rowBytes + x * 4;
+        p[0] = UInt8(x * 37 + y * 11), p[1] = UInt8(x * 5 + y * 71), p[2] = UInt8((x ^ y) * 23), p[3] = 255;
+      }
+    const Rect source = {0, 0, SInt16(buffer->height), SInt16(buffer->width)};
+    image->New(buffer, &source);
+    return true;
+  }
+
   const Rect dest = {100, 100, 164, 164};
   const RGBA8 red = {255, 0, 0, 255}, green = {0, 255, 0, 255}, blue = {0, 0, 255, 255}, white = {255, 255, 255, 255};
 };
@@ -632,18 +647,9 @@ TEST_F(Images, TexelsLaidOnePerPixelAreSampledNearest) {
   const ScopedRectangleTextures rectangles(1);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (!OpenWindow(c.windowWidth, c.windowHeight)) return;
-    // Every texel differs from its neighbours, so a pixel blended from
-    // several of them would show.
     ImageBuffer buffer(c.side, c.side);
-    for (int y = 0; y < c.side; y++)
-      for (int x = 0; x < c.side; x++) {
-        UInt8* p = buffer.pixels + y * buffer.rowBytes + x * 4;
-        p[0] = UInt8(x * 37 + y * 11), p[1] = UInt8(x * 5 + y * 71), p[2] = UInt8((x ^ y) * 23), p[3] = 255;
-      }
     ImageGL image;
-    const Rect source = {0, 0, SInt16(c.side), SInt16(c.side)};
-    image.New(&buffer, &source);
+    if (!OpenWithVariedPicture(c.windowWidth, c.windowHeight, &buffer, &image)) return;
     ASSERT_EQ(bool(image.rectangle), c.side == 300);
     image.rotation = c.rotation;
     if (c.part) {
@@ -711,18 +717,9 @@ TEST_F(Images, PartsOnWholePortPixelsShowTheImageAsDrawnWhole) {
   const ScopedRectangleTextures rectangles(1);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (!OpenWindow(c.windowWidth, c.windowHeight)) return;
-    // Every texel differs from its neighbours, so a pixel sampled elsewhere
-    // in the texture would show.
     ImageBuffer buffer(c.side, c.side);
-    for (int y = 0; y < c.side; y++)
-      for (int x = 0; x < c.side; x++) {
-        UInt8* p = buffer.pixels + y * buffer.rowBytes + x * 4;
-        p[0] = UInt8(x * 37 + y * 11), p[1] = UInt8(x * 5 + y * 71), p[2] = UInt8((x ^ y) * 23), p[3] = 255;
-      }
     ImageGL image;
-    const Rect source = {0, 0, SInt16(c.side), SInt16(c.side)};
-    image.New(&buffer, &source);
+    if (!OpenWithVariedPicture(c.windowWidth, c.windowHeight, &buffer, &image)) return;
     const RectF dest{100, 100, float(100 + c.side), float(100 + c.side)};
     const std::vector<Rect> parts = {Rect{100, 100, 120, 130}, Rect{125, 105, 150, 140}, Rect{150, 150, 164, 164}};
     ASSERT_TRUE(BeginGrey());
