@@ -166,6 +166,11 @@ void KeepContentOnMoves(Display* display, ::Window window) {
   XFree(hints);
 }
 
+// Shown in a window of its own: the windows PlaceByContent places.
+bool ShownWindowed(SDL_Window* window) {
+  return !(SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED));
+}
+
 }  // namespace
 
 void MoveContentTo(SDL_Window* window, int x, int y) {
@@ -179,8 +184,7 @@ void MoveContentTo(SDL_Window* window, int x, int y) {
   // asked for here would still be on its way to a busy manager when
   // PlaceByContent looks, and would be taken for the manager's answer to
   // its own move, or land after it.
-  if (managed && !(SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)))
-    return;
+  if (managed && ShownWindowed(window)) return;
   // SDL keeps the place as the window's own; it moves the frame by what it
   // last knew of it, which a window manager that honours the gravity above
   // takes for the content's place.
@@ -198,7 +202,7 @@ void ForgetWantedPlace(SDL_Window* window) {
 void PlaceByContent(SDL_Window* window) {
   auto found = WantedPlaces().find(window);
   if (found == WantedPlaces().end()) return;
-  if (SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) return;
+  if (!ShownWindowed(window)) return;
   unsigned long own = 0;
   Display* display = XDisplayOf(window, &own);
   // Without a window manager the window itself is placed, exactly.

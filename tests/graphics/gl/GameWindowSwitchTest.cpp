@@ -19,6 +19,7 @@
 #include "shell/MainPrefs.h"
 #include "support/Poll.h"
 #include "support/RecordingDialogs.h"
+#include "support/e2e/Desktop.h"
 
 // Last: Xlib's macros None and Bool clash with names of GoogleTest's.
 #include <X11/Xatom.h>
@@ -64,26 +65,18 @@ void Settle(const std::function<bool()>& settled) { EXPECT_TRUE(PollUntil(settle
 // _NET_WM_VISIBLE_NAME), read on a connection of the test's own.
 std::vector<std::string> VisibleNames(Display* display) {
   std::vector<std::string> names;
-  auto property = [&](::Window window, const char* name, Atom type, auto use) {
-    Atom actual = None;
+  for (const unsigned long window :
+       e2e::LongProperty(display, DefaultRootWindow(display), "_NET_CLIENT_LIST", XA_WINDOW)) {
+    Atom type = None;
     int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 4096, False, type, &actual, &format,
-                           &count, &after, &data) == Success &&
-        data)
-      use(data, format, count);
-    if (data) XFree(data);
-  };
-  property(DefaultRootWindow(display), "_NET_CLIENT_LIST", XA_WINDOW, [&](unsigned char* data, int format, size_t n) {
-    if (format != 32) return;
-    const long* windows = reinterpret_cast<const long*>(data);
-    for (size_t i = 0; i < n; ++i)
-      property(::Window(windows[i]), "_NET_WM_VISIBLE_NAME", AnyPropertyType,
-               [&](unsigned char* text, int bits, size_t length) {
-                 if (bits == 8) names.emplace_back(reinterpret_cast<const char*>(text), length);
-               });
-  });
+    unsigned long length = 0, after = 0;
+    unsigned char* text = nullptr;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_VISIBLE_NAME", False), 0, 1024, False,
+                           AnyPropertyType, &type, &format, &length, &after, &text) == Success &&
+        text && format == 8)
+      names.emplace_back(reinterpret_cast<const char*>(text), length);
+    if (text) XFree(text);
+  }
   return names;
 }
 
