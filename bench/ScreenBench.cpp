@@ -106,13 +106,13 @@ double ProcessCPU() {
 
 // Reports the counts of one more frame of `draw`.
 void Count(benchmark::State& state, void (*draw)()) {
-  imageDrawCOUNTS = ImageDrawCounts{};
+  gImageDrawCounts = ImageDrawCounts{};
   Frame(draw);
   const double screen = double(mainRECT.right) * mainRECT.bottom;
-  state.counters["draws"] = imageDrawCOUNTS.draws;
-  state.counters["quads"] = imageDrawCOUNTS.quads;
-  state.counters["filled"] = imageDrawCOUNTS.filled / screen;
-  state.counters["blended"] = imageDrawCOUNTS.blended / screen;
+  state.counters["draws"] = gImageDrawCounts.draws;
+  state.counters["quads"] = gImageDrawCounts.quads;
+  state.counters["filled"] = gImageDrawCounts.filled / screen;
+  state.counters["blended"] = gImageDrawCounts.blended / screen;
 }
 
 // Runs frames of `draw`, and reports the counts of one.

@@ -184,7 +184,7 @@ void ScreenCPU(benchmark::State& state, const Screen& screen) {
   screen.open();
   titleSteps = 0;
   titleBackgroundAtOpen = titleSCREEN.backgroundRect;
-  imageDrawCOUNTS = ImageDrawCounts{};
+  gImageDrawCounts = ImageDrawCounts{};
   const UInt32 kept = mainSCREEN.still.framesKept, shown = FramesShown();
   const double before = ProcessCPU();
   for (auto _ : state) {
@@ -197,12 +197,12 @@ void ScreenCPU(benchmark::State& state, const Screen& screen) {
   GetWindowContentSize(mainWIND, &w, &h);
   state.SetLabel(std::to_string(w) + "x" + std::to_string(h));
   const double n = state.iterations() ? double(state.iterations()) : 1.0;
-  state.counters["draws"] = imageDrawCOUNTS.draws / n;
+  state.counters["draws"] = gImageDrawCounts.draws / n;
   // Of the steps, those that showed a frame, and those the menu drew over
   // its last picture.
   state.counters["shown"] = (FramesShown() - shown) / n;
   state.counters["menuKept"] = (mainSCREEN.still.framesKept - kept) / n;
-  state.counters["filled"] = imageDrawCOUNTS.filled / n / (double(mainRECT.right) * mainRECT.bottom);
+  state.counters["filled"] = gImageDrawCounts.filled / n / (double(mainRECT.right) * mainRECT.bottom);
   state.counters["cores"] = state.iterations() ? 60.0 * cpu / double(state.iterations()) : 0.0;
   // Window pixels the drawing wrote a frame (fragments that passed the
   // scissor), in screens of the window, over some more frames.

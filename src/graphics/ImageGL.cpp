@@ -16,8 +16,8 @@
 #include "graphics/OpenGLFrame.h"
 
 GLBindCache glBindCACHE;
-ImageDrawCounts imageDrawCOUNTS;
-SInt8 glRectangleTEXTURES = -1;
+ImageDrawCounts gImageDrawCounts;
+SInt8 gRectangleTextures = -1;
 
 namespace {
 
@@ -31,7 +31,7 @@ constexpr SInt32 kRectangleTexels = 256 * 256;
 }  // namespace
 
 bool RectangleTextures() {
-  if (glRectangleTEXTURES >= 0) return glRectangleTEXTURES != 0;
+  if (gRectangleTextures >= 0) return gRectangleTextures != 0;
   // Without a current context there is nothing to ask: powers of two, and
   // the question is asked again at the next upload.
   const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
@@ -44,7 +44,7 @@ bool RectangleTextures() {
                        (extensions && (std::strstr(extensions, "GL_ARB_texture_rectangle") ||
                                        std::strstr(extensions, "GL_EXT_texture_rectangle") ||
                                        std::strstr(extensions, "GL_NV_texture_rectangle")));
-  glRectangleTEXTURES = offered ? 1 : 0;
+  gRectangleTextures = offered ? 1 : 0;
   return offered;
 }
 
@@ -466,15 +466,19 @@ void ImageGL::DrawQuad(const R& destination, bool bright) {
   DrawArraysInBoxes(GL_TRIANGLE_STRIP, 0, 4, &drawn);
   NoteDrawnOverPicture(drawn);
   const double area = std::fabs(double(r.right - r.left) * double(r.bottom - r.top));
-  imageDrawCOUNTS.draws++;
-  imageDrawCOUNTS.quads++;
-  imageDrawCOUNTS.filled += area;
-  if (blend) imageDrawCOUNTS.blended += area;
+  gImageDrawCounts.draws++;
+  gImageDrawCounts.quads++;
+  gImageDrawCounts.filled += area;
+  if (blend) gImageDrawCounts.blended += area;
   if (bright) ClearBrightRGBA();
   if (rotated) glPopMatrix();
   if (blend) glDisable(GL_BLEND);
   TexturingDone(target);
 }
+
+DrawnUnblended::DrawnUnblended(ImageGL* image) : image_(*image), hadAlpha_(image->hasAlpha) { image_.hasAlpha = 0; }
+
+DrawnUnblended::~DrawnUnblended() { image_.hasAlpha = hadAlpha_; }
 
 Rect DrawnArea(const RectF& r, float rotation) {
   const float cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
@@ -555,13 +559,13 @@ void DrawRun(const ImageGL& image, const ImageQuad* quads, const float* quadCoor
   glVertexPointer(3, GL_FLOAT, 0, vertices.data());
   glTexCoordPointer(2, GL_FLOAT, 0, coords.data());
   DrawArraysInBoxes(points ? GL_POINTS : GL_TRIANGLES, 0, count * int(corners));
-  imageDrawCOUNTS.draws++;
-  imageDrawCOUNTS.quads += UInt32(count);
+  gImageDrawCounts.draws++;
+  gImageDrawCounts.quads += UInt32(count);
   for (int i = 0; i < count; ++i) {
     const double area =
         std::fabs(double(quads[i].rect.right - quads[i].rect.left) * double(quads[i].rect.bottom - quads[i].rect.top));
-    imageDrawCOUNTS.filled += area;
-    if (blend) imageDrawCOUNTS.blended += area;
+    gImageDrawCounts.filled += area;
+    if (blend) gImageDrawCounts.blended += area;
   }
   if (modulate) glDisableClientState(GL_COLOR_ARRAY);
   if (blend) glDisable(GL_BLEND);

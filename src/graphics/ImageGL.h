@@ -34,7 +34,7 @@ void glDeleteTextures_fast(SInt32 count, const UInt32* names);
 // them: OpenGL 3.1 or GL_ARB_texture_rectangle). A rectangle texture is
 // addressed in texels, so it samples exactly the texels, with exactly the
 // weights, that the power-of-two texture gave. Tests set it to choose a way.
-extern SInt8 glRectangleTEXTURES;
+extern SInt8 gRectangleTextures;
 bool RectangleTextures();
 
 // Uploads the source part of a 16- or 32-bit pixel block into the texture
@@ -142,6 +142,20 @@ void DrawImageQuads(ImageGL* image, const ImageQuad* quads, int count);
 // drawn and false returned.
 bool DrawImageParts(ImageGL* image, const RectF& destination, const std::vector<Rect>& parts);
 
+// While it stands, the image is drawn unblended (as if it had no alpha),
+// for where it covers all it is drawn over: the same pixels, for less.
+class DrawnUnblended {
+ public:
+  explicit DrawnUnblended(ImageGL* image);
+  ~DrawnUnblended();
+  DrawnUnblended(const DrawnUnblended&) = delete;
+  DrawnUnblended& operator=(const DrawnUnblended&) = delete;
+
+ private:
+  ImageGL& image_;
+  const UInt8 hadAlpha_;
+};
+
 // The port rectangle a quad can paint: a turned one stays inside the circle
 // through its corners (about its centre, which a whole-pixel rectangle
 // rounds by half a pixel at most).
@@ -178,7 +192,7 @@ struct ImageDrawCounts {
   UInt32 draws = 0, quads = 0;
   double filled = 0, blended = 0;
 };
-extern ImageDrawCounts imageDrawCOUNTS;
+extern ImageDrawCounts gImageDrawCounts;
 
 // One draw as the image's state had it: the recorder seam lets tests see
 // every quad (image, rectangle, tint, alpha, rotation, mirroring) without a

@@ -36,6 +36,8 @@ FittedGamma pictureGamma;
 // Between OpenGLBeginDraw and OpenGLEndDraw.
 bool inFrame = false;
 UInt32 framesShown = 0;
+// The boxes of the innermost DrawnInBoxes standing; null while none stands.
+const std::vector<ScissorBox>* drawBoxes = nullptr;
 
 bool GammaShows() { return pictureGamma.on && IsFullScreen(); }
 
@@ -269,15 +271,25 @@ void OpenGLEndDraw() {
 
 UInt32 FramesShown() { return framesShown; }
 
-const std::vector<ScissorBox>* drawInBOXES = nullptr;
+ScissorKept::ScissorKept() {
+  GLint box[4];
+  glGetIntegerv(GL_SCISSOR_BOX, box);
+  box_ = ScissorBox{box[0], box[1], box[2], box[3]};
+}
+
+ScissorKept::~ScissorKept() { glScissor(box_.x, box_.y, box_.width, box_.height); }
+
+DrawnInBoxes::DrawnInBoxes(const std::vector<ScissorBox>& boxes) : outer_(drawBoxes) { drawBoxes = &boxes; }
+
+DrawnInBoxes::~DrawnInBoxes() { drawBoxes = outer_; }
 
 void DrawArraysInBoxes(UInt32 mode, SInt32 first, SInt32 count, const Rect* drawn) {
-  if (!drawInBOXES) {
+  if (!drawBoxes) {
     glDrawArrays(mode, first, count);
     return;
   }
   const ScissorBox reach = drawn ? ReachOf(*drawn) : ScissorBox{};
-  for (const ScissorBox& b : *drawInBOXES) {
+  for (const ScissorBox& b : *drawBoxes) {
     // A box the drawing cannot reach costs the renderer a draw all the same.
     if (drawn && !Meet(b, reach)) continue;
     glScissor(b.x, b.y, b.width, b.height);

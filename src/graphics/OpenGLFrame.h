@@ -38,34 +38,86 @@ inline bool Meet(const ScissorBox& a, const ScissorBox& b) {
   return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
-// While set, each draw of the images, the colour boxes and the window copy
-// is made once inside each of these boxes in turn (the scissor set to it),
-// its state set up once for all: drawing a picture in many boxes costs the
-// software renderer one change of texture a draw instead of one a draw and
-// a box. The boxes must not overlap (a pixel in two would be drawn twice);
-// the scissor is left on the last one drawn in. None: nothing is drawn.
-extern const std::vector<ScissorBox>* drawInBOXES;
-// glDrawArrays, once inside each box of drawInBOXES while it is set; with
-// `drawn` (the port rectangle holding all it draws) only in the boxes that
-// rectangle's pixels can reach.
+// Puts back, as it goes, the scissor box it found.
+class ScissorKept {
+ public:
+  ScissorKept();
+  ~ScissorKept();
+  ScissorKept(const ScissorKept&) = delete;
+  ScissorKept& operator=(const ScissorKept&) = delete;
+
+ private:
+  ScissorBox box_;
+};
+
+// While one stands, each draw of the images, the colour boxes and the
+// window copy is made once inside each of its boxes in turn (the scissor
+// set to it), its state set up once for all: drawing a picture in many
+// boxes costs the software renderer one change of texture a draw instead
+// of one a draw and a box. The boxes must not overlap (a pixel in two would
+// be drawn twice); none: nothing is drawn. As it goes it puts back the
+// boxes in force before it (those of an enclosing one; the innermost one's
+// are drawn in, not where they meet) and the scissor box it found.
+class DrawnInBoxes {
+ public:
+  explicit DrawnInBoxes(const std::vector<ScissorBox>& boxes);
+  ~DrawnInBoxes();
+  DrawnInBoxes(const DrawnInBoxes&) = delete;
+  DrawnInBoxes& operator=(const DrawnInBoxes&) = delete;
+
+ private:
+  const std::vector<ScissorBox>* outer_;
+  ScissorKept scissor_;
+};
+// glDrawArrays, once inside each box of the DrawnInBoxes standing, if any;
+// with `drawn` (the port rectangle holding all it draws) only in the boxes
+// that rectangle's pixels can reach.
 void DrawArraysInBoxes(UInt32 mode, SInt32 first, SInt32 count, const Rect* drawn = nullptr);
 
 // Begins a frame whose logical size is the port's bounds.
 void OpenGLBeginDraw(GrafPtr port);
 void OpenGLEndDraw();
 
-// A frame starts black, or, for a drawer that redraws only what changed,
-// from the picture the frame before showed: the drawer asks for it during
-// its frame, and the next frame keeps that picture when the back buffer is
-// known to hold it and the context and the window's size are the same. The
-// drawer takes it by TakeLastPicture before drawing anything; if anything
-// else draws first, the frame is cleared to black then, as usual. Where
-// anything draws after the ask is noted for the next frame (to be drawn
-// over again): each drawing notes the port rectangle it covers, images by
-// their quads, boxes drawn in window pixels (WindowPieces.h) by their boxes.
-// A drawing that cannot say where it draws withdraws the ask: the fade (when
-// VisualFXGL draws it), the menu bar, the gamma picture and a world copied
-// into the window.
+// Kept pictures: what decides a redraw, and who draws only what changed.
+//
+// A frame starts black, or from the picture the frame before showed for a
+// drawer that redraws only what changed. The drawer asks for it during its
+// frame (KeepPictureForNextFrame) and takes it in the next one by
+// TakeLastPicture before drawing anything; if anything else draws first,
+// the frame is cleared to black then, as usual. The next frame keeps the
+// picture only when all of these hold:
+// - the asker drew first in its frame, and nothing withdrew the ask since:
+//   a screen opened or closed (ScreenGL), a drawing that cannot say where
+//   it draws (the fade when VisualFXGL draws it, the menu bar, the gamma
+//   picture, a world copied into the window);
+// - the context and the window's size are those the picture was drawn in;
+// - the back buffer was seen to keep a picture across a swap in that
+//   context and size (read whole before a swap and after it, once per
+//   context and size), and the server says it is one frame old.
+// Where anything draws after the ask is noted for the next frame, to be
+// drawn over again (DrawnOverLastPicture): each drawing notes the port
+// rectangle it covers, images by their quads, boxes drawn in window pixels
+// (WindowPieces.h) by their boxes.
+//
+// Over a kept picture a drawer draws again all it cannot show unchanged.
+// What it compares is what its image draws would be (PictureState.h: the
+// state of the draws, recorded instead of drawn), never fields of its own:
+// state that does not reach a draw does not exist for the redraw. Its sorted
+// tiles (where a picture covers, lets through or leaves what is under it)
+// hold for the context, the window's size and the pictures they were
+// sorted for, and are sorted again for others. The screens that do so:
+// - the menu (MainScreen::Draw): the nebula, rocks and frame in tiles, its
+//   layers by the state of their draws against the frame shown before; the
+//   panels over it (PanelScreens.h: the name panels and the questions) are
+//   drawn by the menu, by the state of their parts' and fields' draws;
+// - the title (TitleScreen::Draw): its opaque tiles stand and the rest is
+//   drawn again, only where the stars were and are (and where anything
+//   was drawn over it) while the background stands still;
+// - a paused game under the pause box (PausedPictureShown, PauseScreen.h) is
+//   not drawn at all while the state of its draws, the frames shown, the
+//   context and the window's size are those of the picture it showed (and
+//   no fade, display tables or menu bar show over it).
+// Every other screen draws whole, each frame.
 void KeepPictureForNextFrame();
 // Withdraws the ask (a screen opened or closed between the frames).
 void WithdrawKeptPicture();

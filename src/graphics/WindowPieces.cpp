@@ -75,41 +75,35 @@ std::vector<ScissorBox> BoxesOfKind(const std::vector<UInt8>& kinds, int columns
 namespace {
 
 template <typename R>
-void DrawInBoxes(ImageGL* image, const R* destination, const std::vector<ScissorBox>& boxes, const ScissorBox& area) {
-  if (boxes.empty()) {
-    glScissor(area.x, area.y, area.width, area.height);
-    return;
-  }
+void DrawInBoxes(ImageGL* image, const R* destination, const std::vector<ScissorBox>& boxes) {
+  if (boxes.empty()) return;
   const double s = PortScale();
   double shown = 0;
   for (const ScissorBox& b : boxes) shown += double(b.width) * b.height / (s * s);
-  const ImageDrawCounts before = imageDrawCOUNTS;
-  // The image's state set up once, the quad drawn in each box.
-  const std::vector<ScissorBox>* outer = drawInBOXES;
-  drawInBOXES = &boxes;
-  image->Draw(destination);
-  drawInBOXES = outer;
+  const ImageDrawCounts before = gImageDrawCounts;
+  {
+    // The image's state set up once, the quad drawn in each box.
+    const DrawnInBoxes inBoxes(boxes);
+    image->Draw(destination);
+  }
   // Counted as a draw a box, of the boxes' area (an image with no texture
   // draws nothing).
-  if (imageDrawCOUNTS.draws != before.draws) {
-    const bool blended = imageDrawCOUNTS.blended != before.blended;
-    imageDrawCOUNTS.draws = before.draws + UInt32(boxes.size());
-    imageDrawCOUNTS.filled = before.filled + shown;
-    imageDrawCOUNTS.blended = before.blended + (blended ? shown : 0.0);
+  if (gImageDrawCounts.draws != before.draws) {
+    const bool blended = gImageDrawCounts.blended != before.blended;
+    gImageDrawCounts.draws = before.draws + UInt32(boxes.size());
+    gImageDrawCounts.filled = before.filled + shown;
+    gImageDrawCounts.blended = before.blended + (blended ? shown : 0.0);
   }
-  glScissor(area.x, area.y, area.width, area.height);
 }
 
 }  // namespace
 
-void DrawImageInBoxes(ImageGL* image, const Rect* destination, const std::vector<ScissorBox>& boxes,
-                      const ScissorBox& area) {
-  DrawInBoxes(image, destination, boxes, area);
+void DrawImageInBoxes(ImageGL* image, const Rect* destination, const std::vector<ScissorBox>& boxes) {
+  DrawInBoxes(image, destination, boxes);
 }
 
-void DrawImageInBoxes(ImageGL* image, const RectF* destination, const std::vector<ScissorBox>& boxes,
-                      const ScissorBox& area) {
-  DrawInBoxes(image, destination, boxes, area);
+void DrawImageInBoxes(ImageGL* image, const RectF* destination, const std::vector<ScissorBox>& boxes) {
+  DrawInBoxes(image, destination, boxes);
 }
 
 namespace {
@@ -321,11 +315,11 @@ void DrawColourBoxes(const std::vector<ColourBox>& boxes) {
     for (int corner = 0; corner < 6; ++corner)
       for (int shift = 0; shift < 32; shift += 8) colours.push_back(GLubyte(c.rgba >> shift));
     const double area = double(c.box.width) * c.box.height / (s * s);
-    imageDrawCOUNTS.filled += area;
-    imageDrawCOUNTS.blended += area;
+    gImageDrawCounts.filled += area;
+    gImageDrawCounts.blended += area;
   }
-  imageDrawCOUNTS.draws++;
-  imageDrawCOUNTS.quads += UInt32(boxes.size());
+  gImageDrawCounts.draws++;
+  gImageDrawCounts.quads += UInt32(boxes.size());
   const WindowPixelProjection pixels(covered);
   TexturingOff();
   // A colour array leaves the current colour undefined: it is put back.
@@ -418,14 +412,11 @@ void TiledImage::Draw(ImageGL* image, const Rect& destination, bool coveredToo) 
   // In one draw a kind where the tiles are whole port pixels and the image
   // lays a texel on each, else a draw a box.
   if (coveredToo) {
-    const UInt8 hadAlpha = image->hasAlpha;
-    image->hasAlpha = 0;
-    if (!partsWhole || !DrawImageParts(image, whole, coveredParts))
-      DrawImageInBoxes(image, &destination, covered, area);
-    image->hasAlpha = hadAlpha;
+    const DrawnUnblended unblended(image);
+    if (!partsWhole || !DrawImageParts(image, whole, coveredParts)) DrawImageInBoxes(image, &destination, covered);
   }
   if (!partsWhole || !DrawImageParts(image, whole, seenThroughParts))
-    DrawImageInBoxes(image, &destination, seenThrough, area);
+    DrawImageInBoxes(image, &destination, seenThrough);
 }
 
 bool TiledImage::Hides(const Rect& r) const {
@@ -491,9 +482,9 @@ void WindowCopy::DrawWithin(const std::vector<ScissorBox>& within) const {
 void WindowCopy::DrawBoxes(const std::vector<ScissorBox>& parts) const {
   if (!texture || parts.empty()) return;
   const double s = PortScale();
-  imageDrawCOUNTS.draws++;
-  imageDrawCOUNTS.quads += UInt32(parts.size());
-  for (const ScissorBox& b : parts) imageDrawCOUNTS.filled += double(b.width) * b.height / (s * s);
+  gImageDrawCounts.draws++;
+  gImageDrawCounts.quads += UInt32(parts.size());
+  for (const ScissorBox& b : parts) gImageDrawCounts.filled += double(b.width) * b.height / (s * s);
   std::vector<GLfloat> vertices, coords;
   const float tw = float(span.width), th = float(span.height);
   for (const ScissorBox& b : parts) PushBoxCorners(b, &vertices);

@@ -31,12 +31,11 @@ std::vector<ScissorBox> BoxesOfKind(const std::vector<UInt8>& kinds, int columns
                                     const ScissorBox& area, UInt8 kind);
 
 // Draws the image into the port rectangle only inside each box in turn (its
-// state set up once, a draw a box: drawInBOXES), and counts in imageDrawCOUNTS the area of the boxes (port
-// pixels) instead of the whole rectangle's. The scissor is left on `area`.
-void DrawImageInBoxes(ImageGL* image, const Rect* destination, const std::vector<ScissorBox>& boxes,
-                      const ScissorBox& area);
-void DrawImageInBoxes(ImageGL* image, const RectF* destination, const std::vector<ScissorBox>& boxes,
-                      const ScissorBox& area);
+// state set up once, a draw a box: DrawnInBoxes), and counts in
+// gImageDrawCounts the area of the boxes (port pixels) instead of the whole
+// rectangle's. The scissor is left as it was.
+void DrawImageInBoxes(ImageGL* image, const Rect* destination, const std::vector<ScissorBox>& boxes);
+void DrawImageInBoxes(ImageGL* image, const RectF* destination, const std::vector<ScissorBox>& boxes);
 // Window pixels that a port rectangle's quad can reach: every pixel whose
 // centre lies inside it, and one more all round for the rounding of its
 // edges.
@@ -115,7 +114,7 @@ class WindowPixelProjection {
 
 // Blends each box's colour over it (one, one minus its opacity), untextured,
 // all in one draw: the same pixels as a texture of that colour and opacity
-// drawn there, without reading a texel. Counted in imageDrawCOUNTS, and
+// drawn there, without reading a texel. Counted in gImageDrawCounts, and
 // noted as drawn over a kept picture as image draws are.
 void DrawColourBoxes(const std::vector<ColourBox>& boxes);
 // In each row of tiles, up to `gap` left tiles between two seen-through

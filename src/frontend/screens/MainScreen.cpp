@@ -841,19 +841,24 @@ void MainScreen::CheckKeptFrame(const std::vector<UInt8>& flashesBefore, const s
 void MainScreen::DrawAll() {
   // The nebula only where something lets it be seen; the rocks are small,
   // and what covers them is drawn over them.
-  DrawImageInBoxes(&nebula, &nebulaRect, still.underBoxes, still.area);
+  DrawImageInBoxes(&nebula, &nebulaRect, still.underBoxes);
   DrawMeteors();
-  // The frame where it covers, unblended; where it lets the nebula through,
-  // blended; nowhere else.
-  const UInt8 hadAlpha = main.hasAlpha;
-  main.hasAlpha = 0;
-  DrawImageInBoxes(&main, &bounds, still.coveredBoxes, still.area);
-  main.hasAlpha = hadAlpha;
-  DrawImageInBoxes(&main, &bounds, still.seenThroughBoxes, still.area);
-  DrawColourBoxes(still.colourBoxes);
+  DrawFrameInBoxes(still.coveredBoxes, still.seenThroughBoxes, still.colourBoxes);
   still.copy.Draw();
   for (int i = 0; i < kStillLayers; ++i)
     if (still.live[size_t(i)]) DrawStillLayer(i);
+}
+
+// The frame where it covers, unblended; where it lets the nebula through,
+// blended, untextured where it is one colour; nowhere else.
+void MainScreen::DrawFrameInBoxes(const std::vector<ScissorBox>& covered, const std::vector<ScissorBox>& seenThrough,
+                                  const std::vector<ColourBox>& oneColour) {
+  {
+    const DrawnUnblended unblended(&main);
+    DrawImageInBoxes(&main, &bounds, covered);
+  }
+  DrawImageInBoxes(&main, &bounds, seenThrough);
+  DrawColourBoxes(oneColour);
 }
 
 // The tiles a port rectangle can reach: columns [c0, c1) of rows [r0, r1).
@@ -879,89 +884,121 @@ std::vector<bool> MainScreen::TilesMeeting(const std::vector<Rect>& areas) const
   return met;
 }
 
-// Over the last frame's picture, with every layer as it was: only the
-// tiles where the rocks are or were, those drawn over after the menu, and,
-// when the nebula turned, those where it can be seen, are drawn again, each
-// as DrawAll draws it; where the frame covers the nebula nothing changed.
-// The rocks reach changed tiles only, and are drawn once, whole (under
-// panels, in the changed tiles only); so is a layer drawn each frame whose
-// tiles all changed, the others only inside the changed tiles they reach.
-void MainScreen::DrawChanges(const std::vector<bool>& rocks, bool turned, const std::vector<ScreenGL*>& panels,
-                             const PanelParts& parts) {
-  std::vector<bool> changed = TilesMeeting(DrawnOverLastPicture());
+// The boxes over the marked tiles that are of `kind` by `kinds`.
+std::vector<ScissorBox> MainScreen::TileBoxes(const std::vector<UInt8>& kinds, UInt8 kind,
+                                              const std::vector<bool>& marked) const {
+  return BoxesOfKind(OfKindWhereMarked(kinds, kind, marked), still.columns, still.rows, Still::kTile, still.area, kind);
+}
+
+// The boxes over the marked tiles, whatever their kind.
+std::vector<ScissorBox> MainScreen::TileBoxes(const std::vector<bool>& marked) const {
+  return TileBoxes(std::vector<UInt8>(marked.size(), Still::kCovered), Still::kCovered, marked);
+}
+
+// What a frame drawn over the last picture draws again.
+struct MainScreen::ChangedTiles {
+  std::vector<bool> again;    // by tile: all the menu has there
+  std::vector<bool> covered;  // by tile: only the panel's parts (it covers every pixel there)
+  bool hiding = false;        // the tiles the panels cover are known for their places
+  bool fieldsAgain = false;   // the panels' fields, their area whole
+};
+
+// The tiles where the rocks are or were, those drawn over after the menu,
+// and, when the nebula turned, those where it can be seen; with panels
+// over the menu, also what their changes reach.
+MainScreen::ChangedTiles MainScreen::TilesChanged(const std::vector<bool>& rocks, bool turned,
+                                                  const std::vector<ScreenGL*>& panels, const PanelParts& parts) const {
+  ChangedTiles t;
+  t.again = TilesMeeting(DrawnOverLastPicture());
   // Where the panels cover every pixel, nothing beneath them shows: neither
-  // the nebula's turn nor the rocks change those tiles, and the rocks are
-  // drawn in the changed tiles only.
-  const bool hiding = !panels.empty() && still.hiddenTiles.size() == changed.size();
-  for (size_t t = 0; t < changed.size(); ++t)
-    changed[t] = changed[t] || ((rocks[t] || still.shownRocks[t] || (turned && still.underTiles[t] != Still::kLeft)) &&
-                                !(hiding && still.hiddenTiles[t]));
-  // What the panels' parts and fields covered and cover is drawn again when
-  // they changed; the fields' whole area also when anything under it did.
-  bool fieldsAgain = false;
-  if (!panels.empty()) {
-    const std::vector<bool> partsTiles = TilesMeeting({parts.partsArea, still.shownPartsArea});
-    const std::vector<bool> fieldsTiles = TilesMeeting({parts.fieldsArea, still.shownFieldsArea});
-    const bool partsChanged = parts.partsState != still.shownPartsState;
-    fieldsAgain = parts.fieldsState != still.shownFieldsState;
-    for (size_t t = 0; t < changed.size(); ++t) {
-      changed[t] = changed[t] || (partsChanged && partsTiles[t]);
-      fieldsAgain = fieldsAgain || (changed[t] && fieldsTiles[t]);
-    }
-    if (fieldsAgain)
-      for (size_t t = 0; t < changed.size(); ++t) changed[t] = changed[t] || fieldsTiles[t];
-  }
+  // the nebula's turn nor the rocks change those tiles.
+  t.hiding = !panels.empty() && still.hiddenTiles.size() == t.again.size();
+  for (size_t i = 0; i < t.again.size(); ++i)
+    t.again[i] = t.again[i] || ((rocks[i] || still.shownRocks[i] || (turned && still.underTiles[i] != Still::kLeft)) &&
+                                !(t.hiding && still.hiddenTiles[i]));
+  if (!panels.empty()) t.fieldsAgain = AddPanelChanges(parts, &t.again);
   // Under one panel, where what it draws covers every pixel nothing beneath
   // shows: there only its parts are drawn again.
-  std::vector<bool> covered(changed.size(), false);
-  if (hiding && panels.size() == 1)
-    for (size_t t = 0; t < changed.size(); ++t) {
-      covered[t] = changed[t] && still.hiddenTiles[t];
-      changed[t] = changed[t] && !still.hiddenTiles[t];
+  t.covered.assign(t.again.size(), false);
+  if (t.hiding && panels.size() == 1)
+    for (size_t i = 0; i < t.again.size(); ++i) {
+      t.covered[i] = t.again[i] && still.hiddenTiles[i];
+      t.again[i] = t.again[i] && !still.hiddenTiles[i];
     }
+  return t;
+}
+
+// What the panels' parts and fields covered and cover is drawn again when
+// they changed; the fields' whole area also when anything under it did.
+// Whether the fields are drawn again.
+bool MainScreen::AddPanelChanges(const PanelParts& parts, std::vector<bool>* again) const {
+  const std::vector<bool> partsTiles = TilesMeeting({parts.partsArea, still.shownPartsArea});
+  const std::vector<bool> fieldsTiles = TilesMeeting({parts.fieldsArea, still.shownFieldsArea});
+  const bool partsChanged = parts.partsState != still.shownPartsState;
+  bool fieldsAgain = parts.fieldsState != still.shownFieldsState;
+  std::vector<bool>& a = *again;
+  for (size_t t = 0; t < a.size(); ++t) {
+    a[t] = a[t] || (partsChanged && partsTiles[t]);
+    fieldsAgain = fieldsAgain || (a[t] && fieldsTiles[t]);
+  }
+  if (fieldsAgain)
+    for (size_t t = 0; t < a.size(); ++t) a[t] = a[t] || fieldsTiles[t];
+  return fieldsAgain;
+}
+
+// Over the last frame's picture, with every layer as it was: only the
+// changed tiles are drawn again, each as DrawAll draws it; where the frame
+// covers the nebula nothing changed.
+void MainScreen::DrawChanges(const std::vector<bool>& rocks, bool turned, const std::vector<ScreenGL*>& panels,
+                             const PanelParts& parts) {
+  // What is drawn in boxes below leaves the scissor on a box; the frame's
+  // comes back at the end.
+  const ScissorKept scissor;
+  const ChangedTiles changed = TilesChanged(rocks, turned, panels, parts);
   ++still.framesKept;
   if (turned) ++still.turnsKept;
-  const int tile = Still::kTile;
-  auto boxes = [&](const std::vector<UInt8>& kinds, UInt8 kind, const std::vector<bool>& marked = {}) {
-    return BoxesOfKind(OfKindWhereMarked(kinds, kind, marked.empty() ? changed : marked), still.columns, still.rows,
-                       tile, still.area, kind);
-  };
-  const std::vector<UInt8> allTiles(changed.size(), Still::kCovered);
-  const std::vector<ScissorBox> changedBoxes = boxes(allTiles, Still::kCovered);
-  const std::vector<ScissorBox> coveredBoxes = boxes(allTiles, Still::kCovered, covered);
-  const ScissorBox fieldsBox = ReachOf(parts.fieldsArea);
-  if (changedBoxes.empty()) {
-    // The panels stand as they were but where they cover; they are the
-    // menu's to draw all the same.
-    if (!panels.empty())
-      DrawPanelsInBoxes(panels, {}, coveredBoxes, ReachOf(parts.partsArea), fieldsAgain ? &fieldsBox : nullptr);
-    glScissor(still.area.x, still.area.y, still.area.width, still.area.height);
-    return;
+  const std::vector<ScissorBox> changedBoxes = TileBoxes(changed.again);
+  if (!changedBoxes.empty()) {
+    DrawUnderLayersInTiles(changed, changedBoxes);
+    DrawLiveLayersInTiles(changed.again, changedBoxes);
   }
-  DrawImageInBoxes(&nebula, &nebulaRect, boxes(still.underTiles, Still::kSeenThrough), still.area);
-  if (hiding) {
-    drawInBOXES = &changedBoxes;
+  // The panels are the menu's to draw, over what changed and where only
+  // their parts are drawn again.
+  if (panels.empty()) return;
+  const ScissorBox fieldsBox = ReachOf(parts.fieldsArea);
+  DrawPanelsInBoxes(panels, changedBoxes, TileBoxes(changed.covered), ReachOf(parts.partsArea),
+                    changed.fieldsAgain ? &fieldsBox : nullptr);
+}
+
+// In the changed tiles, the nebula, the rocks, the frame and the copy, as
+// DrawAll draws them. The rocks reach changed tiles only, and are drawn
+// once, whole; under panels, inside the changed tiles only.
+void MainScreen::DrawUnderLayersInTiles(const ChangedTiles& changed, const std::vector<ScissorBox>& changedBoxes) {
+  DrawImageInBoxes(&nebula, &nebulaRect, TileBoxes(still.underTiles, Still::kSeenThrough, changed.again));
+  if (changed.hiding) {
+    const DrawnInBoxes inBoxes(changedBoxes);
     DrawMeteors();
-    drawInBOXES = nullptr;
-    glScissor(still.area.x, still.area.y, still.area.width, still.area.height);
   } else {
     DrawMeteors();
   }
-  const UInt8 hadAlpha = main.hasAlpha;
-  main.hasAlpha = 0;
-  DrawImageInBoxes(&main, &bounds, boxes(still.tileKinds, Still::kCovered), still.area);
-  main.hasAlpha = hadAlpha;
-  DrawImageInBoxes(&main, &bounds, boxes(still.tileKinds, Still::kSeenThrough), still.area);
-  DrawColourBoxes(ColourBoxesOfKind(OfKindWhereMarked(still.tileKinds, Still::kOneColour, changed), still.tileColours,
-                                    still.columns, still.rows, tile, still.area, Still::kOneColour));
+  DrawFrameInBoxes(
+      TileBoxes(still.tileKinds, Still::kCovered, changed.again),
+      TileBoxes(still.tileKinds, Still::kSeenThrough, changed.again),
+      ColourBoxesOfKind(OfKindWhereMarked(still.tileKinds, Still::kOneColour, changed.again), still.tileColours,
+                        still.columns, still.rows, Still::kTile, still.area, Still::kOneColour));
   still.copy.DrawWithin(changedBoxes);
+}
+
+// The layers drawn each frame that reach a changed tile: whole where all
+// the tiles they reach changed, else inside the changed boxes they reach.
+void MainScreen::DrawLiveLayersInTiles(const std::vector<bool>& again, const std::vector<ScissorBox>& changedBoxes) {
   for (int i = 0; i < kStillLayers; ++i) {
     if (!still.live[size_t(i)]) continue;
     const TileSpan s = TilesReached(StillLayerArea(i));
     bool meets = false, all = true;
     for (int row = s.r0; row < s.r1; ++row)
       for (int c = s.c0; c < s.c1; ++c) {
-        const bool t = changed[size_t(row) * size_t(still.columns) + size_t(c)];
+        const bool t = again[size_t(row) * size_t(still.columns) + size_t(c)];
         meets = meets || t;
         all = all && t;
       }
@@ -970,17 +1007,13 @@ void MainScreen::DrawChanges(const std::vector<bool>& rocks, bool turned, const 
       DrawStillLayer(i);
       continue;
     }
-    const ScissorBox r = ReachOf(StillLayerArea(i));
-    for (const ScissorBox& b : changedBoxes)
-      if (Meet(b, r)) {
-        glScissor(b.x, b.y, b.width, b.height);
-        DrawStillLayer(i);
-      }
-    glScissor(still.area.x, still.area.y, still.area.width, still.area.height);
+    const ScissorBox reach = ReachOf(StillLayerArea(i));
+    std::vector<ScissorBox> meeting;
+    std::copy_if(changedBoxes.begin(), changedBoxes.end(), std::back_inserter(meeting),
+                 [&reach](const ScissorBox& b) { return Meet(b, reach); });
+    const DrawnInBoxes inBoxes(meeting);
+    DrawStillLayer(i);
   }
-  if (panels.empty()) return;
-  DrawPanelsInBoxes(panels, changedBoxes, coveredBoxes, ReachOf(parts.partsArea), fieldsAgain ? &fieldsBox : nullptr);
-  glScissor(still.area.x, still.area.y, still.area.width, still.area.height);
 }
 
 void MainScreen::RenderVersionText() {

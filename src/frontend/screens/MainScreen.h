@@ -150,8 +150,19 @@ class MainScreen final : public ScreenGL {
   void SortHiddenTiles(const std::vector<ScreenGL*>& panels);
   void CheckKeptFrame(const std::vector<UInt8>& flashesBefore, const std::vector<ScreenGL*>& panels);
   void DrawAll();
+  void DrawFrameInBoxes(const std::vector<ScissorBox>& covered, const std::vector<ScissorBox>& seenThrough,
+                        const std::vector<ColourBox>& oneColour);
+  // Drawing over the last picture (MainScreen.cpp says what is drawn again).
+  struct ChangedTiles;
   void DrawChanges(const std::vector<bool>& rocks, bool turned, const std::vector<ScreenGL*>& panels,
                    const struct PanelParts& parts);
+  ChangedTiles TilesChanged(const std::vector<bool>& rocks, bool turned, const std::vector<ScreenGL*>& panels,
+                            const struct PanelParts& parts) const;
+  bool AddPanelChanges(const struct PanelParts& parts, std::vector<bool>* again) const;
+  void DrawUnderLayersInTiles(const ChangedTiles& changed, const std::vector<ScissorBox>& changedBoxes);
+  void DrawLiveLayersInTiles(const std::vector<bool>& again, const std::vector<ScissorBox>& changedBoxes);
+  std::vector<ScissorBox> TileBoxes(const std::vector<UInt8>& kinds, UInt8 kind, const std::vector<bool>& marked) const;
+  std::vector<ScissorBox> TileBoxes(const std::vector<bool>& marked) const;
   struct TileSpan {
     int c0, c1, r0, r1;
   };

@@ -447,9 +447,8 @@ void DrawPanelsInBoxes(const std::vector<ScreenGL*>& panels, const std::vector<S
     DrawColourBoxes(darkening);
     const std::vector<ScissorBox>& in = s == panels.front() ? firstMeeting : meeting;
     if (!in.empty()) {
-      drawInBOXES = &in;
+      const DrawnInBoxes inBoxes(in);
       DrawPartsOf(s);
-      drawInBOXES = nullptr;
     }
     if (!fieldsBox) continue;
     glScissor(fieldsBox->x, fieldsBox->y, fieldsBox->width, fieldsBox->height);

@@ -108,6 +108,32 @@ RectF TitleScreen::BackgroundShown() const {
   return shown;
 }
 
+namespace {
+
+// While it stands, texels of no opacity are passed over rather than
+// blended. A premultiplied texel of no opacity has no colour either, so
+// blending it changes no pixel, and the software renderer then skips
+// reading and writing the pixels it covers.
+class ClearTexelsPassedOver {
+ public:
+  ClearTexelsPassedOver() {
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, 0.0f);
+  }
+  ~ClearTexelsPassedOver() {
+    glAlphaFunc(GL_ALWAYS, 0.0f);
+    glDisable(GL_ALPHA_TEST);
+  }
+  ClearTexelsPassedOver(const ClearTexelsPassedOver&) = delete;
+  ClearTexelsPassedOver& operator=(const ClearTexelsPassedOver&) = delete;
+};
+
+bool SameRect(const RectF& a, const RectF& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+}  // namespace
+
 void TitleScreen::Draw() {
   // Sorting the title's tiles needs the black the frame starts with; the
   // draws being recorded are those of the whole picture.
@@ -115,31 +141,42 @@ void TitleScreen::Draw() {
   const bool first = tiled && FirstInTheFrame(this);
   // Over the last frame's picture the title's opaque tiles stand as they
   // were drawn: everything else is drawn again, as the background scrolls.
-  bool keep = false;
-  if (first) {
-    const bool onLast = TakeLastPicture();
-    const bool wasSorted = titleTiles.Sorted(title, mainRECT);
-    keep = onLast && wasSorted && coveredStand;
-    if (onLast && !keep) glClear(GL_COLOR_BUFFER_BIT);
-    if (keep) ++framesKept;
-    if (!wasSorted) titleTiles.Sort(&title, mainRECT);
-  }
+  const bool keep = first && CoveredTilesStand();
   const bool sorted = tiled && titleTiles.Sorted(title, mainRECT);
   const RectF shown = BackgroundShown();
-  const bool still = keep && sorted && !shownStars.empty() && shown.left == shownBackground.left &&
-                     shown.top == shownBackground.top && shown.right == shownBackground.right &&
-                     shown.bottom == shownBackground.bottom;
+  const bool backgroundStill = keep && sorted && !shownStars.empty() && SameRect(shown, shownBackground);
   if (first) shownBackground = shown;
-  if (still && DrawStarsAgain(shown)) {
+  if (backgroundStill && DrawStarsAgain(shown)) {
     ++framesPatched;
     coveredStand = true;
-    if (IsFront() && !IsSuspended()) KeepPictureForNextFrame();
+    KeepPictureWhenFront();
     return;
   }
   if (first) shownStars = StarSquares();
+  const std::vector<ScissorBox> mend = DrawBackgroundAndStars(shown, sorted, keep);
+  if (!tiled) {
+    title.Draw(&mainRECT);
+    return;
+  }
+  DrawTitleInTiles(keep, mend);
+  coveredStand = first && sorted;
+  if (coveredStand) KeepPictureWhenFront();
+}
+
+bool TitleScreen::CoveredTilesStand() {
+  const bool onLast = TakeLastPicture();
+  const bool wasSorted = titleTiles.Sorted(title, mainRECT);
+  const bool keep = onLast && wasSorted && coveredStand;
+  if (onLast && !keep) glClear(GL_COLOR_BUFFER_BIT);
+  if (keep) ++framesKept;
+  if (!wasSorted) titleTiles.Sort(&title, mainRECT);
+  return keep;
+}
+
+std::vector<ScissorBox> TitleScreen::DrawBackgroundAndStars(const RectF& shown, bool sorted, bool keep) {
   // No background is drawn where the title's opaque tiles cover it.
   if (sorted)
-    DrawImageInBoxes(&background, &shown, titleTiles.Uncovered(), titleTiles.Area());
+    DrawImageInBoxes(&background, &shown, titleTiles.Uncovered());
   else
     background.Draw(&shown);
   // No star is drawn where those tiles hide it; where one reaches into them,
@@ -149,33 +186,31 @@ void TitleScreen::Draw() {
   if (keep)
     for (const Rect& r : DrawnOverLastPicture()) MendCovered(r, &mend);
   DrawStars(sorted ? &titleTiles : nullptr, keep ? &mend : nullptr);
-  if (!tiled) {
-    title.Draw(&mainRECT);
-    return;
+  return mend;
+}
+
+void TitleScreen::DrawTitleInTiles(bool keep, const std::vector<ScissorBox>& mend) {
+  // The tiles the title lets show through are mostly clear texels.
+  {
+    const ClearTexelsPassedOver passed;
+    titleTiles.Draw(&title, mainRECT, !keep);
   }
-  // The tiles the title lets show through are mostly clear texels: those
-  // are passed over rather than blended. A premultiplied texel of no
-  // opacity has no colour either, so blending it changes no pixel, and the
-  // software renderer then skips reading and writing the pixels it covers.
-  glEnable(GL_ALPHA_TEST);
-  glAlphaFunc(GL_GREATER, 0.0f);
-  titleTiles.Draw(&title, mainRECT, !keep);
-  glAlphaFunc(GL_ALWAYS, 0.0f);
-  glDisable(GL_ALPHA_TEST);
-  if (!mend.empty()) {
-    const UInt8 hadAlpha = title.hasAlpha;
-    title.hasAlpha = 0;
-    // In one draw where the boxes are whole port pixels and the title lays
-    // a texel on each, else a draw a box.
-    bool whole = false;
-    const std::vector<Rect> parts = PortRectsOfBoxes(mend, &whole);
-    const RectF all{float(mainRECT.top), float(mainRECT.left), float(mainRECT.bottom), float(mainRECT.right)};
-    if (!whole || !DrawImageParts(&title, all, parts)) DrawImageInBoxes(&title, &mainRECT, mend, titleTiles.Area());
-    title.hasAlpha = hadAlpha;
-  }
-  coveredStand = first && sorted;
+  if (mend.empty()) return;
+  const DrawnUnblended unblended(&title);
+  // In one draw where the boxes are whole port pixels and the title lays a
+  // texel on each, else a draw a box.
+  bool whole = false;
+  const std::vector<Rect> parts = PortRectsOfBoxes(mend, &whole);
+  if (!whole || !DrawImageParts(&title, WholeTitle(), parts)) DrawImageInBoxes(&title, &mainRECT, mend);
+}
+
+void TitleScreen::KeepPictureWhenFront() {
   // With nothing in front of it, the next frame can start from this picture.
-  if (coveredStand && IsFront() && !IsSuspended()) KeepPictureForNextFrame();
+  if (IsFront() && !IsSuspended()) KeepPictureForNextFrame();
+}
+
+RectF TitleScreen::WholeTitle() {
+  return RectF{float(mainRECT.top), float(mainRECT.left), float(mainRECT.bottom), float(mainRECT.right)};
 }
 
 namespace {
@@ -223,7 +258,7 @@ std::vector<Rect> TitleScreen::StarSquares() const {
 }
 
 bool TitleScreen::DrawStarsAgain(const RectF& shown) {
-  const RectF all{float(mainRECT.top), float(mainRECT.left), float(mainRECT.bottom), float(mainRECT.right)};
+  const RectF all = WholeTitle();
   if (!DrawImageParts(&background, shown, {}) || !DrawImageParts(&title, all, {})) return false;
   const std::vector<Rect> stars = StarSquares();
   std::vector<Rect> again = shownStars;
@@ -237,11 +272,10 @@ bool TitleScreen::DrawStarsAgain(const RectF& shown) {
   DrawStars(&titleTiles);
   // As over the tiles it lets show through (where it covers, its opaque
   // texels blended are the texels themselves).
-  glEnable(GL_ALPHA_TEST);
-  glAlphaFunc(GL_GREATER, 0.0f);
-  DrawImageParts(&title, all, parts);
-  glAlphaFunc(GL_ALWAYS, 0.0f);
-  glDisable(GL_ALPHA_TEST);
+  {
+    const ClearTexelsPassedOver passed;
+    DrawImageParts(&title, all, parts);
+  }
   shownStars = stars;
   return true;
 }

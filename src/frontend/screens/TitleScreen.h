@@ -67,6 +67,21 @@ class TitleScreen final : public ScreenGL {
   const char* TraceName() const override { return "title"; }
   bool TakesInput() const override { return !leaving; }
   void Dispose();
+
+ private:
+  // In a frame it draws first: whether the title's opaque tiles stand from
+  // the last picture (the frame is black otherwise); the tiles are sorted
+  // when they do not fit.
+  bool CoveredTilesStand();
+  // The background (but where the title's opaque tiles cover it, when they
+  // are `sorted`) and the stars; with the tiles that `keep` standing, the
+  // boxes of them to draw again over what was drawn into them.
+  std::vector<ScissorBox> DrawBackgroundAndStars(const RectF& shown, bool sorted, bool keep);
+  // The title in its tiles (those it lets show through only, when `keep`),
+  // then inside `mend`.
+  void DrawTitleInTiles(bool keep, const std::vector<ScissorBox>& mend);
+  void KeepPictureWhenFront();
+  static RectF WholeTitle();
 };
 
 extern TitleScreen titleSCREEN;

@@ -77,7 +77,7 @@ TEST_P(TitlePictureGL, DrawnInTilesThePictureIsTheSameAsDrawnWhole) {
   // twinkle.
   for (int frame = 0; frame < 6; ++frame) {
     const std::vector<UInt8> whole = DrawnWhole();
-    imageDrawCOUNTS = ImageDrawCounts{};
+    gImageDrawCounts = ImageDrawCounts{};
     const std::vector<UInt8> tiled = Frame();
     EXPECT_EQ(DifferingPixels(whole, tiled), 0) << "frame " << frame;
     EXPECT_TRUE(titleSCREEN.titleTiles.Sorted(titleSCREEN.title, mainRECT));
@@ -85,7 +85,7 @@ TEST_P(TitlePictureGL, DrawnInTilesThePictureIsTheSameAsDrawnWhole) {
     // one draw (the covered tiles, the seen-through ones), and so are the
     // stars; the background is a draw a box the covered tiles leave.
     if (GetParam().width == 640 && frame > 0) {
-      EXPECT_EQ(imageDrawCOUNTS.draws, 3u + titleSCREEN.titleTiles.Uncovered().size()) << "frame " << frame;
+      EXPECT_EQ(gImageDrawCounts.draws, 3u + titleSCREEN.titleTiles.Uncovered().size()) << "frame " << frame;
     }
     if (frame % 3 == 0) titleSCREEN.Twinkle();
     titleSCREEN.Drift();

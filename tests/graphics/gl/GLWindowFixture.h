@@ -25,8 +25,8 @@ struct RGBA8 {
 // found.
 class ScopedRectangleTextures {
  public:
-  explicit ScopedRectangleTextures(SInt8 choice) : before_(glRectangleTEXTURES) { glRectangleTEXTURES = choice; }
-  ~ScopedRectangleTextures() { glRectangleTEXTURES = before_; }
+  explicit ScopedRectangleTextures(SInt8 choice) : before_(gRectangleTextures) { gRectangleTextures = choice; }
+  ~ScopedRectangleTextures() { gRectangleTextures = before_; }
   ScopedRectangleTextures(const ScopedRectangleTextures&) = delete;
   ScopedRectangleTextures& operator=(const ScopedRectangleTextures&) = delete;
 

@@ -175,7 +175,7 @@ TEST_F(Images, BigPicturesGetRectangleTexturesOfTheirOwnSize) {
   if (!OpenWindow(64, 64)) return;
   const ScopedRectangleTextures asked(-1);
   ASSERT_TRUE(RectangleTextures()) << "the context offers no rectangle textures";
-  EXPECT_EQ(glRectangleTEXTURES, 1);
+  EXPECT_EQ(gRectangleTextures, 1);
   ImageBuffer buffer(640, 480);
   std::memset(buffer.pixels, 0xFF, buffer.byteCount);
   ImageGL image;

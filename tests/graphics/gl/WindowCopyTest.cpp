@@ -120,9 +120,9 @@ TEST_F(WindowCopies, DrawnBackWithinBoxesOnlyTheirPartsComeBack) {
   // Across a corner of the first box, inside the second, and off both.
   static const std::vector<ScissorBox> within = {{0, 0, 40, 30}, {305, 210, 10, 10}, {500, 400, 20, 20}};
   OpenGLBeginDraw(GamePort());
-  const UInt32 draws = imageDrawCOUNTS.draws;
+  const UInt32 draws = gImageDrawCounts.draws;
   copy.DrawWithin(within);
-  EXPECT_EQ(imageDrawCOUNTS.draws - draws, 1u);
+  EXPECT_EQ(gImageDrawCounts.draws - draws, 1u);
   EXPECT_EQ(WrongPixels(FinishFrameAndReadWindow(), gradient,
                         [](int x, int y) { return Inside(x, y, kCopied) && Inside(x, y, within); }),
             0);
@@ -230,18 +230,63 @@ TEST_F(WindowCopies, DrawnInBoxesEachDrawShowsInsideThemOnly) {
     c.draw();
     const std::vector<UInt8> whole = FinishFrameAndReadWindow();
     OpenGLBeginDraw(GamePort());
-    drawInBOXES = &boxes;
-    c.draw();
-    drawInBOXES = nullptr;
+    {
+      const DrawnInBoxes inBoxes(boxes);
+      c.draw();
+    }
     EXPECT_EQ(WrongPixels(FinishFrameAndReadWindow(), whole, [](int x, int y) { return Inside(x, y, boxes); }), 0);
     OpenGLBeginDraw(GamePort());
-    drawInBOXES = &none;
-    c.draw();
-    drawInBOXES = nullptr;
+    {
+      const DrawnInBoxes inBoxes(none);
+      c.draw();
+    }
     EXPECT_EQ(WrongPixels(FinishFrameAndReadWindow(), whole, [](int, int) { return false; }), 0);
   }
   image.Dispose();
   copy.Forget();
+}
+
+ScissorBox ScissorInForce() {
+  GLint box[4];
+  glGetIntegerv(GL_SCISSOR_BOX, box);
+  return ScissorBox{box[0], box[1], box[2], box[3]};
+}
+
+bool SameBox(const ScissorBox& a, const ScissorBox& b) {
+  return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+// Boxes stand as long as their guard does: an inner guard's boxes are drawn
+// in while it stands, the outer one's again once it goes, and none once
+// that goes too (a draw after shows whole); each guard puts back the
+// scissor box it found.
+TEST_F(WindowCopies, BoxesStandWhileTheirGuardDoes) {
+  if (!BeginGradient()) return;
+  FinishFrameAndReadWindow();
+  auto draw = [] { DrawColourBoxes({ColourBox{ScissorBox{0, 0, 640, 480}, PackRGBA(200, 100, 50, 255)}}); };
+  OpenGLBeginDraw(GamePort());
+  draw();
+  const std::vector<UInt8> whole = FinishFrameAndReadWindow();
+  static const std::vector<ScissorBox> outer = {{0, 0, 40, 30}, {400, 10, 3, 460}}, inner = {{200, 150, 120, 90}};
+  OpenGLBeginDraw(GamePort());
+  const ScissorBox found = ScissorInForce();
+  {
+    const DrawnInBoxes outerBoxes(outer);
+    {
+      const DrawnInBoxes innerBoxes(inner);
+      draw();
+    }
+    EXPECT_TRUE(SameBox(ScissorInForce(), found)) << "the inner guard left the scissor on a box of its own";
+    draw();
+  }
+  EXPECT_TRUE(SameBox(ScissorInForce(), found)) << "the outer guard left the scissor on a box of its own";
+  EXPECT_EQ(WrongPixels(FinishFrameAndReadWindow(), whole,
+                        [](int x, int y) { return Inside(x, y, outer) || Inside(x, y, inner); }),
+            0);
+  OpenGLBeginDraw(GamePort());
+  draw();
+  EXPECT_EQ(WrongPixels(FinishFrameAndReadWindow(), whole, [](int, int) { return true; }), 0)
+      << "a draw after the guards went is still held to their boxes";
 }
 
 // Tiles of one colour are joined into boxes as BoxesOfKind joins them;
