@@ -738,11 +738,7 @@ void MainScreen::DrawStill(bool onLast) {
   const std::vector<ScreenGL*> panels = PanelsOver(this);
   const PanelParts parts = panels.empty() ? PanelParts{} : PanelPartsOf(panels);
   const std::vector<UInt64> states = StillLayerStates();
-  bool copyGood = still.copy.Held() || still.copiedBoxes.empty();
-  for (int i = 0; i < kStillLayers && copyGood; ++i)
-    if (!still.live[size_t(i)] &&
-        (still.copyOf.size() != states.size() || still.copyOf[size_t(i)] != states[size_t(i)]))
-      copyGood = false;
+  const bool copyGood = CopyHolds(states);
   const std::vector<bool> rocks = TilesMeeting(RockAreas());
   const bool changesOnly = onLast && copyGood && still.shown && still.shownNebula == nebula.texture &&
                            still.shownStates == states && still.shownPanels == !panels.empty();
@@ -764,19 +760,36 @@ void MainScreen::DrawStill(bool onLast) {
     DrawAll();
     if (!panels.empty()) DrawPanelsWhole(panels);
   }
+  NoteShown(states, rocks, parts, !panels.empty());
+  // With nothing in front of it but the panels it draws, the next frame can
+  // start from this picture.
+  if ((IsFront() || !panels.empty()) && !IsSuspended()) KeepPictureForNextFrame();
+}
+
+// Whether the copied tiles hold what the copied layers draw, in their
+// states now.
+bool MainScreen::CopyHolds(const std::vector<UInt64>& states) const {
+  if (!still.copy.Held() && !still.copiedBoxes.empty()) return false;
+  for (int i = 0; i < kStillLayers; ++i)
+    if (!still.live[size_t(i)] &&
+        (still.copyOf.size() != states.size() || still.copyOf[size_t(i)] != states[size_t(i)]))
+      return false;
+  return true;
+}
+
+// What the frame shows, for the next one drawn over its picture.
+void MainScreen::NoteShown(const std::vector<UInt64>& states, const std::vector<bool>& rocks, const PanelParts& parts,
+                           bool panels) {
   still.shown = true;
   still.shownTurn = nebula.rotation;
   still.shownNebula = nebula.texture;
   still.shownStates = states;
   still.shownRocks = rocks;
-  still.shownPanels = !panels.empty();
+  still.shownPanels = panels;
   still.shownPartsState = parts.partsState;
   still.shownFieldsState = parts.fieldsState;
   still.shownPartsArea = parts.partsArea;
   still.shownFieldsArea = parts.fieldsArea;
-  // With nothing in front of it but the panels it draws, the next frame can
-  // start from this picture.
-  if ((IsFront() || !panels.empty()) && !IsSuspended()) KeepPictureForNextFrame();
 }
 
 // On the black the frame was cleared to, for panels at places not sorted

@@ -147,6 +147,9 @@ class MainScreen final : public ScreenGL {
   void DrawStillLayer(int layer);
   void SortStillTiles();
   void DrawStill(bool onLast);
+  bool CopyHolds(const std::vector<UInt64>& states) const;
+  void NoteShown(const std::vector<UInt64>& states, const std::vector<bool>& rocks, const struct PanelParts& parts,
+                 bool panels);
   void SortHiddenTiles(const std::vector<ScreenGL*>& panels);
   void CheckKeptFrame(const std::vector<UInt8>& flashesBefore, const std::vector<ScreenGL*>& panels);
   void DrawAll();
