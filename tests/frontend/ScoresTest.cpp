@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -20,6 +21,7 @@
 #include "frontend/Scores.h"
 #include "platform/SafeSave.h"
 #include "support/DirtyRecord.h"
+#include "support/FailingFlock.h"
 #include "support/Fixtures.h"
 #include "support/RecordingDialogs.h"
 #include "support/StateRecords.h"
@@ -640,6 +642,41 @@ TEST_F(ScoresTest, ASaveThatCannotTakeTheLockFailsAsAFailedSave) {
   EXPECT_EQ(NameAt(0), "Ann");
 }
 
+// The file another copy of the game saves while this copy's save stands
+// between its merge's read and its rename (at its temporary's fsync).
+std::string theirSave, theirFile;
+int AnotherCopySaves(int fd) {
+  SetSafeSaveCalls(nullptr);
+  EXPECT_EQ(SafeSaveFile(theirFile, theirSave.data(), SInt64(theirSave.size())), noErr);
+  return fsync(fd);
+}
+
+// Where flock is missing (a network home without a lock service), a row
+// another copy saved between this copy's read and its rename is kept: the
+// save merges again, both rows are in the file, and nothing is told.
+TEST_F(ScoresTest, WithoutFlockARowSavedBetweenTheReadAndTheRenameIsKept) {
+  home.Folder().Write(Relative(File()), ScoresFileWith({{"Old", 900}}));
+  LoadScores();
+  Result(0, 500, 2);
+  ASSERT_EQ(mainSCORES.Check("Score"), 1);
+  const FailingFlock fails(ENOLCK);
+  theirSave = ScoresFileWith({{"Old", 900}, {"Theirs", 700}});
+  theirFile = File();
+  SafeSaveCalls calls = SetSafeSaveCalls(nullptr);
+  calls.fsync = AnotherCopySaves;
+  SetSafeSaveCalls(&calls);
+  RecordingDialogs dialogs;
+  SetNewScoreName(0, "Ours");
+  SetSafeSaveCalls(nullptr);
+  EXPECT_TRUE(dialogs.Reports().empty());
+  mainSCORES.document.DeleteChildren();
+  LoadScores();
+  EXPECT_EQ(NameAt(0), "Old");
+  EXPECT_EQ(NameAt(1), "Theirs");
+  EXPECT_EQ(NameAt(2), "Ours");
+  EXPECT_EQ(ScoreAt(2), 500);
+}
+
 // Two processes saving rows into one scores file at once.
 struct WriterRow {
   std::string name;
@@ -703,8 +740,10 @@ long WriteAndWaitToBeKilled(int fd, const void* bytes, unsigned long count) {
 // writer killed inside a save: its rows saved before stay, the one it was
 // saving is not there, and the other writer goes on.
 TEST_F(ScoresTest, TwoWritersSavingAtOnceLoseNoRow) {
-  for (const bool killOne : {false, true}) {
+  for (const auto& [killOne, noFlock] : {std::pair{false, false}, {true, false}, {false, true}, {true, true}}) {
     SCOPED_TRACE(killOne ? "the second writer killed inside a save" : "both writers whole");
+    SCOPED_TRACE(noFlock ? "where flock is missing" : "with flock");
+    const auto fails = noFlock ? std::make_unique<FailingFlock>(ENOLCK) : nullptr;
     std::filesystem::remove(File());
     mainSCORES.Init(kTableRows, 1);
     RecordingDialogs dialogs;
