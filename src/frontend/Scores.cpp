@@ -9,6 +9,7 @@
 #include "foundation/ErrorDialog.h"
 #include "foundation/Paths.h"
 #include "foundation/Random.h"
+#include "foundation/StateRecord.h"
 #include "foundation/TextBuffer.h"
 #include "frontend/Preferences.h"
 #include "platform/PlatformFiles.h"
@@ -16,6 +17,7 @@
 
 Scores mainSCORES(10, 1);
 ScoresState gScoresState;
+STATE_RECORD(gScoresState);
 
 void ResetScoresState() { gScoresState = {}; }
 

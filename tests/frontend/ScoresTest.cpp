@@ -20,7 +20,6 @@
 #include "frontend/Preferences.h"
 #include "frontend/Scores.h"
 #include "platform/SafeSave.h"
-#include "support/DirtyRecord.h"
 #include "support/FailingFlock.h"
 #include "support/Fixtures.h"
 #include "support/RecordingDialogs.h"
@@ -412,22 +411,28 @@ TEST_F(ScoresTest, SavesInARowLeaveEachRowOnce) {
   EXPECT_EQ(NameAt(1), "-");
 }
 
-// The writer's state goes back to a fresh record with the front end's
-// reset, whichever field a run changed.
-TEST_F(ScoresTest, TheFrontEndResetGivesTheWritersStateBackFresh) {
+// The front end's records of state (the writer's among them) go back to
+// fresh records with the front end's reset, whichever field a run changed.
+TEST_F(ScoresTest, TheFrontEndResetGivesEveryStateRecordBackFresh) {
+  const std::vector<StateRecordEntry> records = StateRecordsOf("frontend");
+  EXPECT_TRUE(NamesOf(records).count("gScoresState")) << "the writer's state did not register";
   for (UInt8 byte : {0x00, 0x01}) {
-    DirtyRecord(gScoresState, byte);
+    for (const StateRecordEntry& r : records) r.dirty(byte);
     ResetFrontEndState();
-    EXPECT_TRUE(gScoresState == ScoresState{}) << "dirtied with " << int(byte);
+    for (const StateRecordEntry& r : records)
+      EXPECT_TRUE(r.isFresh()) << r.name << " (" << r.file << ") dirtied with " << int(byte);
   }
 }
 
-// The front end's headers declare one record of state (`extern Type gName;`,
-// its type compared with `==`): the writer's, which the test above dirties.
-// A new one needs a reset test of its own, and a place here.
-TEST(FrontEndStateRecords, EachIsDirtiedByAResetTest) {
+// Each record of state the front end's headers declare (`extern Type name;`,
+// its type compared with `==`, whatever it is named) registered, and so is
+// dirtied by the test above.
+TEST(FrontEndStateRecords, EachIsRegistered) {
   const std::filesystem::path frontend = std::filesystem::path(HALVANE_SOURCE_DIR) / "frontend";
-  EXPECT_EQ(StateRecordsDeclared(HeadersUnder(frontend)), std::set<std::string>{"gScoresState"});
+  const std::set<std::string> registered = NamesOf(StateRecordsOf("frontend"));
+  for (const std::string& record : StateRecordsDeclared(HeadersUnder(frontend)))
+    EXPECT_TRUE(registered.count(record))
+        << record << " is declared under " << frontend << " and not registered (STATE_RECORD beside its definition)";
 }
 
 TEST_F(ScoresTest, InitKeepsCountsForNonPositiveValues) {
