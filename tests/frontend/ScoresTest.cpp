@@ -22,6 +22,7 @@
 #include "platform/SafeSave.h"
 #include "support/FailingFlock.h"
 #include "support/Fixtures.h"
+#include "support/NeverWaits.h"
 #include "support/RecordingDialogs.h"
 #include "support/StateRecords.h"
 #include "support/TempFolder.h"
@@ -253,7 +254,7 @@ TEST_F(ScoresTest, AFileThatCannotBeReadIsLeftAloneAndTold) {
       continue;  // the superuser reads any file
     }
     RecordingDialogs dialogs;
-    LoadScores();
+    NEVER_WAITS(LoadScores());
     ASSERT_EQ(dialogs.Reports().size(), 1u);
     EXPECT_EQ(dialogs.Reports()[0].message, "Failed to load the scores file.");
     EXPECT_FALSE(dialogs.Reports()[0].fatal);
@@ -262,7 +263,7 @@ TEST_F(ScoresTest, AFileThatCannotBeReadIsLeftAloneAndTold) {
     // nobody has seen, so the file stays as it is.
     Result(0, 10, 1);
     EXPECT_EQ(mainSCORES.Check("Score"), 1);
-    SetNewScoreName(0, "Ann");
+    NEVER_WAITS(SetNewScoreName(0, "Ann"));
     EXPECT_EQ(NameAt(0), "Ann");
     struct stat after {};
     ASSERT_EQ(lstat(File().c_str(), &after), 0);
