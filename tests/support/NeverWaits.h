@@ -10,16 +10,17 @@
 // the test's name, saying which call waited) and the thread is left behind,
 // still waiting, for as long as the program runs. So the call holds copies
 // of what it names: NEVER_WAITS captures by value, and the copies live with
-// the thread, whatever becomes of the test's scope. A TempFolder cannot be
-// copied (the compiler says so): name its path instead. The copies are
-// const, so an out-parameter cannot be a local of the test; give the call
-// one held by a shared pointer it copies (`auto dict =
-// std::make_shared<Dict>(); NEVER_WAITS(Load(dict.get()))`). The test
-// fixture is no copy (`this` is refused by the build's warnings): call a
-// fixture's member before, and pass what it answers. What the call reaches
-// through a program's global it shares with the tests that run after: a
-// call that waits is stopped in the system (an open of a named pipe, a
-// lock), and does not wake while the program runs.
+// the thread, whatever becomes of the test's scope (a lambda given to
+// CallNeverWaits captures by value too). A TempFolder cannot be copied (the
+// compiler says so): name its path instead. The copies are const, so an
+// out-parameter cannot be a local of the test; give the call one held by a
+// shared pointer it copies (`auto dict = std::make_shared<Dict>();
+// NEVER_WAITS(Load(dict.get()))`). The test fixture is no copy, and `this`
+// is refused (a warning, an error in the build with HALVANE_WERROR): call
+// the fixture's member before, and pass what it answers. What the call
+// reaches through the program's globals it shares with the tests after it;
+// a call that waits is stopped in the system (an open of a named pipe, a
+// lock held elsewhere), most often until the program ends.
 #pragma once
 
 #include <signal.h>
