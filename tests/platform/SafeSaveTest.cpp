@@ -534,8 +534,14 @@ TEST_F(SafeSave, WithoutFlockAHoldFileKeepsOtherWritersOut) {
                            {time(nullptr) - kStaleSaveHoldSeconds - 1, 0}};
   ASSERT_EQ(utimensat(AT_FDCWD, holdFile.c_str(), old, 0), 0);
   EXPECT_EQ(NEVER_WAITS(SaveLock(path).Result()), noErr);
-  // A live one of a writer elsewhere is waited for.
-  folder.Write(".Scores.plist.saving", "elsewhere 1\n");
+  // A hold kept so long that a writer elsewhere took it over is theirs: its
+  // end leaves their hold file, and it is waited for.
+  {
+    const auto holder = NEVER_WAITS(std::make_unique<SaveLock>(path));
+    ASSERT_EQ(holder->Result(), noErr);
+    folder.Write(".Scores.plist.saving", "elsewhere 1\n");
+  }
+  EXPECT_EQ(ReadWholeFile(holdFile), "elsewhere 1\n");
   EXPECT_EQ(NEVER_WAITS(SaveLock(path).Result()), fBsyErr);
 }
 

@@ -239,13 +239,28 @@ bool HoldIsStale(const struct stat& st, const std::string& holder) {
   return pid > 0 && !ProcessRuns(pid_t(pid));
 }
 
+// What the hold file of this process holds: its machine and process.
+std::string ThisHolder() { return ThisMachine() + " " + std::to_string(getpid()) + "\n"; }
+
+// What the hold file at `path` holds, read without following a link or
+// waiting on what stands there; false for anything but a regular file.
+bool ReadHoldFile(const std::string& path, struct stat* st, std::string* holder) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char text[300];
+  const bool regular = fstat(fd, st) == 0 && S_ISREG(st->st_mode);
+  const ssize_t n = regular ? read(fd, text, sizeof text - 1) : 0;
+  close(fd);
+  holder->assign(text, size_t(n > 0 ? n : 0));
+  if (!regular) errno = EINVAL;
+  return regular;
+}
+
 // Makes the hold file, or removes one found stale (the next try makes it).
-// The file names its maker's machine and process.
 Hold TryHoldFile(const std::string& path) {
-  const int flags = O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | flags, 0600);
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
   if (fd >= 0) {
-    const std::string holder = ThisMachine() + " " + std::to_string(getpid()) + "\n";
+    const std::string holder = ThisHolder();
     const bool written = write(fd, holder.data(), holder.size()) == ssize_t(holder.size());
     close(fd);
     if (written) return Hold::kHeld;
@@ -253,18 +268,13 @@ Hold TryHoldFile(const std::string& path) {
     return Hold::kNoLocksHere;
   }
   if (errno != EEXIST) return Hold::kNoLocksHere;
-  fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | flags);
-  if (fd < 0) return errno == ENOENT ? Hold::kBusy : Hold::kNoLocksHere;
   struct stat st;
-  char text[300];
-  const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  const ssize_t n = regular ? read(fd, text, sizeof text - 1) : 0;
-  close(fd);
-  if (!regular) {
-    errno = EINVAL;
-    return Hold::kFailed;
+  std::string holder;
+  if (!ReadHoldFile(path, &st, &holder)) {
+    if (errno == ENOENT) return Hold::kBusy;
+    return errno == EINVAL ? Hold::kFailed : Hold::kNoLocksHere;
   }
-  if (HoldIsStale(st, std::string(text, size_t(n > 0 ? n : 0)))) {
+  if (HoldIsStale(st, holder)) {
     // Removed only while it is still the one judged stale.
     struct stat now;
     if (lstat(path.c_str(), &now) == 0 && now.st_ino == st.st_ino && now.st_dev == st.st_dev) unlink(path.c_str());
@@ -352,10 +362,14 @@ SaveLock::SaveLock(const std::string& path) : result_(noErr) {
   if (made == Hold::kFailed) result_ = OSErrOfErrno(errno);
 }
 
-// Closing the only descriptor of the lock file lets go of the lock.
+// Closing the only descriptor of the lock file lets go of the lock. The hold
+// file goes while it is still this process's (a hold kept past
+// kStaleSaveHoldSeconds may have been taken over).
 SaveLock::~SaveLock() {
   if (fd_ >= 0) close(fd_);
-  if (!holdFile_.empty()) unlink(holdFile_.c_str());
+  struct stat st;
+  std::string holder;
+  if (!holdFile_.empty() && ReadHoldFile(holdFile_, &st, &holder) && holder == ThisHolder()) unlink(holdFile_.c_str());
 }
 
 FileStamp StampOfOpenFile(std::FILE* file) {
