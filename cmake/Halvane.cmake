@@ -52,6 +52,7 @@ function(halvane_test_program target label srcs libs)
   if(NOT timeout)
     message(FATAL_ERROR "No time limit for the tests labelled ${label}: set HALVANE_TEST_TIMEOUT_${label}")
   endif()
+  set_property(GLOBAL APPEND PROPERTY HALVANE_LIMITED_TEST_PROGRAMS ${target})
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
@@ -76,4 +77,35 @@ function(halvane_test_program target label srcs libs)
     LABELS "${label}"
     TIMEOUT ${HALVANE_WHOLE_PROGRAM_TIMEOUT}
     ENVIRONMENT "HALVANE_FIXTURES=${CMAKE_CURRENT_SOURCE_DIR}/fixtures;HALVANE_BUNDLE=${HALVANE_BUNDLE}")
+endfunction()
+
+# Every test of the calling folder has a time limit, or the configuration
+# fails: one without would have CTest's own, 10,000,000 s, and a test that
+# blocks would hold a run for good. A test added by hand (add_test) needs
+# its LABELS and a TIMEOUT (its label's HALVANE_TEST_TIMEOUT_<label>); the
+# GoogleTest programs get theirs from their label in halvane_test_program,
+# and a program whose tests are discovered any other way fails here too.
+# Called at the end of each folder that adds tests.
+function(halvane_check_test_limits)
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  foreach(test ${tests})
+    get_test_property(${test} TIMEOUT timeout)
+    get_test_property(${test} LABELS labels)
+    if(NOT timeout OR NOT labels)
+      message(FATAL_ERROR "The test ${test} has no time limit or no label: give it LABELS and TIMEOUT "
+                          "(HALVANE_TEST_TIMEOUT_<label> for its label)")
+    endif()
+  endforeach()
+  get_property(limited GLOBAL PROPERTY HALVANE_LIMITED_TEST_PROGRAMS)
+  get_property(discovered DIRECTORY PROPERTY TEST_INCLUDE_FILES)
+  foreach(file ${discovered})
+    set(program "")
+    if(file MATCHES "/([^/]+)\\[1\\]_include\\.cmake$")
+      set(program ${CMAKE_MATCH_1})
+    endif()
+    if(NOT program OR NOT program IN_LIST limited)
+      message(FATAL_ERROR "The tests of ${file} are discovered outside halvane_test_program, without the time "
+                          "limit of a label: add the program with halvane_test_suite")
+    endif()
+  endforeach()
 endfunction()

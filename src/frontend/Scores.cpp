@@ -9,6 +9,7 @@
 #include "foundation/ErrorDialog.h"
 #include "foundation/Paths.h"
 #include "foundation/Random.h"
+#include "foundation/StateRecord.h"
 #include "foundation/TextBuffer.h"
 #include "frontend/Preferences.h"
 #include "platform/PlatformFiles.h"
@@ -16,12 +17,14 @@
 
 Scores mainSCORES(10, 1);
 ScoresState gScoresState;
+STATE_RECORD(gScoresState);
 
 void ResetScoresState() { gScoresState = {}; }
 
 namespace {
 
 const char kLoadFailed[] = "Failed to load the scores file.";
+constexpr int kScoresMerges = 5;
 
 const unsigned char kCheckEntryName[] =
     "\x0a"
@@ -75,11 +78,12 @@ void NoteRowsAsRead(PlistTag* scores, SInt16 kept) {
 // any other writer, saved a score meanwhile) goes into the table in memory
 // as a new result would: below the rows of a greater or equal score, the
 // rows after it moving down one and the last dropping out, and the check
-// entries' rows moving with them.
-void MergeRowsGainedSinceRead(Scores& s) {
+// entries' rows moving with them. Answers the stamp of the file it read.
+FileStamp MergeRowsGainedSinceRead(Scores& s) {
   PlistTag* table = s.document.FindArray("Scores", 0);
   FILE* file = table ? OpenRegularFileForReading(s.Path()) : nullptr;
-  if (!file) return;
+  if (!file) return StampOfFile(s.Path());
+  const FileStamp read = StampOfOpenFile(file);
   PlistTag onDisk;
   onDisk.LoadFile(file);
   fclose(file);
@@ -113,12 +117,13 @@ void MergeRowsGainedSinceRead(Scores& s) {
   // again does not place the same rows twice.
   NoteRowsAsRead(rows, s.numScores);
   onDisk.DeleteChildren();
+  return read;
 }
 
-bool WriteTree(PlistTag* tree, const std::string& path) {
+OSErr WriteTree(PlistTag* tree, const std::string& path, const FileStamp* asRead = nullptr) {
   TextBuffer text;
   tree->SaveBuffer(&text);
-  return SafeSaveFile(path, text.Start(), text.DataSize()) == noErr;
+  return SafeSaveFile(path, text.Start(), text.DataSize(), asRead);
 }
 
 }  // namespace
@@ -277,7 +282,7 @@ void Scores::TestFile() {
   if (fileName.empty()) ErrorDialog("Must call Scores::SetFileName() before Scores:FindScoresFile()", "", 0, 1);
   {
     SaveLock hold(Path());
-    if (hold.Result() != noErr || !WriteTree(&tree, Path()))
+    if (hold.Result() != noErr || WriteTree(&tree, Path()) != noErr)
       ErrorDialog("Failed to located the scores file.", "", 0, 1);
   }
   tree.DeleteChildren();
@@ -331,8 +336,14 @@ SInt16 SaveScores() {
   if (!state.tableFromFile && PlatformGetCatalogInfo(FSRef{s.Path()}, true, nullptr) == fnfErr)
     state.tableFromFile = true;
   if (!state.tableFromFile) return -1;
-  MergeRowsGainedSinceRead(s);
-  if (!WriteTree(&s.document, s.Path())) return -1;
+  // Where no hold could be had, another writer may still save between the
+  // read and the rename: the save then merges again, a few times at most.
+  for (int merges = 1;; ++merges) {
+    const FileStamp read = MergeRowsGainedSinceRead(s);
+    const OSErr saved = WriteTree(&s.document, s.Path(), &read);
+    if (saved == noErr) break;
+    if (saved != kFileChangedSinceRead || merges == kScoresMerges) return -1;
+  }
   // The file now holds the table: its rows count as read, so the next save
   // takes none of them for another writer's.
   NoteRowsAsRead(s.document.FindArray("Scores", 0), s.numScores);
@@ -349,7 +360,7 @@ SInt16 ClearScores() {
   bool written = false;
   {
     SaveLock hold(s.Path());
-    written = hold.Result() == noErr && WriteTree(&tree, s.Path());
+    written = hold.Result() == noErr && WriteTree(&tree, s.Path()) == noErr;
   }
   tree.DeleteChildren();
   s.ClearUpdates();

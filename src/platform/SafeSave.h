@@ -16,15 +16,20 @@
 //      read and write for the owner;
 //   2. writes all `count` bytes; a short write is a failure;
 //   3. fsync()s and closes it;
-//   4. renames it over `path` (a symbolic link at `path` is followed, so the
+//   4. given the stamp of the file as a merging save read it (`asRead`),
+//      looks at the file once more and, when it is no longer the file read
+//      (another writer saved meanwhile), removes the temporary and answers
+//      kFileChangedSinceRead, the file left as the other writer made it;
+//      the caller merges again and saves again;
+//   5. renames it over `path` (a symbolic link at `path` is followed, so the
 //      file it names is replaced and the link kept);
-//   5. fsync()s the folder, so that the rename itself is on disk.
+//   6. fsync()s the folder, so that the rename itself is on disk.
 // SIGXFSZ is ignored (unless the program handles it), so a save past a
 // file-size limit fails with an error instead of ending the program.
 // It answers 0, or the error of the step that failed as an engine code
 // (-34 disk full, -54 permission, -43 folder missing, -36 other input/output
-// errors ...). A failure at steps 1 to 4 removes the temporary file and
-// leaves the old file exactly as it was. A failure at step 5 comes after the
+// errors ...). A failure at steps 1 to 5 removes the temporary file and
+// leaves the old file exactly as it was. A failure at step 6 comes after the
 // rename: the file then holds the whole new content, but the result is still
 // the error, because the save is not known to be durable.
 //
@@ -32,11 +37,32 @@
 // property-list writer) turns any non-zero result into -1.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 #include "platform/PlatformTypes.h"
 
-OSErr SafeSaveFile(const std::string& path, const void* bytes, SInt64 count);
+// What a merging save knows of the file its merge read: which file it was
+// (device and inode), its size and its times of change to the nanosecond,
+// or that there was none. Another writer's save replaces the file (a new
+// inode); any other write changes its size or times.
+struct FileStamp {
+  bool exists = false;
+  UInt64 device = 0;
+  UInt64 inode = 0;
+  SInt64 size = 0;
+  SInt64 modifiedNs = 0;
+  SInt64 changedNs = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+// The stamp of a file open for reading, taken before it is read; of the file
+// at `path` (links followed), or of none when nothing is there.
+FileStamp StampOfOpenFile(std::FILE* file);
+FileStamp StampOfFile(const std::string& path);
+
+constexpr OSErr kFileChangedSinceRead = -1400;
+
+OSErr SafeSaveFile(const std::string& path, const void* bytes, SInt64 count, const FileStamp* asRead = nullptr);
 
 // A writer's hold on a file against the other writers of it, for a save
 // that reads the file, merges and writes it back: held from the read to the
@@ -47,9 +73,16 @@ OSErr SafeSaveFile(const std::string& path, const void* bytes, SInt64 count);
 // program the process starts inherits it.
 // A writer waits for another's hold at most kSaveLockWaitMs, and once a
 // quit signal has come at most kSaveLockQuitWaitMs more; Result() is then
-// fBsyErr. The lock never costs a save where it cannot be had at all: on a
-// file system without flock (ENOLCK, EOPNOTSUPP, ENOSYS) and with another
-// user's lock file, Result() is noErr and nothing is held. A file that no
+// fBsyErr. On a file system without flock (ENOLCK, EOPNOTSUPP, ENOSYS: a
+// network home without a lock service) the hold is a file of its own made
+// beside the lock file, ".NAME.saving", which one writer at a time can make
+// (an exclusive create); it is removed when the hold ends, and one left by a
+// writer that ended inside its save is stale (its process gone, on this
+// machine; kStaleSaveHoldSeconds old, on any) and removed by the next. The
+// lock never costs a save where it cannot be had at all: where neither can
+// be made and with another user's lock file, Result() is noErr and nothing
+// is held; the stamp of the merge's read (SafeSaveFile) then still keeps a
+// save from replacing rows it did not read. A file that no
 // save may replace (anything but a regular file) answers -50 with no lock
 // file made; any other failure (a missing folder, anything but a regular
 // file at the lock's place) is the error of the step that failed. A writer
@@ -66,10 +99,12 @@ class SaveLock {
 
  private:
   int fd_ = -1;
+  std::string holdFile_;  // the ".NAME.saving" made, where flock is missing
   OSErr result_;
 };
 constexpr int kSaveLockWaitMs = 1000;
 constexpr int kSaveLockQuitWaitMs = 200;
+constexpr int kStaleSaveHoldSeconds = 10;
 
 // Test seam: makes the given step of every later save fail with `error`
 // (an errno value) until reset with kSafeSaveNoFailure. An injected write

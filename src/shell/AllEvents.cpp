@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/StateRecord.h"
 #include "platform/EventPlatform.h"
 #include "platform/PlatformTime.h"
 #include "shell/ApplInfo.h"
@@ -9,6 +10,7 @@
 #include "shell/Startup.h"
 
 AllEventsState gAllEventsState;
+STATE_RECORD(gAllEventsState);
 bool& allEvents = gAllEventsState.allEvents;
 bool& allEventsInited = gAllEventsState.allEventsInited;
 Point& globalMouse = gAllEventsState.globalMouse;

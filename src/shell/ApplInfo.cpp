@@ -3,8 +3,10 @@
 #include <cstring>
 
 #include "foundation/MainTimer.h"
+#include "foundation/StateRecord.h"
 
 ApplInfoState gApplInfoState;
+STATE_RECORD(gApplInfoState);
 ApplInfo& APPL = gApplInfoState.APPL;
 QKELProc (&QKEL)[16] = gApplInfoState.QKEL;
 void ResetApplInfoState() { gApplInfoState = {}; }

@@ -3,11 +3,13 @@
 #include <cstring>
 
 #include "foundation/ErrorDialog.h"
+#include "foundation/StateRecord.h"
 #include "shell/ApplInfo.h"
 #include "shell/Events.h"
 #include "shell/Startup.h"
 
 AppleEventsState gAppleEventsState;
+STATE_RECORD(gAppleEventsState);
 bool& quitEVENT = gAppleEventsState.quitEVENT;
 bool& prefsEVENT = gAppleEventsState.prefsEVENT;
 void ResetAppleEventsState() { gAppleEventsState = {}; }

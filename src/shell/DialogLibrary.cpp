@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "foundation/ErrorDialog.h"
+#include "foundation/StateRecord.h"
 #include "foundation/StringFunctions.h"
 #include "platform/KeyCodes.h"
 #include "platform/PlatformTime.h"
@@ -12,6 +13,7 @@
 #include "shell/Startup.h"
 
 DialogLibraryState gDialogLibraryState;
+STATE_RECORD(gDialogLibraryState);
 SInt16& confirmDelay = gDialogLibraryState.confirmDelay;
 SInt16& confirmButton = gDialogLibraryState.confirmButton;
 SInt16& confirmTimeoutButton = gDialogLibraryState.confirmTimeoutButton;

@@ -7,6 +7,7 @@
 #include "foundation/ErrorDialog.h"
 #include "foundation/Frameworks.h"
 #include "foundation/MainTimer.h"
+#include "foundation/StateRecord.h"
 #include "foundation/Timer.h"
 #include "platform/PlatformTime.h"
 #include "shell/AllEvents.h"
@@ -16,6 +17,7 @@
 #include "shell/Startup.h"
 
 EventsState gEventsState;
+STATE_RECORD(gEventsState);
 EventRecord& theEVENT = gEventsState.theEVENT;
 EventRecord& saveEvent = gEventsState.saveEvent;
 UInt8& saveMenu = gEventsState.saveMenu;

@@ -7,6 +7,7 @@
 #include "foundation/ErrorDialog.h"
 #include "foundation/FileClass.h"
 #include "foundation/FileUtilities.h"
+#include "foundation/StateRecord.h"
 #include "foundation/StringFunctions.h"
 #include "foundation/StringLibrary.h"
 #include "foundation/TextEncodings.h"
@@ -15,6 +16,7 @@
 #include "shell/StandardDialog.h"
 
 FileChooserState gFileChooserState;
+STATE_RECORD(gFileChooserState);
 void ResetFileChooserState() { gFileChooserState = {}; }
 
 namespace {

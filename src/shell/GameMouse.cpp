@@ -4,12 +4,14 @@
 #include <cmath>
 
 #include "foundation/Letterbox.h"
+#include "foundation/StateRecord.h"
 #include "platform/QuickDraw.h"
 #include "shell/ApplInfo.h"
 #include "shell/Events.h"
 #include "shell/Menus.h"
 
 GameMouseState gGameMouseState;
+STATE_RECORD(gGameMouseState);
 Point& mouseDelta = gGameMouseState.mouseDelta;
 bool& skipMouse = gGameMouseState.skipMouse;
 Point& virtualMouse = gGameMouseState.virtualMouse;

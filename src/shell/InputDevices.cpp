@@ -5,6 +5,7 @@
 #include <string>
 
 #include "foundation/ErrorDialog.h"
+#include "foundation/StateRecord.h"
 #include "foundation/StringFunctions.h"
 #include "shell/ApplInfo.h"
 #include "shell/ErrorAlertDialogs.h"
@@ -15,6 +16,7 @@
 #include "shell/TaskKeys.h"
 
 InputDevicesState gInputDevicesState;
+STATE_RECORD(gInputDevicesState);
 bool& ispREADY = gInputDevicesState.ispREADY;
 bool& ispTRIED = gInputDevicesState.ispTRIED;
 UInt32 (&theElement)[kInputNeeds] = gInputDevicesState.theElement;

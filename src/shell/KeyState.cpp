@@ -2,10 +2,12 @@
 
 #include <cstring>
 
+#include "foundation/StateRecord.h"
 #include "platform/KeyCodes.h"
 #include "shell/Events.h"
 
 KeyCounts gKeyCounts;
+STATE_RECORD(gKeyCounts);
 UInt8 (&keyDowns)[256] = gKeyCounts.keyDowns;
 UInt8 (&keyUps)[256] = gKeyCounts.keyUps;
 UInt8 (&keyTrigs)[256] = gKeyCounts.keyTrigs;

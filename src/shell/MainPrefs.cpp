@@ -5,12 +5,14 @@
 #include "foundation/ErrorDialog.h"
 #include "foundation/Paths.h"
 #include "foundation/PlistTag.h"
+#include "foundation/StateRecord.h"
 #include "foundation/TextBuffer.h"
 #include "platform/PlatformFiles.h"
 #include "platform/SafeSave.h"
 #include "shell/ApplInfo.h"
 
 MainPrefsState gMainPrefsState;
+STATE_RECORD(gMainPrefsState);
 MainPrefs& mainPREFS = gMainPrefsState.mainPREFS;
 void ResetMainPrefsState() { gMainPrefsState = {}; }
 void (*loadAudioPrefsProc)(PlistTag* dict);

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "foundation/StateRecord.h"
 #include "platform/DialogModel.h"
 #include "shell/AllEvents.h"
 #include "shell/ApplInfo.h"
@@ -11,6 +12,7 @@
 #include "shell/Startup.h"
 
 MenusState gMenusState;
+STATE_RECORD(gMenusState);
 bool& menuBarINIT = gMenusState.menuBarINIT;
 SInt16& menuBarHeight = gMenusState.menuBarHeight;
 Rect& menuBarRECT = gMenusState.menuBarRECT;

@@ -10,6 +10,7 @@
 #include "foundation/MainTimer.h"
 #include "foundation/Paths.h"
 #include "foundation/PlistTag.h"
+#include "foundation/StateRecord.h"
 #include "foundation/StringFunctions.h"
 #include "foundation/TextEncodings.h"
 #include "platform/KeyCodes.h"
@@ -20,6 +21,7 @@
 
 IBNibRef QKEngineNIB = nullptr;
 NibDialogsState gNibDialogsState;
+STATE_RECORD(gNibDialogsState);
 WindowRef& progressDLOG = gNibDialogsState.progressDLOG;
 ControlRef& progressBAR = gNibDialogsState.progressBAR;
 ControlRef& progressFIELD = gNibDialogsState.progressFIELD;

@@ -7,6 +7,7 @@
 #include "foundation/DataUtils.h"
 #include "foundation/ErrorDialog.h"
 #include "foundation/Random.h"
+#include "foundation/StateRecord.h"
 #include "foundation/StringFunctions.h"
 #include "shell/ApplInfo.h"
 #include "shell/Events.h"
@@ -15,6 +16,7 @@
 
 Replay mainREPLAY;
 ReplayState gReplayState;
+STATE_RECORD(gReplayState);
 Str255& replayLastFileSTR = gReplayState.replayLastFileSTR;
 Str255& replayLastFuncSTR = gReplayState.replayLastFuncSTR;
 SInt32& replayLastLineNUM = gReplayState.replayLastLineNUM;

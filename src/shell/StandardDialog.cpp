@@ -5,6 +5,7 @@
 
 #include "foundation/ErrorDialog.h"
 #include "foundation/MainTimer.h"
+#include "foundation/StateRecord.h"
 #include "foundation/StringFunctions.h"
 #include "foundation/StringLibrary.h"
 #include "foundation/TextEncodings.h"
@@ -17,6 +18,7 @@
 #include "shell/Startup.h"
 
 StandardDialogState gStandardDialogState;
+STATE_RECORD(gStandardDialogState);
 DialogParams& dlogPARAMS = gStandardDialogState.dlogPARAMS;
 ControlParams& ctrlPARAMS = gStandardDialogState.ctrlPARAMS;
 void ResetStandardDialogState() { gStandardDialogState = {}; }

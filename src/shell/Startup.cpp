@@ -9,6 +9,7 @@
 #include "foundation/Frameworks.h"
 #include "foundation/Paths.h"
 #include "foundation/Random.h"
+#include "foundation/StateRecord.h"
 #include "foundation/StringFunctions.h"
 #include "foundation/StringLibrary.h"
 #include "foundation/TextEncodings.h"
@@ -35,6 +36,7 @@
 #include "shell/TaskKeys.h"
 
 StartupState gStartupState;
+STATE_RECORD(gStartupState);
 bool& didStartup = gStartupState.didStartup;
 bool& shuttingDown = gStartupState.shuttingDown;
 bool& cursorVIS = gStartupState.cursorVIS;

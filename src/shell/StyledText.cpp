@@ -5,6 +5,7 @@
 
 #include "foundation/ErrorDialog.h"
 #include "foundation/Paths.h"
+#include "foundation/StateRecord.h"
 #include "foundation/StringFunctions.h"
 #include "foundation/StringLibrary.h"
 #include "foundation/TextEncodings.h"
@@ -24,6 +25,7 @@ TextWidthProc styledTextWidthProc;
 TextDrawProc styledTextDrawProc;
 InvertRectProc styledInvertProc;
 StyledTextState gStyledTextState;
+STATE_RECORD(gStyledTextState);
 std::string& styledScrapText = gStyledTextState.styledScrapText;
 std::vector<StyleRun>& styledScrapRuns = gStyledTextState.styledScrapRuns;
 void ResetStyledTextState() { gStyledTextState = {}; }

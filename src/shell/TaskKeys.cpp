@@ -3,12 +3,14 @@
 #include "foundation/Atomic.h"
 #include "foundation/DataUtils.h"
 #include "foundation/ErrorDialog.h"
+#include "foundation/StateRecord.h"
 #include "foundation/Timer.h"
 #include "platform/EventPlatform.h"
 #include "platform/QuickDraw.h"
 #include "shell/Startup.h"
 
 TaskKeysState gTaskKeysState;
+STATE_RECORD(gTaskKeysState);
 UInt8 (&keydownsPTR)[128] = gTaskKeysState.keydownsPTR;
 UInt8 (&keyupsPTR)[128] = gTaskKeysState.keyupsPTR;
 UInt8 (&keytrigsPTR)[128] = gTaskKeysState.keytrigsPTR;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -19,8 +20,9 @@
 #include "frontend/Preferences.h"
 #include "frontend/Scores.h"
 #include "platform/SafeSave.h"
-#include "support/DirtyRecord.h"
+#include "support/FailingFlock.h"
 #include "support/Fixtures.h"
+#include "support/NeverWaits.h"
 #include "support/RecordingDialogs.h"
 #include "support/StateRecords.h"
 #include "support/TempFolder.h"
@@ -252,7 +254,7 @@ TEST_F(ScoresTest, AFileThatCannotBeReadIsLeftAloneAndTold) {
       continue;  // the superuser reads any file
     }
     RecordingDialogs dialogs;
-    LoadScores();
+    NEVER_WAITS(LoadScores());
     ASSERT_EQ(dialogs.Reports().size(), 1u);
     EXPECT_EQ(dialogs.Reports()[0].message, "Failed to load the scores file.");
     EXPECT_FALSE(dialogs.Reports()[0].fatal);
@@ -261,7 +263,7 @@ TEST_F(ScoresTest, AFileThatCannotBeReadIsLeftAloneAndTold) {
     // nobody has seen, so the file stays as it is.
     Result(0, 10, 1);
     EXPECT_EQ(mainSCORES.Check("Score"), 1);
-    SetNewScoreName(0, "Ann");
+    NEVER_WAITS(SetNewScoreName(0, "Ann"));
     EXPECT_EQ(NameAt(0), "Ann");
     struct stat after {};
     ASSERT_EQ(lstat(File().c_str(), &after), 0);
@@ -410,22 +412,28 @@ TEST_F(ScoresTest, SavesInARowLeaveEachRowOnce) {
   EXPECT_EQ(NameAt(1), "-");
 }
 
-// The writer's state goes back to a fresh record with the front end's
-// reset, whichever field a run changed.
-TEST_F(ScoresTest, TheFrontEndResetGivesTheWritersStateBackFresh) {
+// The front end's records of state (the writer's among them) go back to
+// fresh records with the front end's reset, whichever field a run changed.
+TEST_F(ScoresTest, TheFrontEndResetGivesEveryStateRecordBackFresh) {
+  const std::vector<StateRecordEntry> records = StateRecordsOf("frontend");
+  EXPECT_TRUE(NamesOf(records).count("gScoresState")) << "the writer's state did not register";
   for (UInt8 byte : {0x00, 0x01}) {
-    DirtyRecord(gScoresState, byte);
+    for (const StateRecordEntry& r : records) r.dirty(byte);
     ResetFrontEndState();
-    EXPECT_TRUE(gScoresState == ScoresState{}) << "dirtied with " << int(byte);
+    for (const StateRecordEntry& r : records)
+      EXPECT_TRUE(r.isFresh()) << r.name << " (" << r.file << ") dirtied with " << int(byte);
   }
 }
 
-// The front end's headers declare one record of state (`extern Type gName;`,
-// its type compared with `==`): the writer's, which the test above dirties.
-// A new one needs a reset test of its own, and a place here.
-TEST(FrontEndStateRecords, EachIsDirtiedByAResetTest) {
+// Each record of state the front end's headers declare (`extern Type name;`,
+// its type compared with `==`, whatever it is named) registered, and so is
+// dirtied by the test above.
+TEST(FrontEndStateRecords, EachIsRegistered) {
   const std::filesystem::path frontend = std::filesystem::path(HALVANE_SOURCE_DIR) / "frontend";
-  EXPECT_EQ(StateRecordsDeclared(HeadersUnder(frontend)), std::set<std::string>{"gScoresState"});
+  const std::set<std::string> registered = NamesOf(StateRecordsOf("frontend"));
+  for (const std::string& record : StateRecordsDeclared(HeadersUnder(frontend)))
+    EXPECT_TRUE(registered.count(record))
+        << record << " is declared under " << frontend << " and not registered (STATE_RECORD beside its definition)";
 }
 
 TEST_F(ScoresTest, InitKeepsCountsForNonPositiveValues) {
@@ -640,6 +648,41 @@ TEST_F(ScoresTest, ASaveThatCannotTakeTheLockFailsAsAFailedSave) {
   EXPECT_EQ(NameAt(0), "Ann");
 }
 
+// The file another copy of the game saves while this copy's save stands
+// between its merge's read and its rename (at its temporary's fsync).
+std::string theirSave, theirFile;
+int AnotherCopySaves(int fd) {
+  SetSafeSaveCalls(nullptr);
+  EXPECT_EQ(SafeSaveFile(theirFile, theirSave.data(), SInt64(theirSave.size())), noErr);
+  return fsync(fd);
+}
+
+// Where flock is missing (a network home without a lock service), a row
+// another copy saved between this copy's read and its rename is kept: the
+// save merges again, both rows are in the file, and nothing is told.
+TEST_F(ScoresTest, WithoutFlockARowSavedBetweenTheReadAndTheRenameIsKept) {
+  home.Folder().Write(Relative(File()), ScoresFileWith({{"Old", 900}}));
+  LoadScores();
+  Result(0, 500, 2);
+  ASSERT_EQ(mainSCORES.Check("Score"), 1);
+  const FailingFlock fails(ENOLCK);
+  theirSave = ScoresFileWith({{"Old", 900}, {"Theirs", 700}});
+  theirFile = File();
+  SafeSaveCalls calls = SetSafeSaveCalls(nullptr);
+  calls.fsync = AnotherCopySaves;
+  SetSafeSaveCalls(&calls);
+  RecordingDialogs dialogs;
+  SetNewScoreName(0, "Ours");
+  SetSafeSaveCalls(nullptr);
+  EXPECT_TRUE(dialogs.Reports().empty());
+  mainSCORES.document.DeleteChildren();
+  LoadScores();
+  EXPECT_EQ(NameAt(0), "Old");
+  EXPECT_EQ(NameAt(1), "Theirs");
+  EXPECT_EQ(NameAt(2), "Ours");
+  EXPECT_EQ(ScoreAt(2), 500);
+}
+
 // Two processes saving rows into one scores file at once.
 struct WriterRow {
   std::string name;
@@ -703,8 +746,10 @@ long WriteAndWaitToBeKilled(int fd, const void* bytes, unsigned long count) {
 // writer killed inside a save: its rows saved before stay, the one it was
 // saving is not there, and the other writer goes on.
 TEST_F(ScoresTest, TwoWritersSavingAtOnceLoseNoRow) {
-  for (const bool killOne : {false, true}) {
+  for (const auto& [killOne, noFlock] : {std::pair{false, false}, {true, false}, {false, true}, {true, true}}) {
     SCOPED_TRACE(killOne ? "the second writer killed inside a save" : "both writers whole");
+    SCOPED_TRACE(noFlock ? "where flock is missing" : "with flock");
+    const auto fails = noFlock ? std::make_unique<FailingFlock>(ENOLCK) : nullptr;
     std::filesystem::remove(File());
     mainSCORES.Init(kTableRows, 1);
     RecordingDialogs dialogs;

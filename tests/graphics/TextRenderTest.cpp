@@ -13,6 +13,7 @@
 
 #include "graphics/ImageBuffer.h"
 #include "graphics/TextRender.h"
+#include "support/NeverWaits.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -59,7 +60,7 @@ TEST_F(Text, FontsComeFromRegularFilesOnly) {
   TempFolder folder;
   const std::string pipe = folder / "pipe.ttf";
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-  EXPECT_EQ(LoadFont(pipe.c_str()), nullptr);
+  EXPECT_EQ(NEVER_WAITS(LoadFont(pipe.c_str())), nullptr);
   EXPECT_EQ(LoadFont(folder.Path().c_str()), nullptr);
   EXPECT_EQ(LoadFont(folder.Write("empty.ttf", "").c_str()), nullptr);
   EXPECT_EQ(LoadFont(folder.Write("junk.ttf", "not a font at all").c_str()), nullptr);

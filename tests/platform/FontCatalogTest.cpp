@@ -3,10 +3,12 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "platform/FontCatalog.h"
 #include "platform/PlatformSystem.h"
+#include "support/NeverWaits.h"
 #include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -29,8 +31,9 @@ bool AddAndFind(void* data) {
 
 // A folder of fonts that also holds what no font reader may open (a named
 // pipe blocks the open for good) or walk (a link back up): the fonts are
-// added, the rest passed over. Run in a child, so that a hang fails the
-// test instead of stopping it.
+// added, the rest passed over. Run in a child, so that the fonts added stay
+// there, and under NEVER_WAITS: an open that waits fails the test by its
+// name in seconds.
 TEST(FontCatalog, AProcessFontFolderAddsItsFontsAndPassesOverTheRest) {
   if (!fs::exists(kSystemFont)) GTEST_SKIP() << kSystemFont << " is not installed";
   struct Case {
@@ -58,8 +61,8 @@ TEST(FontCatalog, AProcessFontFolderAddsItsFontsAndPassesOverTheRest) {
     fs::create_directories(folder + "/deep");
     fs::copy_file(kSystemFont, folder + "/deep/Our Rounded.ttf");
     c.place(folder);
-    Added added{folder, "our rounded"};
-    EXPECT_TRUE(PlatformRunIsolated(AddAndFind, &added, 20.0)) << "the folder's font was not added in time";
+    const auto added = std::make_shared<Added>(Added{folder, "our rounded"});
+    EXPECT_TRUE(NEVER_WAITS(PlatformRunIsolated(AddAndFind, added.get(), 20.0))) << "the folder's font was not added";
   }
 }
 

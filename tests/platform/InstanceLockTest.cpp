@@ -41,6 +41,9 @@ bool AskInAnotherProcess(const std::string& folder) {
   return ChildExitWithin(child) == 0;
 }
 
+// The claim of the folder, which never waits.
+InstanceClaim ClaimNeverWaiting(const std::string& folder) { return NEVER_WAITS(ClaimInstanceFolder(folder)); }
+
 class InstanceLockTest : public ::testing::Test {
  protected:
   ~InstanceLockTest() override { ReleaseInstanceClaim(); }
@@ -48,14 +51,14 @@ class InstanceLockTest : public ::testing::Test {
 };
 
 TEST_F(InstanceLockTest, TheFirstTakerHoldsTheFolderAndASecondIsRefused) {
-  ASSERT_EQ(NEVER_WAITS(ClaimInstanceFolder(folder.Path())), InstanceClaim::kFirst);
+  ASSERT_EQ(ClaimNeverWaiting(folder.Path()), InstanceClaim::kFirst);
   EXPECT_EQ(ClaimInAnotherProcess(folder.Path()), int(InstanceClaim::kAnotherRuns));
   ReleaseInstanceClaim();
   EXPECT_EQ(ClaimInAnotherProcess(folder.Path()), int(InstanceClaim::kFirst)) << "the lock ends with its holder";
 }
 
 TEST_F(InstanceLockTest, ASecondStartAsksTheHolderToComeToTheFront) {
-  ASSERT_EQ(NEVER_WAITS(ClaimInstanceFolder(folder.Path())), InstanceClaim::kFirst);
+  ASSERT_EQ(ClaimNeverWaiting(folder.Path()), InstanceClaim::kFirst);
   EXPECT_FALSE(NEVER_WAITS(InstanceFrontRequested()));
   EXPECT_TRUE(AskInAnotherProcess(folder.Path()));
   EXPECT_TRUE(AskInAnotherProcess(folder.Path()));
@@ -68,7 +71,7 @@ TEST_F(InstanceLockTest, ASecondStartAsksTheHolderToComeToTheFront) {
 // A program the game starts (a link opened in a browser) outlives it at
 // times; it must not keep the folder taken.
 TEST_F(InstanceLockTest, NoChildProgramInheritsTheLock) {
-  ASSERT_EQ(NEVER_WAITS(ClaimInstanceFolder(folder.Path())), InstanceClaim::kFirst);
+  ASSERT_EQ(ClaimNeverWaiting(folder.Path()), InstanceClaim::kFirst);
   pid_t sleeper = fork();
   if (sleeper == 0) {
     execlp("sleep", "sleep", "30", static_cast<char*>(nullptr));
@@ -128,11 +131,11 @@ TEST_F(InstanceLockTest, WithoutFlockTheFolderHasNoLock) {
     SCOPED_TRACE(c.error);
     {
       const FailingFlock fails(c.error);
-      EXPECT_EQ(NEVER_WAITS(ClaimInstanceFolder(folder.Path())), c.claim);
+      EXPECT_EQ(ClaimNeverWaiting(folder.Path()), c.claim);
     }
     EXPECT_FALSE(NEVER_WAITS(InstanceFrontRequested()));
   }
-  EXPECT_EQ(NEVER_WAITS(ClaimInstanceFolder(folder.Path())), InstanceClaim::kFirst) << "the system's flock is back";
+  EXPECT_EQ(ClaimNeverWaiting(folder.Path()), InstanceClaim::kFirst) << "the system's flock is back";
 }
 
 // Anything but a regular file at the lock's place leaves the folder without
@@ -157,7 +160,7 @@ TEST_F(InstanceLockTest, TheRequestPipeIsNeverReadThroughALink) {
   ASSERT_GE(theirFd, 0);
   ASSERT_EQ(symlink(theirs.c_str(), (folder / "Halvane.front").c_str()), 0);
   ASSERT_EQ(write(theirFd, "xy", 2), 2);
-  ASSERT_EQ(NEVER_WAITS(ClaimInstanceFolder(folder.Path())), InstanceClaim::kFirst);
+  ASSERT_EQ(ClaimNeverWaiting(folder.Path()), InstanceClaim::kFirst);
   EXPECT_FALSE(NEVER_WAITS(InstanceFrontRequested()));
   EXPECT_FALSE(AskInAnotherProcess(folder.Path()));
   char left[4] = {};
@@ -169,7 +172,7 @@ TEST_F(InstanceLockTest, TheRequestPipeIsNeverReadThroughALink) {
 // A writer that never pauses cannot hold the holder's loop: each call reads
 // a bounded number of requests, and what is left answers the next call.
 TEST_F(InstanceLockTest, EachLookAtThePipeReadsABoundedNumberOfRequests) {
-  ASSERT_EQ(NEVER_WAITS(ClaimInstanceFolder(folder.Path())), InstanceClaim::kFirst);
+  ASSERT_EQ(ClaimNeverWaiting(folder.Path()), InstanceClaim::kFirst);
   const int pipe = open((folder / "Halvane.front").c_str(), O_WRONLY | O_NONBLOCK);
   ASSERT_GE(pipe, 0);
   const std::string requests(kFrontRequestBytesPerCall + 1, 'f');
@@ -202,7 +205,7 @@ void ServeWhetherHeld(ChildLink* link, void*) {
 // run apart) hold no copy of the lock, so none keeps the folder taken after
 // the program's end; the program's own lock stays held all the same.
 TEST_F(InstanceLockTest, NoChildThePlatformForksHoldsTheLock) {
-  ASSERT_EQ(NEVER_WAITS(ClaimInstanceFolder(folder.Path())), InstanceClaim::kFirst);
+  ASSERT_EQ(ClaimNeverWaiting(folder.Path()), InstanceClaim::kFirst);
   lockPath = folder / "Halvane.lock";
   ASSERT_TRUE(HoldsDescriptorOf(lockPath));
   struct Case {

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -287,9 +288,9 @@ TEST(PlatformFiles, ReadingOpensOnlyRegularFilesAndNeverWaits) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     const std::string call = "OpenRegularFileForReading(" + c.path + ")";
-    const auto [opened, error] = CallNeverWaits(call.c_str(), [&] {
+    const auto [opened, error] = CallNeverWaits(call.c_str(), [path = c.path] {
       errno = 0;
-      FILE* file = OpenRegularFileForReading(c.path);
+      FILE* file = OpenRegularFileForReading(path);
       return std::pair(file, errno);
     });
     EXPECT_EQ(opened != nullptr, c.opens);
@@ -303,12 +304,12 @@ TEST(PlatformFiles, ReadingOpensOnlyRegularFilesAndNeverWaits) {
     }
   }
   // A read fork on a named pipe opens at once and holds nothing.
-  SInt16 fork = -1;
-  ASSERT_EQ(NEVER_WAITS(PlatformOpenFork(FSRef{pipe}, false, &fork)), noErr);
+  const auto fork = std::make_shared<SInt16>(-1);
+  ASSERT_EQ(NEVER_WAITS(PlatformOpenFork(FSRef{pipe}, false, fork.get())), noErr);
   SInt64 length = -1;
-  EXPECT_EQ(PlatformForkLength(fork, &length), noErr);
+  EXPECT_EQ(PlatformForkLength(*fork, &length), noErr);
   EXPECT_EQ(length, 0);
-  PlatformCloseFork(fork);
+  PlatformCloseFork(*fork);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -389,9 +391,10 @@ TEST_F(SafeSave, ASaveNeverReplacesWhatIsNotARegularFile) {
 }
 
 // Where the file system offers no flock (a network home without a lock
-// service) a save goes on without a hold; a lock held by another writer, or
-// any other failure of the lock, still fails the save as before.
-TEST_F(SafeSave, ASaveGoesOnUnguardedWhereFlockIsNotAvailable) {
+// service) a save still goes through, held by a hold file of its own (the
+// test below); a lock held by another writer, or any other failure of the
+// lock, still fails the save as before.
+TEST_F(SafeSave, ASaveGoesOnWhereFlockIsNotAvailable) {
   const std::string path = folder.Write("Scores.plist", "rows");
   const struct {
     int error;
@@ -404,7 +407,7 @@ TEST_F(SafeSave, ASaveGoesOnUnguardedWhereFlockIsNotAvailable) {
     const FailingFlock fails(c.error);
     EXPECT_EQ(NEVER_WAITS(SaveLock(path).Result()), c.hold);
   }
-  // Unguarded, the save itself goes through.
+  // Without flock, the save itself goes through.
   {
     const FailingFlock fails(ENOLCK);
     SaveLock hold(path);
@@ -414,10 +417,168 @@ TEST_F(SafeSave, ASaveGoesOnUnguardedWhereFlockIsNotAvailable) {
   EXPECT_EQ(ReadWholeFile(path), "new rows");
 }
 
+// What another writer does to the file while a save stands between its
+// merge's read and its rename: set by a test, done once, at the first fsync
+// of that save (its temporary's).
+std::function<void()> betweenReadAndRename;
+int BetweenReadAndRename(int fd) {
+  if (betweenReadAndRename) {
+    auto change = std::move(betweenReadAndRename);
+    betweenReadAndRename = nullptr;
+    SetSafeSaveCalls(nullptr);
+    change();
+  }
+  return fsync(fd);
+}
+
+// Rows kept one a line, read and merged as a merging save does.
+std::string ReadRows(const std::string& path, FileStamp* stamp) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  *stamp = file ? StampOfOpenFile(file) : StampOfFile(path);
+  std::string rows;
+  if (!file) return rows;
+  for (int c; (c = std::fgetc(file)) != EOF;) rows += char(c);
+  std::fclose(file);
+  return rows;
+}
+
+// A merging save: read, add the row, save only over the file read; merged
+// again when another writer saved meanwhile. The save's answer.
+OSErr SaveRow(const std::string& path, const std::string& row) {
+  for (int merges = 0; merges < 5; ++merges) {
+    FileStamp read;
+    const std::string rows = ReadRows(path, &read) + row + "\n";
+    const OSErr saved = SafeSaveFile(path, rows.data(), SInt64(rows.size()), &read);
+    if (saved != kFileChangedSinceRead) return saved;
+  }
+  return kFileChangedSinceRead;
+}
+
+// Where flock is missing, a save given the stamp of its merge's read never
+// replaces a file that another writer changed before its rename (replaced by
+// a save of its own, written to, removed, made where none was): the save
+// answers that the file changed, leaves it as the other writer did and no
+// temporary behind, and the merge made again keeps both writers' rows.
+TEST_F(SafeSave, ASaveNeverReplacesAFileChangedSinceItsMergeRead) {
+  const std::string path = folder / "Scores.plist";
+  const struct {
+    const char* what;
+    bool before;  // a file there at the read
+    std::function<void(const std::string&)> change;
+    std::string left;  // the file after the first save, as the change left it
+  } cases[] = {
+      {"another writer's save", true, [](const std::string& p) { ASSERT_EQ(SaveRow(p, "theirs"), noErr); },
+       "first\ntheirs\n"},
+      {"a row written onto the file", true, [](const std::string& p) { std::ofstream(p, std::ios::app) << "theirs\n"; },
+       "first\ntheirs\n"},
+      {"the file removed", true, [](const std::string& p) { std::filesystem::remove(p); }, "none"},
+      {"a file saved where there was none", false, [](const std::string& p) { ASSERT_EQ(SaveRow(p, "theirs"), noErr); },
+       "theirs\n"},
+  };
+  const FailingFlock fails(ENOLCK);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(path);
+    if (c.before) folder.Write("Scores.plist", "first\n");
+    const size_t items = FolderItems();
+    FileStamp read;
+    const std::string rows = ReadRows(path, &read) + "ours\n";
+    betweenReadAndRename = [&] { c.change(path); };
+    SafeSaveCalls calls = SetSafeSaveCalls(nullptr);
+    calls.fsync = BetweenReadAndRename;
+    SetSafeSaveCalls(&calls);
+    EXPECT_EQ(SafeSaveFile(path, rows.data(), SInt64(rows.size()), &read), kFileChangedSinceRead);
+    SetSafeSaveCalls(nullptr);
+    EXPECT_EQ(std::filesystem::exists(path) ? ReadWholeFile(path) : "none", c.left);
+    EXPECT_EQ(FolderItems(), items + (c.before ? 0 : 1) - (c.left == "none" ? 1 : 0)) << "a temporary left";
+    ASSERT_EQ(SaveRow(path, "ours"), noErr);
+    const std::string after = ReadWholeFile(path);
+    EXPECT_NE(after.find("ours\n"), std::string::npos) << after;
+    if (c.left != "none") {
+      EXPECT_EQ(after.find(c.left), 0u) << after;
+    }
+  }
+  // A file as it was read is replaced as before.
+  FileStamp read;
+  const std::string rows = ReadRows(path, &read) + "last\n";
+  EXPECT_EQ(SafeSaveFile(path, rows.data(), SInt64(rows.size()), &read), noErr);
+  EXPECT_EQ(ReadWholeFile(path), rows);
+}
+
+// Where flock is missing, the hold is a file of its own beside the lock
+// file: a second hold waits for it and gives up as with flock, the hold
+// file goes with its holder, and one left by a process that ended inside
+// its save costs the next save nothing.
+TEST_F(SafeSave, WithoutFlockAHoldFileKeepsOtherWritersOut) {
+  const std::string path = folder.Write("Scores.plist", "rows");
+  const std::string holdFile = folder / ".Scores.plist.saving";
+  const FailingFlock fails(ENOLCK);
+  {
+    const auto holder = NEVER_WAITS(std::make_unique<SaveLock>(path));
+    ASSERT_EQ(holder->Result(), noErr);
+    EXPECT_TRUE(std::filesystem::is_regular_file(holdFile));
+    EXPECT_EQ(NEVER_WAITS(SaveLock(path).Result()), fBsyErr);
+  }
+  EXPECT_FALSE(std::filesystem::exists(holdFile)) << "the hold file outlived its hold";
+  // A hold file of a process that no longer runs, on this machine.
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+  char machine[256] = "";
+  gethostname(machine, sizeof machine - 1);
+  folder.Write(".Scores.plist.saving", std::string(machine) + " " + std::to_string(gone) + "\n");
+  EXPECT_EQ(NEVER_WAITS(SaveLock(path).Result()), noErr);
+  // One of a writer elsewhere, too old for any save.
+  folder.Write(".Scores.plist.saving", "elsewhere 1\n");
+  const timespec old[2] = {{time(nullptr) - kStaleSaveHoldSeconds - 1, 0},
+                           {time(nullptr) - kStaleSaveHoldSeconds - 1, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, holdFile.c_str(), old, 0), 0);
+  EXPECT_EQ(NEVER_WAITS(SaveLock(path).Result()), noErr);
+  // A hold kept so long that a writer elsewhere took it over is theirs: its
+  // end leaves their hold file, and it is waited for.
+  {
+    const auto holder = NEVER_WAITS(std::make_unique<SaveLock>(path));
+    ASSERT_EQ(holder->Result(), noErr);
+    folder.Write(".Scores.plist.saving", "elsewhere 1\n");
+  }
+  EXPECT_EQ(ReadWholeFile(holdFile), "elsewhere 1\n");
+  EXPECT_EQ(NEVER_WAITS(SaveLock(path).Result()), fBsyErr);
+}
+
+// Two processes saving rows into one file where flock is missing, each
+// row merged into what the file holds: no row answered as saved is lost.
+TEST_F(SafeSave, TwoWritersWithoutFlockLoseNoRow) {
+  constexpr int kRows = 150;
+  const std::string path = folder / "Rows";
+  const FailingFlock fails(ENOLCK);
+  pid_t writers[2];
+  for (int w = 0; w < 2; ++w) {
+    writers[w] = fork();
+    if (writers[w] == 0) {
+      for (int i = 0; i < kRows; ++i) {
+        OSErr saved;
+        for (int tries = 0; tries < 20; ++tries) {
+          SaveLock hold(path);
+          saved = hold.Result() == noErr ? SaveRow(path, std::to_string(w) + "-" + std::to_string(i)) : hold.Result();
+          if (saved == noErr) break;
+        }
+        if (saved != noErr) _exit(1);
+      }
+      _exit(0);
+    }
+  }
+  for (const pid_t writer : writers) EXPECT_EQ(ChildExitWithin(writer, std::chrono::minutes(2)), 0);
+  std::ifstream file(path);
+  std::set<std::string> rows;
+  for (std::string row; std::getline(file, row);) EXPECT_TRUE(rows.insert(row).second) << row << " doubled";
+  EXPECT_EQ(rows.size(), size_t(2 * kRows)) << "rows lost";
+}
+
 // The lock file is the user's own: no other user can open it and hold this
 // user's saves off, whatever the umask. One made before open to others
 // becomes the user's own at the next hold.
 TEST_F(SafeSave, TheSaveLockFileIsTheUsersOwn) {
+  const std::string path = folder / "Scores.plist";
   const std::string lock = folder / ".Scores.plist.lock";
   auto modeOf = [](const std::string& path) {
     struct stat st;
@@ -429,13 +590,13 @@ TEST_F(SafeSave, TheSaveLockFileIsTheUsersOwn) {
     SCOPED_TRACE(mask == 0 ? "umask 0" : "umask 022");
     std::filesystem::remove(lock);
     const mode_t before = umask(mask);
-    const OSErr hold = NEVER_WAITS(SaveLock(folder / "Scores.plist").Result());
+    const OSErr hold = NEVER_WAITS(SaveLock(path).Result());
     umask(before);
     EXPECT_EQ(hold, noErr);
     EXPECT_EQ(modeOf(lock), "0600");
   }
   ASSERT_EQ(chmod(lock.c_str(), 0644), 0);
-  EXPECT_EQ(NEVER_WAITS(SaveLock(folder / "Scores.plist").Result()), noErr);
+  EXPECT_EQ(NEVER_WAITS(SaveLock(path).Result()), noErr);
   EXPECT_EQ(modeOf(lock), "0600");
 }
 

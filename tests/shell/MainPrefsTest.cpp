@@ -2,11 +2,13 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 
 #include "ShellFixture.h"
 #include "foundation/PlistTag.h"
 #include "platform/SafeSave.h"
 #include "shell/MainPrefs.h"
+#include "support/NeverWaits.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -188,13 +190,13 @@ TEST_F(MainPrefsTest, AFileOfTwoGiBOrMoreIsKeptAsItIs) {
 TEST_F(MainPrefsTest, ANamedPipeInPlaceOfTheFileIsNeitherAWaitNorReplaced) {
   home.Folder().Write("home/.config/Halvane/placeholder", "");
   ASSERT_EQ(mkfifo(PrefsFile().c_str(), 0600), 0);
-  Dict dict;
-  EXPECT_EQ(mainPREFS.Load(&dict), -3);
+  const auto dict = std::make_shared<Dict>();
+  EXPECT_EQ(NEVER_WAITS(mainPREFS.Load(dict.get())), -3);
   EXPECT_TRUE(mainPREFS.fullScreen);
   EXPECT_EQ(mainPREFS.monitorMode, 1);
   // Nor is it replaced: a pipe (or a device) there keeps the settings from
   // being kept, on purpose. The save fails as a failed save and leaves it.
-  EXPECT_EQ(mainPREFS.Save(&dict), -3);
+  EXPECT_EQ(NEVER_WAITS(mainPREFS.Save(dict.get())), -3);
   struct stat st;
   ASSERT_EQ(lstat(PrefsFile().c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the pipe was replaced";

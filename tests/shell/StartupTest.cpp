@@ -3,7 +3,6 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,7 +27,6 @@
 #include "shell/StandardDialog.h"
 #include "shell/StyledText.h"
 #include "shell/TaskKeys.h"
-#include "support/DirtyRecord.h"
 #include "support/LetterKeys.h"
 #include "support/StateRecords.h"
 #include "support/TempFolder.h"
@@ -85,57 +83,34 @@ TEST_F(StartupTest, TheResetPutsTheShellsStateBackAsAtStart) {
               !adjustWindowSizeProc);
 }
 
-// One record of run-time state per shell file, named as it is declared.
-struct StateRecord {
-  std::string name;
-  std::function<void(UInt8 byte)> dirty;
-  std::function<bool()> isFresh;
-};
-
-template <typename Record>
-StateRecord Of(const char* name, Record& record) {
-  return {name, [&record](UInt8 byte) { DirtyRecord(record, byte); }, [&record] { return record == Record{}; }};
-}
-#define STATE_RECORD(global) Of(#global, global)
-
-const std::vector<StateRecord>& ShellStateRecords() {
-  static const std::vector<StateRecord> records = {
-      STATE_RECORD(gAllEventsState),     STATE_RECORD(gApplInfoState),     STATE_RECORD(gAppleEventsState),
-      STATE_RECORD(gDialogLibraryState), STATE_RECORD(gEventsState),       STATE_RECORD(gFileChooserState),
-      STATE_RECORD(gGameMouseState),     STATE_RECORD(gInputDevicesState), STATE_RECORD(gKeyCounts),
-      STATE_RECORD(gMainPrefsState),     STATE_RECORD(gMenusState),        STATE_RECORD(gNibDialogsState),
-      STATE_RECORD(gReplayState),        STATE_RECORD(gShellReportsState), STATE_RECORD(gStandardDialogState),
-      STATE_RECORD(gStartupState),       STATE_RECORD(gStyledTextState),   STATE_RECORD(gTaskKeysState),
-  };
-  return records;
-}
-
-// Every field of each record is dirtied twice, its bytes all 0 and then all
-// 1 (strings and vectors get content), so that each differs from its start
-// value at least once: the shell's reset gives back a record equal to a
-// fresh one, whichever field it holds.
+// Every field of each record the shell's files register is dirtied twice,
+// its bytes all 0 and then all 1 (strings and vectors get content), so that
+// each differs from its start value at least once: the shell's reset gives
+// back a record equal to a fresh one, whichever field it holds.
 TEST_F(StartupTest, TheResetGivesEveryStateRecordBackFresh) {
+  const std::vector<StateRecordEntry> records = StateRecordsOf("shell");
   for (UInt8 byte : {0x00, 0x01}) {
-    for (const StateRecord& r : ShellStateRecords()) r.dirty(byte);
+    for (const StateRecordEntry& r : records) r.dirty(byte);
     ResetShellState();
-    for (const StateRecord& r : ShellStateRecords())
-      EXPECT_TRUE(r.isFresh()) << r.name << " dirtied with " << int(byte);
+    for (const StateRecordEntry& r : records)
+      EXPECT_TRUE(r.isFresh()) << r.name << " (" << r.file << ") dirtied with " << int(byte);
   }
 }
 
-// A record of state that a shell header declares (`extern Type gName;`, its
-// type compared with `==`, whatever it is named) and that is missing from the
-// list above would go untested by the reset test, and so may be left out of
-// the reset.
-TEST_F(StartupTest, EveryStateRecordOfTheShellIsInTheResetTest) {
+// A record of state that a shell header declares (`extern Type name;`, its
+// type compared with `==`, whatever it is named) and that never registered
+// would go untested by the reset test, and so may be left out of the reset.
+TEST_F(StartupTest, EveryStateRecordOfTheShellIsRegistered) {
   const std::filesystem::path shell = std::filesystem::path(HALVANE_SOURCE_DIR) / "shell";
-  std::set<std::string> listed;
-  for (const StateRecord& r : ShellStateRecords()) listed.insert(r.name);
+  const std::set<std::string> registered = NamesOf(StateRecordsOf("shell"));
   const std::set<std::string> declared = StateRecordsDeclared(HeadersUnder(shell));
   for (const std::string& record : declared)
-    EXPECT_TRUE(listed.count(record)) << record << " is declared under " << shell << " and not in ShellStateRecords";
+    EXPECT_TRUE(registered.count(record))
+        << record << " is declared under " << shell << " and not registered (STATE_RECORD beside its definition)";
   EXPECT_TRUE(declared.count("gEventsState") && declared.count("gKeyCounts"))
       << "the records' declarations were not found under " << shell;
+  EXPECT_TRUE(registered.count("gEventsState") && registered.count("gKeyCounts"))
+      << "the shell's records did not register";
 }
 
 TEST_F(StartupTest, StartsOnceWithGlobalsGreyTablesAndTheFlushSlot) {

@@ -9,7 +9,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "support/DirtyRecord.h"
+#include "foundation/DirtyRecord.h"
 #include "support/StateRecords.h"
 
 namespace {
@@ -123,8 +123,12 @@ TEST(StateRecordFinderTest, FindsEveryGlobalRecordComparedWithEqualsWhateverItsN
       {"globals that are no records of state",
        "extern Stack<EventRecInfo> gEventRecStack;\nextern AEIdleProcPtr gAEIdleUPP;\n"
        "struct Table {\n  bool operator==(const Table&) const = default;\n};\n"
-       "extern Table* gTablePointer;\nextern const Table gTableConstant;\nextern Table tableNotNamedG;\n",
+       "extern Table* gTablePointer;\nextern const Table gTableConstant;\n",
        {}},
+      {"a record named in the engine's style",
+       "struct ClockState {\n  UInt32 ticks = 0;\n  bool operator==(const ClockState&) const = default;\n};\n"
+       "extern ClockState clockSTATE;\n",
+       {"clockSTATE"}},
   };
   for (const auto& c : cases) EXPECT_EQ(StateRecordsDeclared(c.headers), c.found) << c.what;
 }

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
@@ -22,6 +23,7 @@
 #include "sound/SoundHeader.h"
 #include "sound/SoundLoading.h"
 #include "support/Fixtures.h"
+#include "support/NeverWaits.h"
 #include "support/OggWriter.h"
 #include "support/TempFolder.h"
 #include "support/openal/FakeOpenAL.h"
@@ -300,10 +302,10 @@ TEST_F(SoundFiles, AFileRefusedAtTheFullOpenIsClosed) {
 TEST_F(SoundFiles, ANamedPipeIsRefusedAtOnce) {
   std::string path = folder / "pipe.ogg";
   ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-  QKSndCommand effect;
-  EXPECT_EQ(LoadSoundFile(&effect, path.c_str()), -1);
-  Music music;
-  EXPECT_EQ(LoadMusicFile(&music, path.c_str()), -1);
+  const auto effect = std::make_shared<QKSndCommand>();
+  EXPECT_EQ(NEVER_WAITS(LoadSoundFile(effect.get(), path.c_str())), -1);
+  const auto music = std::make_shared<Music>();
+  EXPECT_EQ(NEVER_WAITS(LoadMusicFile(music.get(), path.c_str())), -1);
 }
 
 }  // namespace

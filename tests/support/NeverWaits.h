@@ -8,8 +8,19 @@
 // The call runs on a thread of its own. When it has not returned by the
 // deadline the test fails there (a C++ exception that GoogleTest reports in
 // the test's name, saying which call waited) and the thread is left behind,
-// still waiting. What the call refers to must then outlive it: the test's
-// program is failing already, and the thread ends with it.
+// still waiting, for as long as the program runs. So the call holds copies
+// of what it names: NEVER_WAITS captures by value, and the copies live with
+// the thread, whatever becomes of the test's scope (a lambda given to
+// CallNeverWaits captures by value too). A TempFolder cannot be copied (the
+// compiler says so): name its path instead. The copies are const, so an
+// out-parameter cannot be a local of the test; give the call one held by a
+// shared pointer it copies (`auto dict = std::make_shared<Dict>();
+// NEVER_WAITS(Load(dict.get()))`). The test fixture is no copy, and `this`
+// is refused (a warning, an error in the build with HALVANE_WERROR): call
+// the fixture's member before, and pass what it answers. What the call
+// reaches through the program's globals it shares with the tests after it;
+// a call that waits is stopped in the system (an open of a named pipe, a
+// lock held elsewhere), most often until the program ends.
 #pragma once
 
 #include <signal.h>
@@ -45,7 +56,7 @@ auto CallNeverWaits(const char* what, Call call, std::chrono::milliseconds deadl
   return answer.get();
 }
 
-#define NEVER_WAITS(call) CallNeverWaits(#call, [&] { return call; })
+#define NEVER_WAITS(call) CallNeverWaits(#call, [=] { return call; })
 
 // The exit status of a forked child that runs such a call, waited for at
 // most the deadline: -1 when it did not end normally by then (a child still

@@ -1,8 +1,11 @@
-// Finding the records of run-time state that a folder's headers declare, by
-// what they are rather than by their names: a global `extern Type gName;`
-// whose type is compared with `==` (a state record has default member
-// initialisers and a defaulted comparison, so that a test can tell it fresh
-// whatever fields it holds). Its reset test then names each one it dirties.
+// The records of run-time state of one src folder, for its reset test: those
+// registered beside their definitions (foundation/StateRecord.h), which the
+// test dirties and asks fresh after the reset; and, as a net under them, the
+// records its headers declare, found by what they are rather than by their
+// names: a global `extern Type name;` whose type is compared with `==` (a
+// state record has default member initialisers and a defaulted comparison,
+// so that a test can tell it fresh whatever fields it holds). A declared
+// record that never registered goes untested, and the test says so.
 #pragma once
 
 #include <filesystem>
@@ -11,12 +14,15 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <vector>
+
+#include "foundation/StateRecord.h"
 
 // The state records that the text of headers declares (the types may be
 // compared in other headers of the text than the one declaring the global).
 inline std::set<std::string> StateRecordsDeclared(const std::string& headers) {
   const std::regex compared(R"(operator\s*==\s*\(\s*const\s+(\w+)\s*&)");
-  const std::regex global(R"(\bextern\s+(\w+)\s+(g\w+)\s*;)");
+  const std::regex global(R"(\bextern\s+(\w+)\s+(\w+)\s*;)");
   std::set<std::string> comparedTypes, records;
   for (std::sregex_iterator m(headers.begin(), headers.end(), compared), end; m != end; ++m)
     comparedTypes.insert((*m)[1]);
@@ -35,4 +41,19 @@ inline std::string HeadersUnder(const std::filesystem::path& folder) {
     text += '\n';
   }
   return text;
+}
+
+// The records registered by the files of one src folder ("shell").
+inline std::vector<StateRecordEntry> StateRecordsOf(const std::string& folder) {
+  std::vector<StateRecordEntry> found;
+  for (const StateRecordEntry& r : StateRecords())
+    if (std::string(r.file).find("src/" + folder + "/") != std::string::npos) found.push_back(r);
+  return found;
+}
+
+// Their names.
+inline std::set<std::string> NamesOf(const std::vector<StateRecordEntry>& records) {
+  std::set<std::string> names;
+  for (const StateRecordEntry& r : records) names.insert(r.name);
+  return names;
 }

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/PlatformFiles.h"
@@ -193,21 +194,103 @@ int OpenLockFile(const std::string& target) {
 }
 
 // Where the file system offers no flock (a network home without a lock
-// service) the save goes on without a hold: a save is worth more than the
-// guard against a second writer.
+// service) the hold is a file made with an exclusive create instead.
 bool NoLocksHere(int error) { return error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS; }
 
-enum class Hold { kHeld, kNoLocksHere, kFailed };
+// kBusy: another writer holds the file; kNoLocksHere: no hold of this kind
+// can be had here.
+enum class Hold { kHeld, kBusy, kNoLocksHere, kFailed };
 
-// Tries for the lock until the wait runs out: the holder is another writer
-// in the middle of a save, which ends soon or not at all.
-Hold WaitForLock(int fd) {
+Hold TryFlock(int fd) {
+  if (LockFile(fd, LOCK_EX | LOCK_NB) == 0) return Hold::kHeld;
+  if (NoLocksHere(errno)) return Hold::kNoLocksHere;
+  if (errno == EWOULDBLOCK || errno == EINTR) return Hold::kBusy;
+  return Hold::kFailed;
+}
+
+std::string ThisMachine() {
+  char name[256] = "";
+  gethostname(name, sizeof name - 1);
+  return name;
+}
+
+// Whether a process runs: one that ended and that its parent has not yet
+// waited for (a zombie) runs no more.
+bool ProcessRuns(pid_t pid) {
+  if (kill(pid, 0) != 0) return errno != ESRCH;
+  std::FILE* stat = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+  if (!stat) return true;
+  char state = 'R';
+  const bool read = std::fscanf(stat, "%*d (%*[^)]) %c", &state) == 1;
+  std::fclose(stat);
+  return !read || state != 'Z';
+}
+
+// Whether the hold file `st` describes was left by a writer that ended
+// inside its save: its process is gone (known on this machine only, by the
+// machine and process it names), or it is older than any save takes. Its age
+// is told by the file system's clock against this machine's, which a network
+// file system's server may keep apart by some seconds.
+bool HoldIsStale(const struct stat& st, const std::string& holder) {
+  if (time(nullptr) - st.st_mtime >= kStaleSaveHoldSeconds) return true;
+  const size_t blank = holder.find(' ');
+  if (blank == std::string::npos || holder.substr(0, blank) != ThisMachine()) return false;
+  const long pid = std::strtol(holder.c_str() + blank + 1, nullptr, 10);
+  return pid > 0 && !ProcessRuns(pid_t(pid));
+}
+
+// What the hold file of this process holds: its machine and process.
+std::string ThisHolder() { return ThisMachine() + " " + std::to_string(getpid()) + "\n"; }
+
+// What the hold file at `path` holds, read without following a link or
+// waiting on what stands there; false for anything but a regular file.
+bool ReadHoldFile(const std::string& path, struct stat* st, std::string* holder) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char text[300];
+  const bool regular = fstat(fd, st) == 0 && S_ISREG(st->st_mode);
+  const ssize_t n = regular ? read(fd, text, sizeof text - 1) : 0;
+  close(fd);
+  holder->assign(text, size_t(n > 0 ? n : 0));
+  if (!regular) errno = EINVAL;
+  return regular;
+}
+
+// Makes the hold file, or removes one found stale (the next try makes it).
+Hold TryHoldFile(const std::string& path) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    const std::string holder = ThisHolder();
+    const bool written = write(fd, holder.data(), holder.size()) == ssize_t(holder.size());
+    close(fd);
+    if (written) return Hold::kHeld;
+    unlink(path.c_str());
+    return Hold::kNoLocksHere;
+  }
+  if (errno != EEXIST) return Hold::kNoLocksHere;
+  struct stat st;
+  std::string holder;
+  if (!ReadHoldFile(path, &st, &holder)) {
+    if (errno == ENOENT) return Hold::kBusy;
+    return errno == EINVAL ? Hold::kFailed : Hold::kNoLocksHere;
+  }
+  if (HoldIsStale(st, holder)) {
+    // Removed only while it is still the one judged stale.
+    struct stat now;
+    if (lstat(path.c_str(), &now) == 0 && now.st_ino == st.st_ino && now.st_dev == st.st_dev) unlink(path.c_str());
+  }
+  return Hold::kBusy;
+}
+
+// Tries for a hold until the wait runs out: the holder is another writer in
+// the middle of a save, which ends soon or not at all.
+template <typename Try>
+Hold WaitFor(Try tryOnce) {
   long deadline = NowMs() + kSaveLockWaitMs;
   bool quitSeen = false;
   for (;;) {
-    if (LockFile(fd, LOCK_EX | LOCK_NB) == 0) return Hold::kHeld;
-    if (NoLocksHere(errno)) return Hold::kNoLocksHere;
-    if (errno != EWOULDBLOCK && errno != EINTR) return Hold::kFailed;
+    const Hold hold = tryOnce();
+    if (hold != Hold::kBusy) return hold;
     const long now = NowMs();
     if (!quitSeen && TerminationSignalled()) {
       quitSeen = true;
@@ -220,6 +303,17 @@ Hold WaitForLock(int fd) {
     const timespec pause{0, 2 * 1000 * 1000};
     nanosleep(&pause, nullptr);
   }
+}
+
+FileStamp StampOf(const struct stat& st) {
+  FileStamp stamp;
+  stamp.exists = true;
+  stamp.device = UInt64(st.st_dev);
+  stamp.inode = UInt64(st.st_ino);
+  stamp.size = SInt64(st.st_size);
+  stamp.modifiedNs = SInt64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  stamp.changedNs = SInt64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+  return stamp;
 }
 
 OSErr Fail(int fd, const std::string& tempPath) {
@@ -256,16 +350,44 @@ SaveLock::SaveLock(const std::string& path) : result_(noErr) {
     result_ = OSErrOfErrno(errno);
     return;
   }
-  const Hold hold = WaitForLock(fd_);
+  const Hold hold = WaitFor([this] { return TryFlock(fd_); });
   if (hold == Hold::kHeld) return;
   if (hold == Hold::kFailed) result_ = OSErrOfErrno(errno);
   close(fd_);
   fd_ = -1;
+  if (hold == Hold::kFailed) return;
+  const std::string holdFile = JoinPath(ParentPath(target), "." + LastComponent(target) + ".saving");
+  const Hold made = WaitFor([&holdFile] { return TryHoldFile(holdFile); });
+  if (made == Hold::kHeld) holdFile_ = holdFile;
+  if (made == Hold::kFailed) result_ = OSErrOfErrno(errno);
 }
 
-// Closing the only descriptor of the lock file lets go of the lock.
+// Closing the only descriptor of the lock file lets go of the lock. The hold
+// file goes while it is still this process's (a hold kept past
+// kStaleSaveHoldSeconds may have been taken over).
 SaveLock::~SaveLock() {
   if (fd_ >= 0) close(fd_);
+  struct stat st;
+  std::string holder;
+  if (!holdFile_.empty() && ReadHoldFile(holdFile_, &st, &holder) && holder == ThisHolder()) unlink(holdFile_.c_str());
+}
+
+FileStamp StampOfOpenFile(std::FILE* file) {
+  struct stat st;
+  return file && fstat(fileno(file), &st) == 0 ? StampOf(st) : FileStamp{};
+}
+
+FileStamp StampOfFile(const std::string& path) {
+  struct stat st;
+  // An open asks a network file system for the file's attributes afresh
+  // (close-to-open), where a stat may answer from the client's cache.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd >= 0) {
+    const bool known = fstat(fd, &st) == 0;
+    close(fd);
+    return known ? StampOf(st) : FileStamp{};
+  }
+  return stat(path.c_str(), &st) == 0 ? StampOf(st) : FileStamp{};
 }
 
 SafeSaveCalls SetSafeSaveCalls(const SafeSaveCalls* replacement) {
@@ -274,7 +396,7 @@ SafeSaveCalls SetSafeSaveCalls(const SafeSaveCalls* replacement) {
   return before;
 }
 
-OSErr SafeSaveFile(const std::string& path, const void* bytes, SInt64 count) {
+OSErr SafeSaveFile(const std::string& path, const void* bytes, SInt64 count, const FileStamp* asRead) {
   if (path.empty() || count < 0 || (count > 0 && !bytes)) return paramErr;
   IgnoreFileSizeSignal();
   std::string target;
@@ -296,6 +418,14 @@ OSErr SafeSaveFile(const std::string& path, const void* bytes, SInt64 count) {
   if (Injected(kSafeSaveSync) || calls.fsync(fd) != 0) return Fail(fd, tempPath);
   int closed = calls.close(fd);
   if (Injected(kSafeSaveClose) || closed != 0) return Fail(-1, tempPath);
+  // The last look comes as late as it can, just before the rename. What
+  // remains is the time between the two: a writer that takes no hold and
+  // renames its save into place there is still replaced unseen, as no call
+  // of the file system renames only over the file it was given.
+  if (asRead && StampOfFile(target) != *asRead) {
+    unlink(tempPath.c_str());
+    return kFileChangedSinceRead;
+  }
   if (Injected(kSafeSaveRename) || calls.rename(tempPath.c_str(), target.c_str()) != 0) return Fail(-1, tempPath);
   if (!SyncFolder(ParentPath(target))) return OSErrOfErrno(errno);
   return noErr;
