@@ -131,7 +131,7 @@ TEST_F(WorkAreaTest, LargeShowsWhollyAboveTheTaskBarWithItsTitleBarOnTheScreen) 
 // the work area, as Ctrl+2 later in the session puts it.
 TEST_F(WorkAreaTest, LargeStoredOpensWhollyAboveTheTaskBar) {
   home.WritePreferences(kLargeWindowed);
-  ASSERT_EQ(OpenToTheMenu(program), "");
+  ASSERT_EQ(StartPastTheTitle(program), "");
   LargeRestsOnTheWorkArea();
   if (HasFatalFailure()) return;
   const std::string trace = program.InputTrace();
