@@ -1,6 +1,7 @@
-// The real game window under an X server: opening centred, switching between
-// the two window sizes and full screen, falling back to the small window when
-// the context cannot be rebuilt, and tearing down.
+// The real game window under an X server: opening centred on the work area,
+// whole with its frame, switching between the two window sizes and full
+// screen, falling back to the small window when the context cannot be
+// rebuilt, and tearing down.
 #include <GL/gl.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
