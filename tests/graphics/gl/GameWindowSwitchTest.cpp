@@ -276,6 +276,7 @@ TEST(GameWindowOpening, AtASizeTooLargeForTheWorkAreaWithTheWholeFrameOnIt) {
   EXPECT_TRUE(WhollyWithin(frame, area)) << "frame " << Describe(frame) << ", content " << Describe(content)
                                          << ", work area " << Describe(area);
   DisposeGameWindow();
+  windSIZE = Point{0, 0};
   EXPECT_TRUE(dialogs.Reports().empty());
 }
 
