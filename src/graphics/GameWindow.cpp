@@ -11,6 +11,7 @@
 #include "graphics/PixMapRegistry.h"
 #include "platform/DisplayServices.h"
 #include "platform/EventPlatform.h"
+#include "platform/FrameOnArea.h"
 #include "platform/GameWindowPlatform.h"
 #include "platform/MenuModel.h"
 #include "shell/AllEvents.h"
@@ -141,13 +142,7 @@ Rect FittedWindowRect(const Rect& workArea, const Rect& margins, SInt16 width, S
     w = std::max<SInt32>(w, 320);
     h = std::max<SInt32>(h, 240);
   }
-  Rect r = CenteredWindowRect(workArea, SInt16(w), SInt16(h));
-  // The far edges first, so that the title bar's edges win.
-  const SInt32 left =
-      std::max<SInt32>(std::min<SInt32>(r.left, workArea.right - margins.right - w), workArea.left + margins.left);
-  const SInt32 top =
-      std::max<SInt32>(std::min<SInt32>(r.top, workArea.bottom - margins.bottom - h), workArea.top + margins.top);
-  return Rect{SInt16(top), SInt16(left), SInt16(top + h), SInt16(left + w)};
+  return ContentWithFrameOnArea(CenteredWindowRect(workArea, SInt16(w), SInt16(h)), margins, workArea);
 }
 
 void InitGameWindow() {
@@ -182,6 +177,11 @@ void InitWindowGL(SInt16 width, SInt16 height) {
     ErrorDialog(kBuildGLFailed, "", 0, 1);
     return;
   }
+  // Resizable, so that the window manager offers its maximise button: the
+  // button asks for full screen (the zoom), and any size letterboxes. Made so
+  // before it is placed: a manager frames a window it may resize with more
+  // (a grip along its foot), and the place must leave room for that frame.
+  SetWindowResizable(mainWIND, true);
   SetWindowContentBounds(mainWIND, WindowedRect());
   mainWindowProc = CurrentGameWindow;
   zoomWindowProc = ZoomEventHandler;
@@ -192,9 +192,6 @@ void InitWindowGL(SInt16 width, SInt16 height) {
   SetGammaWindow(mainWIND->platform);
   SetWindowResizedProc(mainWIND, WindowResized);
   SetWindowContentColor(mainWIND, &APPL.contentColor);
-  // Resizable, so that the window manager offers its maximise button: the
-  // button asks for full screen (the zoom), and any size letterboxes.
-  SetWindowResizable(mainWIND, true);
   ShowApplicationIcon(mainWIND);
   ShowGLWindow(mainWIND);
   BuildGLOrFail();

@@ -30,10 +30,10 @@ extern SInt32 buildROWB;
 Rect CenteredWindowRect(const Rect& device, SInt16 width, SInt16 height);
 // Where a window of that content size goes on a work area, inside a frame of
 // those margins (top: the title bar): centred on the area as above, then
-// moved as little as keeps the frame on it. Where the size and its frame do
-// not fit, the largest size of the same shape that fits (not below 320 by
-// 240); where even the frame is larger than the area, its top left corner
-// (the title bar) stays on it.
+// moved as little as keeps the frame on it (ContentWithFrameOnArea). Where
+// the size and its frame do not fit, the largest size of the same shape that
+// fits (not below 320 by 240); where even the frame is larger than the area,
+// its top left corner (the title bar) stays on it.
 Rect FittedWindowRect(const Rect& workArea, const Rect& margins, SInt16 width, SInt16 height);
 
 void InitGameWindow();

@@ -9,6 +9,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/FrameOnArea.h"
 #include "platform/InputTrace.h"
 #include "platform/sdl/XActiveWindow.h"
 
@@ -141,14 +142,15 @@ PlacementArea ScreenOf(SDL_Window* window) {
   return PlacementArea{r.x, r.y, r.w, r.h};
 }
 
-// The place nearest `wanted` at which the frame lies on the area, the title
-// bar first: where the frame is larger than the area, its top and left edges
-// stay on it.
+// The place nearest `wanted` at which the frame seen lies on the area, the
+// title bar first.
 Wanted OnArea(Wanted wanted, const Seen& s, const PlacementArea& area) {
   const FrameMargins m = MarginsSeen(s);
-  wanted.x = std::max(std::min(wanted.x, area.x + area.width - m.right - s.width), area.x + m.left);
-  wanted.y = std::max(std::min(wanted.y, area.y + area.height - m.bottom - s.height), area.y + m.top);
-  return wanted;
+  const Rect placed = ContentWithFrameOnArea(
+      Rect{SInt16(wanted.y), SInt16(wanted.x), SInt16(wanted.y + s.height), SInt16(wanted.x + s.width)},
+      Rect{SInt16(m.top), SInt16(m.left), SInt16(m.bottom), SInt16(m.right)},
+      Rect{SInt16(area.y), SInt16(area.x), SInt16(area.y + area.height), SInt16(area.x + area.width)});
+  return Wanted{placed.left, placed.top};
 }
 
 // Asks the window manager to keep the content where a move puts it: the

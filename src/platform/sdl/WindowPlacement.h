@@ -22,7 +22,11 @@ struct FrameMargins {
 // next PlaceByContent, and moves the window there, but for a shown window
 // under a window manager, which PlaceByContent alone moves.
 void MoveContentTo(SDL_Window* window, int x, int y);
-// The window's place is no longer the program's (full screen, or it goes).
+// Forgets the window's wanted place and the frame last seen around it: for
+// a window about to be destroyed, before a later window may come at its
+// address. A window in full screen keeps both: PlaceByContent leaves it
+// alone meanwhile, and the frame seen before answers FrameMarginsOf while it
+// has none.
 void ForgetWantedPlace(SDL_Window* window);
 // For a shown window with a wanted place: waits on the window system's
 // events (half a second at most) until the window manager has shown it at

@@ -1,6 +1,7 @@
-// The real game window under an X server: opening centred, switching between
-// the two window sizes and full screen, falling back to the small window when
-// the context cannot be rebuilt, and tearing down.
+// The real game window under an X server: opening centred on the work area,
+// whole with its frame, switching between the two window sizes and full
+// screen, falling back to the small window when the context cannot be
+// rebuilt, and tearing down.
 #include <GL/gl.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -8,9 +9,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "DesktopSeen.h"
 #include "GameWindowTestSetup.h"
 #include "graphics/GameWindow.h"
 #include "graphics/OpenGLContext.h"
@@ -43,12 +46,10 @@ SDL_Rect ScreenBounds() {
   return r;
 }
 
-// A window of that size centred on the screen.
-Rect Centred(const SDL_Rect& screen, SInt16 width, SInt16 height) {
-  return CenteredWindowRect(
-      Rect{SInt16(screen.y), SInt16(screen.x), SInt16(screen.y + screen.h), SInt16(screen.x + screen.w)}, width,
-      height);
-}
+// A window of that size centred on the work area, as the test reads it:
+// the whole screen without a window manager, the screen less the task bar
+// under the harness's (tests/support/wm/under-window-manager.sh).
+Rect Centred(SInt16 width, SInt16 height) { return CenteredWindowRect(WorkAreaSeen(), width, height); }
 
 // Whether the window's content lies at `r` and its drawable has r's size.
 bool ContentIs(const Rect& r) {
@@ -134,7 +135,7 @@ class GameWindowSwitch : public ::testing::Test {
 TEST_F(GameWindowSwitch, OpensCentredAndSwitchesSizesAndFullScreen) {
   ASSERT_NE(mainWIND, nullptr);
   SDL_Rect screen = ScreenBounds();
-  const Rect expected = Centred(screen, 640, 480);
+  const Rect expected = Centred(640, 480);
   Settle([&] { return ContentIs(expected); });
   Rect r = GetWindowContentBounds(mainWIND);
   EXPECT_EQ(r.left, expected.left);
@@ -146,7 +147,7 @@ TEST_F(GameWindowSwitch, OpensCentredAndSwitchesSizesAndFullScreen) {
 
   // The Window menu's "Large": record the size, re-centre.
   AdjustWindowSize(1024, 768);
-  const Rect large = Centred(screen, 1024, 768);
+  const Rect large = Centred(1024, 768);
   Settle([&] { return ContentIs(large); });
   r = GetWindowContentBounds(mainWIND);
   EXPECT_EQ(r.left, large.left);
@@ -207,6 +208,78 @@ TEST_F(GameWindowSwitch, AWindowAskedForAtTheScreensCornerKeepsItsTitleBarOnTheS
   EXPECT_EQ(r.left, margins.left);
 }
 
+// Whatever size is asked for and wherever, the whole frame, title bar to
+// foot, lies on the work area: above the harness's task bar, and with room
+// for the frame the manager puts around a window it may resize. Read from the
+// server on the test's own connection once the manager has dealt with all
+// that was asked.
+TEST_F(GameWindowSwitch, WhereverAskedForTheWholeFrameLiesOnTheWorkArea) {
+  ASSERT_NE(mainWIND, nullptr);
+  const Rect area = WorkAreaSeen();
+  const SInt16 areaWidth = SInt16(area.right - area.left), areaHeight = SInt16(area.bottom - area.top);
+  struct {
+    const char* what;
+    // A place asked for: without a window manager the window is put exactly
+    // there (nothing frames it, and no panel is in the way).
+    bool place;
+    std::function<void()> ask;
+  } cases[] = {
+      {"a size whose content fits the work area, but not with its frame", false,
+       [&] { AdjustWindowSize(areaWidth, SInt16(areaHeight - 8)); }},
+      {"the whole screen's size", false, [&] { AdjustWindowSize(SInt16(ScreenBounds().w), SInt16(ScreenBounds().h)); }},
+      {"the small size over the task bar", true,
+       [&] {
+         SetWindowContentBounds(mainWIND, Rect{SInt16(area.bottom - 200), 300, SInt16(area.bottom + 280), 940});
+       }},
+      {"the small size off the screen's right", true,
+       [&] {
+         SetWindowContentBounds(mainWIND, Rect{100, SInt16(area.right - 300), 580, SInt16(area.right + 340)});
+       }},
+      {"a size too large for the work area, out of full screen", false,
+       [&] {
+         FullScreenMode(1);
+         windSIZE = Point{SInt16(areaHeight), SInt16(areaWidth)};
+         FullScreenMode(0);
+       }},
+  };
+  const bool managed = std::getenv("HALVANE_WINDOW_MANAGER") != nullptr;
+  for (const auto& c : cases) {
+    if (c.place && !managed) continue;
+    SCOPED_TRACE(c.what);
+    c.ask();
+    ASSERT_TRUE(ManagerCaughtUp());
+    PumpWindowEvents();
+    SDL_Window* window = reinterpret_cast<SDL_Window*>(mainWIND->platform);
+    const Rect frame = FrameSeen(window), content = GetWindowContentBounds(mainWIND);
+    EXPECT_TRUE(WhollyWithin(frame, area))
+        << "frame " << Describe(frame) << ", content " << Describe(content) << ", work area " << Describe(area);
+    EXPECT_TRUE(WhollyWithin(content, frame)) << "frame " << Describe(frame) << ", content " << Describe(content);
+  }
+}
+
+// A size kept from a larger screen that does not fit this one's work area
+// with its frame: the window opens at once with its whole frame on the
+// work area, the frame it has once shown (one the player may resize, with
+// a grip along its foot) and not the one it would have had before.
+TEST(GameWindowOpening, AtASizeTooLargeForTheWorkAreaWithTheWholeFrameOnIt) {
+  RecordingDialogs dialogs;
+  if (!PrepareGameWindowTest()) return;
+  const Rect area = WorkAreaSeen();
+  windSIZE = Point{SInt16(area.bottom - area.top), SInt16(area.right - area.left)};
+  DisableFlushing();
+  InitGameWindow();
+  ASSERT_NE(mainWIND, nullptr);
+  ASSERT_TRUE(ManagerCaughtUp());
+  PumpWindowEvents();
+  const Rect frame = FrameSeen(reinterpret_cast<SDL_Window*>(mainWIND->platform));
+  const Rect content = GetWindowContentBounds(mainWIND);
+  EXPECT_TRUE(WhollyWithin(frame, area)) << "frame " << Describe(frame) << ", content " << Describe(content)
+                                         << ", work area " << Describe(area);
+  DisposeGameWindow();
+  windSIZE = Point{0, 0};
+  EXPECT_TRUE(dialogs.Reports().empty());
+}
+
 // Where a window asked for at `asked` ends: there, but for a window asked
 // for at the screen's corner, which keeps its frame's title bar on it.
 struct Place {
@@ -235,7 +308,7 @@ void ExpectPlaced(const Place& place, const std::string& when) {
 TEST_F(GameWindowSwitch, AWindowPlacedAgainAndAgainEndsEachTimeWhereAsked) {
   ASSERT_NE(mainWIND, nullptr);
   const Rect margins = GetWindowFrameMargins(mainWIND);
-  const Rect centred = Centred(ScreenBounds(), 640, 480);
+  const Rect centred = Centred(640, 480);
   const Place places[] = {
       {Rect{0, 0, 480, 640}, margins.left, margins.top},
       {centred, centred.left, centred.top},

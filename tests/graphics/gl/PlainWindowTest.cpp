@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "DesktopSeen.h"
 #include "GameWindowTestSetup.h"
 #include "graphics/GameWindow.h"
 #include "graphics/PixMapRegistry.h"
@@ -78,10 +79,12 @@ TEST_F(PlainWindow, OpensCentredWithItsBuildWorldAndResizes) {
   EXPECT_TRUE(FlushingEnabled());
   FlushToScreen_Displays(nullptr);  // nothing to draw with: nothing happens
 
-  SDL_Rect screen{};
-  SDL_GetDisplayBounds(0, &screen);
+  // Centred on the work area: the whole screen, or the screen less the
+  // task bar under the harness's window manager.
+  const Rect area = WorkAreaSeen();
   SetMainWindow(400, 300);
-  const SInt16 left = SInt16(screen.x + screen.w / 2 - 200), top = SInt16(screen.y + screen.h / 2 - 150);
+  const SInt16 left = SInt16(area.left + (area.right - area.left) / 2 - 200),
+               top = SInt16(area.top + (area.bottom - area.top) / 2 - 150);
   EXPECT_TRUE(PollUntil(
       [&] {
         const Rect r = GetWindowContentBounds(mainWIND);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "DesktopSeen.h"
 #include "foundation/Paths.h"
 #include "foundation/StringFunctions.h"
 #include "foundation/StringLibrary.h"
@@ -154,6 +155,21 @@ TEST_F(RenderedDialogTest, ConfirmButtonsAnswerClicksAndKeys) {
   EXPECT_EQ(ConfirmDialog("Again?", 0), kHICommandOK);
   steps.push_back([&] { Key(SDLK_ESCAPE); });
   EXPECT_EQ(ConfirmDialog("Again?", 0), kHICommandCancel);
+}
+
+// The desktop takes the dialog's window for a dialog (_NET_WM_WINDOW_TYPE,
+// read on the test's own connection): a window manager keeps it above the
+// game window, frames it as a dialog and leaves it out of its task list.
+TEST_F(RenderedDialogTest, TheWindowIsTypedAsADialog) {
+  if (skip) return;
+  std::vector<std::string> types;
+  steps.push_back([&] {
+    types = WindowTypesSeen(reinterpret_cast<SDL_Window*>(surface->platform));
+    Key(SDLK_RETURN);
+  });
+  ShowAlertDialog(PStr("Typed."), PStr(""), "OK");
+  ASSERT_FALSE(types.empty()) << "the dialog's window names no kind";
+  EXPECT_EQ(types.front(), "_NET_WM_WINDOW_TYPE_DIALOG");
 }
 
 // The window lies where the dialog layout put the dialog.

@@ -3,8 +3,8 @@
 // is centred there; "Large" does not fit with its frame, so it shows at the
 // largest size of the picture's shape that does, its title bar and close
 // button on the screen and the whole picture (the score and shield bar at
-// its foot) above the task bar, from a window or from full screen (the
-// first start), while the preferences keep "Large". The program's alert is
+// its foot) above the task bar, from a window, from full screen (the first
+// start) or at a start with "Large" kept, while the preferences keep "Large". The program's alert is
 // a dialog to the window manager.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -24,6 +24,9 @@ using namespace e2e;
 namespace {
 
 const char kWindowed[] = "<dict>\t<key>Full Screen</key>\t<false/></dict>";
+const char kLargeWindowed[] =
+    "<dict>\t<key>Full Screen</key>\t<false/>\t<key>Window Size</key>\t<dict>\t\t<key>H</key>\t\t"
+    "<integer>1024</integer>\t\t<key>V</key>\t\t<integer>768</integer>\t</dict></dict>";
 constexpr int kScreenWidth = 1366, kScreenHeight = 768, kDock = 40;
 // The 640 x 480 content centred on the area the task bar leaves.
 const ScreenRect kSmallOnTheWorkArea{(kScreenWidth - 640) / 2, (kScreenHeight - kDock - 480) / 2, 640, 480};
@@ -54,6 +57,11 @@ class WorkAreaTest : public ::testing::Test {
   void LargeOnTheWorkArea() {
     ASSERT_TRUE(program.WaitForReady("main screen")) << program.Diagnostics();
     ASSERT_TRUE(program.PressKey("2", {"Control_L"})) << program.Diagnostics();
+    LargeRestsOnTheWorkArea();
+  }
+
+  // The window, larger than the small one, rests on the work area as above.
+  void LargeRestsOnTheWorkArea() {
     ScreenRect content, frame;
     const bool rests = PollUntil([&] {
       content = program.Content();
@@ -115,6 +123,20 @@ TEST_F(WorkAreaTest, LargeShowsWhollyAboveTheTaskBarWithItsTitleBarOnTheScreen) 
   const std::string preferences = ReadWholeFile(home.PreferencesFile());
   EXPECT_NE(preferences.find("<integer>1024</integer>"), std::string::npos) << preferences;
   EXPECT_NE(preferences.find("<integer>768</integer>"), std::string::npos) << preferences;
+}
+
+// "Large" kept from an earlier session on a larger screen: the first
+// placement leaves room for the frame the window has once it shows (one the
+// player may resize, with a grip along its foot), so the whole frame opens on
+// the work area, as Ctrl+2 later in the session puts it.
+TEST_F(WorkAreaTest, LargeStoredOpensWhollyAboveTheTaskBar) {
+  home.WritePreferences(kLargeWindowed);
+  ASSERT_EQ(StartPastTheTitle(program), "");
+  LargeRestsOnTheWorkArea();
+  if (HasFatalFailure()) return;
+  const std::string trace = program.InputTrace();
+  EXPECT_EQ(trace.find("placement:"), std::string::npos) << trace;
+  ASSERT_TRUE(EndedCleanly(EndWithSigterm(program), program, "SIGTERM"));
 }
 
 // The first start is in full screen; Ctrl+2 from there is the same window.

@@ -108,4 +108,40 @@ bool LiesWithin(const ScreenRect& inner, const ScreenRect& outer) {
          inner.y + inner.height <= outer.y + outer.height;
 }
 
+ScreenRect WorkAreaOn(Display* x) {
+  const Window root = DefaultRootWindow(x);
+  const auto areas = LongProperty(x, root, "_NET_WORKAREA", XA_CARDINAL);
+  const auto current = LongProperty(x, root, "_NET_CURRENT_DESKTOP", XA_CARDINAL);
+  const size_t first = current.size() == 1 ? current[0] * 4 : 0;
+  if (areas.size() < first + 4) return ScreenRect{};
+  return ScreenRect{int(areas[first]), int(areas[first + 1]), int(areas[first + 2]), int(areas[first + 3])};
+}
+
+ScreenRect FrameRectOn(Display* x, XWindow window) {
+  Window at = window;
+  for (int depth = 0; depth < 8; ++depth) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(x, at, &root, &parent, &children, &count)) return ScreenRect{};
+    if (children) XFree(children);
+    if (parent == root) {
+      XWindowAttributes a{};
+      if (!XGetWindowAttributes(x, at, &a)) return ScreenRect{};
+      return ScreenRect{a.x, a.y, a.width + 2 * a.border_width, a.height + 2 * a.border_width};
+    }
+    at = parent;
+  }
+  return ScreenRect{};
+}
+
+std::vector<std::string> WindowTypesOn(Display* x, XWindow window) {
+  std::vector<std::string> names;
+  for (unsigned long atom : LongProperty(x, window, "_NET_WM_WINDOW_TYPE", XA_ATOM)) {
+    char* name = XGetAtomName(x, atom);
+    names.push_back(name ? name : "");
+    if (name) XFree(name);
+  }
+  return names;
+}
+
 }  // namespace e2e

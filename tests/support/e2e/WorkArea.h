@@ -46,4 +46,11 @@ std::vector<std::string> WindowTypes(Desktop& desktop, XWindow window);
 // The first rectangle lies wholly within the second.
 bool LiesWithin(const ScreenRect& inner, const ScreenRect& outer);
 
+// The same three, read on a connection of the caller's own to any display
+// (a test that opens windows itself, under the window manager of
+// tests/support/wm/under-window-manager.sh, say).
+ScreenRect WorkAreaOn(_XDisplay* x);
+ScreenRect FrameRectOn(_XDisplay* x, XWindow window);
+std::vector<std::string> WindowTypesOn(_XDisplay* x, XWindow window);
+
 }  // namespace e2e

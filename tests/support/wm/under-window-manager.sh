@@ -4,14 +4,21 @@
 # by its frame rather than its content is seen misplaced, which a bare X
 # server cannot show. With --busy S the manager answers late, as on a loaded
 # desktop: it is stopped for S seconds, then runs for 0.05 s, and so on.
-# Usage: under-window-manager.sh [--busy SECONDS] WIDTHxHEIGHT PROGRAM [ARGS...]
+# With --task-bar BAR H the program BAR (tests/support/wm/TaskBar.cpp) keeps
+# a strip H pixels high along the screen's foot, as a task bar does, so that
+# the manager's work area is not the whole screen; the program under test
+# gets HALVANE_TASK_BAR=H.
+# Usage: under-window-manager.sh [--busy SECONDS] [--task-bar BAR HEIGHT]
+#        WIDTHxHEIGHT PROGRAM [ARGS...]
 set -euo pipefail
-busy=""
+busy=""; task_bar=""; task_bar_height=""
 if [ "$1" = --busy ]; then busy="$2"; shift 2; fi
+if [ "$1" = --task-bar ]; then task_bar="$2"; task_bar_height="$3"; shift 3; fi
 size="$1"; shift
 folder="$(mktemp -d)"
-xvfb_pid=""; manager_pid=""; pauser_pid=""
+xvfb_pid=""; manager_pid=""; pauser_pid=""; task_bar_pid=""
 cleanup() {
+  if [ -n "$task_bar_pid" ]; then kill "$task_bar_pid" 2>/dev/null || true; wait "$task_bar_pid" 2>/dev/null || true; fi
   # A stopped manager would not end at its signal, so it is let run first.
   if [ -n "$pauser_pid" ]; then kill "$pauser_pid" 2>/dev/null || true; wait "$pauser_pid" 2>/dev/null || true; fi
   if [ -n "$manager_pid" ]; then
@@ -37,6 +44,15 @@ HOME="$folder/home" XDG_CONFIG_HOME="$folder/home/.config" XDG_CACHE_HOME="$fold
 manager_pid=$!
 for _ in $(seq 300); do [ -e "$folder/managed" ] && break; sleep 0.05; done
 [ -e "$folder/managed" ] || { echo "the window manager did not start" >&2; cat "$folder/openbox.log" >&2; exit 1; }
+
+if [ -n "$task_bar" ]; then
+  "$task_bar" "$task_bar_height" >"$folder/task-bar" 2>"$folder/task-bar.log" &
+  task_bar_pid=$!
+  # It says "ready" once the work area leaves its strip out, or ends.
+  while kill -0 "$task_bar_pid" 2>/dev/null && ! grep -q ready "$folder/task-bar"; do sleep 0.05; done
+  grep -q ready "$folder/task-bar" || { echo "the task bar did not take its strip" >&2; cat "$folder/task-bar.log" >&2; exit 1; }
+  export HALVANE_TASK_BAR="$task_bar_height"
+fi
 
 if [ -n "$busy" ]; then
   ( while kill -STOP "$manager_pid" 2>/dev/null; do
