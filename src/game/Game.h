@@ -33,9 +33,13 @@ void StartGame();
 // Stops the music and hands each joined player's score to the score table
 // (not when quitting); the game stops playing.
 void EndGame();
-// The game is over (its last ship lost, or abandoned) and fading out; its
-// results are not yet handed to the score table.
-bool GameOverPending();
+// The game is decided: over (abandoned, or its countdown after the last
+// ship ran out) and fading out, or its last ship lost while the countdown
+// before the end runs. Nothing a player does can change its results then,
+// save a second player joining in the countdown, which makes it a game in
+// progress again. Every way of ending the program keeps a decided game's
+// results; its results are not yet handed to the score table.
+bool GameDecided();
 // Hands each joined player's score to the score table, as EndGame does.
 void RecordGameResults();
 // Turns pause on or off (opening or closing the pause screen) with a blip;
