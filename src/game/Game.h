@@ -33,12 +33,11 @@ void StartGame();
 // Stops the music and hands each joined player's score to the score table
 // (not when quitting); the game stops playing.
 void EndGame();
-// The game is decided: over (abandoned, or its countdown after the last
-// ship ran out) and fading out, or its last ship lost while the countdown
-// before the end runs. Nothing a player does can change its results then,
-// save a second player joining in the countdown, which makes it a game in
-// progress again. Every way of ending the program keeps a decided game's
-// results; its results are not yet handed to the score table.
+// A game is decided from the step its last ship is lost (deathDELAY then
+// counts down to gameOVER) or it is abandoned, through its fade out, until
+// EndGame: its results can no longer change, save by a second player who
+// joins in the countdown and makes it a game in progress again. A quit of a
+// decided game asks nothing and keeps its results (RecordGameResults).
 bool GameDecided();
 // Hands each joined player's score to the score table, as EndGame does.
 void RecordGameResults();

@@ -250,6 +250,9 @@ TEST_F(QuitPathsTest, CtrlQPressedAsAScreenOpensQuits) {
     MainPass();
     EXPECT_EQ(applQUIT, 1);
     EXPECT_EQ(PendingPlatformEvents(), 0);
+    if (c.screen == &enterNameSCREEN[0]) {
+      EXPECT_EQ(enterNameSCREEN[0].nameField.text, "Ann") << "the command key types nothing";
+    }
     c.screen->Close();
   }
 }
