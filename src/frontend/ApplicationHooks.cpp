@@ -47,6 +47,10 @@ const RGBColor kBlack{0, 0, 0};
 // Whether the drawn cursor showed before the quit question showed it.
 UInt8 cursorBeforeQuestion;
 
+// Only a game whose results may still change is asked about before a quit;
+// a decided one (over, or its last ship lost) loses nothing by quitting.
+bool GameInProgress() { return gamePLAY && !GameDecided(); }
+
 bool ScreenIsIndexed() { return GetMonitorMode(nullptr, nullptr, nullptr) == 8; }
 
 void HideSystemCursor() {
@@ -187,11 +191,11 @@ void CustomMenus() {
 // The close box of the game window (or the window system's request to close
 // it, which may come while another window has the focus or the game is
 // minimised) asks first only while a game is in progress (not once it is
-// over): the window then comes to the front, where the question can be
+// decided): the window then comes to the front, where the question can be
 // answered.
 void CustomClick() {
   if (!closeBoxEVENT) return;
-  if (!gamePLAY || gameOVER) {
+  if (!GameInProgress()) {
     applQUIT = 1;
     return;
   }
@@ -205,9 +209,9 @@ UInt8 CustomEvents() {
   if (prefsEVENT) prefsEVENT = false;
   if (quitEVENT) {
     // A termination signal ends the program even in a game: nobody is
-    // there to answer the question. A game that is over is no longer in
+    // there to answer the question. A decided game is no longer in
     // progress: nothing of it is lost by quitting.
-    if (gamePLAY && !gameOVER && !TerminationSignalled())
+    if (GameInProgress() && !TerminationSignalled())
       ConfirmQuitDialog();
     else
       applQUIT = 1;
@@ -217,9 +221,9 @@ UInt8 CustomEvents() {
   CustomMenus();
   if (!menuCLICKED) CustomClick();
   if (applQUIT) {
-    // A game already over keeps its results: the end of the program places
-    // them as the menu would have. A game quit in progress has none.
-    if (GameOverPending()) RecordGameResults();
+    // A decided game keeps its results: the end of the program places them
+    // as the menu would have. A game quit in progress has none.
+    if (GameDecided()) RecordGameResults();
     QuitGame();
     return 1;
   }

@@ -71,6 +71,7 @@ void PauseTrigger(bool keyPause) {
 struct MainLoopState {
   const char* heapTaker = "";
   const char* tracedTaker = "";
+  bool tracedDecided = false;
 };
 MainLoopState mainLoopState;
 
@@ -96,6 +97,10 @@ const char* InputTaker() {
 
 void TraceInputTaker() {
   if (!InputTraceOn()) return;
+  if (GameDecided() != mainLoopState.tracedDecided) {
+    mainLoopState.tracedDecided = !mainLoopState.tracedDecided;
+    if (mainLoopState.tracedDecided) TraceInput("game decided");
+  }
   const char* taker = InputTaker();
   if (taker == mainLoopState.tracedTaker) return;
   mainLoopState.tracedTaker = taker;

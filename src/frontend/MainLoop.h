@@ -44,7 +44,9 @@ void OpenALRequiredAlert();
 // screen on its way out, the program in the background).
 const char* InputTaker();
 // Writes "ready <taker>", or "busy" when nothing takes input, to the input
-// trace each time that changes; once per step.
+// trace each time that changes; and "game decided" when the game becomes
+// decided (GameDecided: its last ship lost), from which a quit keeps its
+// results and asks nothing. Once per step.
 void TraceInputTaker();
 
 // One step; false when it set applQUIT (the pass then ends at once).

@@ -222,10 +222,10 @@ void SaveWhatThePlayerMade(bool displayGone) {
     else
       ErrorDialog(failure, "", 0, 0);
   };
-  // A game over still fading out ends here with its results, unless a quit
-  // of the game in progress ended it (a quit of a game already over handed
-  // them on).
-  if (GameOverPending() && !applQUIT) EndGame();
+  // A decided game (over and fading out, or in the countdown after its last
+  // ship) ends here with its results, unless a quit of the game in progress
+  // ended it (a quit of a decided game handed them on).
+  if (GameDecided() && !applQUIT) EndGame();
   if (SaveScoresAtTheEnd() != 0) tell(kScoresSaveFailed);
   if (SavePreferences() != 0) tell(kPreferencesSaveFailed);
 }

@@ -12,12 +12,13 @@ int HalvaneMain(int argc, char** argv);
 // waits while another application is in front. Returns applQUIT.
 int MainProgram();
 
-// However the program ends, nothing the player made is lost: a game over
-// still on its way to the name panels is completed, the rows waiting at a
-// name panel or after a failed save are saved (SaveScoresAtTheEnd), then
-// the preferences (the players' names among them). A failed save is told,
-// never lost: in a dialog when a person quit, on standard error when a
-// signal asked the program to end now or the display is gone.
+// However the program ends, nothing the player made is lost: a decided game
+// (over, or its last ship lost) still on its way to the name panels is
+// completed, the rows waiting at a name panel or after a failed save are
+// saved (SaveScoresAtTheEnd), then the preferences (the players' names
+// among them). A failed save is told, never lost: in a dialog when a person
+// quit, on standard error when a signal asked the program to end now or the
+// display is gone.
 void SaveWhatThePlayerMade(bool displayGone);
 
 // Puts the front end's run-time state back as the program starts: every

@@ -33,9 +33,12 @@ void StartGame();
 // Stops the music and hands each joined player's score to the score table
 // (not when quitting); the game stops playing.
 void EndGame();
-// The game is over (its last ship lost, or abandoned) and fading out; its
-// results are not yet handed to the score table.
-bool GameOverPending();
+// A game is decided from the step its last ship is lost (deathDELAY then
+// counts down to gameOVER) or it is abandoned, through its fade out, until
+// EndGame: its results can no longer change, save by a second player who
+// joins in the countdown and makes it a game in progress again. A quit of a
+// decided game asks nothing and keeps its results (RecordGameResults).
+bool GameDecided();
 // Hands each joined player's score to the score table, as EndGame does.
 void RecordGameResults();
 // Turns pause on or off (opening or closing the pause screen) with a blip;

@@ -241,7 +241,7 @@ void StartGame() {
   ResetSpeedManager();
 }
 
-bool GameOverPending() { return gamePLAY == 1 && gameOVER; }
+bool GameDecided() { return gamePLAY == 1 && (gameOVER || (deathDELAY && !AnyShipAlive())); }
 
 void RecordGameResults() {
   // Only a player who joined has a result to place.

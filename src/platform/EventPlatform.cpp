@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <deque>
+#include <vector>
 
 #include "platform/InputTrace.h"
+#include "platform/MenuModel.h"
 #include "platform/SDLEventPlatform.h"
 
 namespace {
@@ -77,19 +79,44 @@ int PendingPlatformEvents() {
   return int(queue.size());
 }
 
+// A command key: a key pressed with Ctrl that a menu item answers (quit, the
+// window's sizes...).
+static bool IsCommandKey(const PlatformEvent& e) {
+  return e.kind == PlatformEvent::KeyDown && e.hasModifiers && MenuKey(char(e.charCode), e.modifiers) != 0;
+}
+
 void FlushEvents(UInt16 whichMask, UInt16 stopMask) {
   Platform().Pump();
   auto stop =
       std::find_if(queue.begin(), queue.end(), [=](const PlatformEvent& e) { return (ClassBit(e) & stopMask) != 0; });
-  // A close request is the window system's, not a click typed ahead of a
-  // screen: a screen opening (the pause of a suspend) does not drop it.
-  auto flushed = std::remove_if(queue.begin(), stop, [=](const PlatformEvent& e) {
-    if (!(ClassBit(e) & whichMask) || e.kind == PlatformEvent::CloseBox) return false;
-    Trace("flushed", e);
-    return true;
-  });
-  TraceInput("flush of mask 0x%04x removed %d", whichMask, int(stop - flushed));
-  queue.erase(flushed, stop);
+  // A flush drops what was typed or clicked ahead for the screen before.
+  // The program's own commands are no such input, whatever screen comes:
+  // the window system's close request (a screen opening, as the pause of a
+  // suspend, does not drop it), and a command key pressed as a screen opens
+  // (Ctrl+Q in the fade before the menu), with its release, which reach the
+  // menus from the queue as ever.
+  std::vector<PlatformEvent> kept;
+  std::vector<UInt8> commandKeysDown;
+  int removed = 0;
+  for (auto e = queue.begin(); e != stop; ++e) {
+    bool keep = !(ClassBit(*e) & whichMask) || e->kind == PlatformEvent::CloseBox;
+    if (!keep && IsCommandKey(*e)) {
+      commandKeysDown.push_back(e->keyCode);
+      keep = true;
+    } else if (!keep && e->kind == PlatformEvent::KeyUp) {
+      keep = std::erase(commandKeysDown, e->keyCode) != 0;
+    }
+    if (keep) {
+      if (ClassBit(*e) & whichMask) Trace("kept", *e);
+      kept.push_back(*e);
+    } else {
+      Trace("flushed", *e);
+      ++removed;
+    }
+  }
+  TraceInput("flush of mask 0x%04x removed %d", whichMask, removed);
+  queue.erase(queue.begin(), stop);
+  queue.insert(queue.begin(), kept.begin(), kept.end());
 }
 
 EventPlatform& Platform() {

@@ -119,7 +119,10 @@ void RemovePlatformEvents(UInt16 mask);
 void RemoveMotionEvents();
 // Pumps, then counts the waiting events (tests and StillDown-style checks).
 int PendingPlatformEvents();
-// Removes events from the first whose class is in stopMask on; pumps first.
+// Removes the events of the classes in whichMask, up to the first whose
+// class is in stopMask; pumps first. The program's commands stay: a close
+// request, and a key pressed with Ctrl that a menu item answers (MenuKey),
+// with its release.
 void FlushEvents(UInt16 whichMask, UInt16 stopMask);
 
 struct EventPlatform {

@@ -19,6 +19,7 @@
 #include "frontend/MainProgram.h"
 #include "frontend/Preferences.h"
 #include "frontend/Scores.h"
+#include "frontend/screens/PanelScreens.h"
 #include "platform/SafeSave.h"
 #include "support/FailingFlock.h"
 #include "support/Fixtures.h"
@@ -410,6 +411,77 @@ TEST_F(ScoresTest, SavesInARowLeaveEachRowOnce) {
   for (int r = 0; r < 15; ++r) named += NameAt(r) == "T-0";
   EXPECT_EQ(named, 1);
   EXPECT_EQ(NameAt(1), "-");
+}
+
+// The end of the program writes only rows no save has written yet: after a
+// save that wrote them it writes nothing, so a save at the end that would
+// fail tells no failure. A row whose save failed is still written by it.
+TEST_F(ScoresTest, TheEndWritesOnlyRowsNoSaveHasWritten) {
+  RecordingDialogs dialogs;
+  struct Case {
+    const char* name;
+    std::function<void()> before;  // from a table just read
+    bool placesARow;
+    bool pending;  // the end has a row to write
+  };
+  auto placed = [this] {
+    Result(0, 500, 2);
+    ASSERT_EQ(mainSCORES.Check("Score"), 1);
+    mainSCORES.SetEntryName(0, "Ann");
+  };
+  auto failing = [](const std::function<void()>& f) {
+    SetSafeSaveFailure(kSafeSaveWrite, ENOSPC);
+    f();
+    SetSafeSaveFailure(kSafeSaveNoFailure, 0);
+  };
+  const Case cases[] = {
+      {"nothing placed", [] {}, false, false},
+      {"a row placed and saved",
+       [&] {
+         placed();
+         EXPECT_EQ(SaveScores(), 0);
+       },
+       true, false},
+      {"a row named at its panel (saved, the table read back)",
+       [&] {
+         Result(0, 500, 2);
+         ASSERT_EQ(mainSCORES.Check("Score"), 1);
+         SetNewScoreName(0, "Ann");
+       },
+       true, false},
+      {"a row placed, its save failed",
+       [&] {
+         placed();
+         failing([] { EXPECT_EQ(SaveScores(), -1); });
+       },
+       true, true},
+      {"a row whose failed save was made again",
+       [&] {
+         placed();
+         failing([] { EXPECT_EQ(SaveScores(), -1); });
+         EXPECT_EQ(SaveScores(), 0);
+       },
+       true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearScores();
+    LoadScores();
+    c.before();
+    dialogs.Clear();
+    // With the save failing, the end tells a failure only of a row to write.
+    failing([&] { EXPECT_EQ(SaveScoresAtTheEnd(), c.pending ? -1 : 0); });
+    // And with it working, the file is replaced only to write one.
+    struct stat before {};
+    ASSERT_EQ(stat(File().c_str(), &before), 0);
+    EXPECT_EQ(SaveScoresAtTheEnd(), 0);
+    struct stat after {};
+    ASSERT_EQ(stat(File().c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino != before.st_ino, c.pending) << "the file written again";
+    EXPECT_EQ(ReadWholeFile(File()).find("<string>Ann</string>") != std::string::npos, c.placesARow);
+    mainSCORES.ClearUpdates();
+  }
+  dialogs.Clear();
 }
 
 // The front end's records of state (the writer's among them) go back to

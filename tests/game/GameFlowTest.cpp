@@ -190,6 +190,49 @@ TEST_F(WaveFlowTest, GameOverFadesOutAndReturnsToTheMainScreen) {
   EXPECT_FALSE(gameMUSIC.playing);
 }
 
+// The game is decided from the step its last ship is lost, through the
+// countdown and the fade, until it ends; not while a ship is left, and not
+// again once a second player joins in the countdown, whose game goes on.
+TEST_F(WaveFlowTest, TheGameIsDecidedFromTheLastShipLostUnlessASecondPlayerJoins) {
+  struct Case {
+    const char* name;
+    bool twoShips;       // a second ship flies as the first is lost
+    int joinAt;          // the step of the countdown a second player joins at; -1 for none
+    bool decidedAtOnce;  // as the ship is lost
+    bool over;           // the game ends
+  };
+  const Case cases[] = {
+      {"the last ship", false, -1, true, true},
+      {"one ship of two", true, -1, false, false},
+      {"a second player joins at once", false, 0, true, false},
+      {"a second player joins late in the countdown", false, 140, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    enemCOUNT = 5;
+    if (c.twoShips) PlaceShip(1, 400, 300);
+    EXPECT_FALSE(GameDecided());
+    KillPlayer(0);
+    EXPECT_EQ(GameDecided(), c.decidedAtOnce);
+    bool decidedThroughout = true;
+    // Past the countdown (148 steps), and for a game that ends its fade.
+    const int steps = c.over ? 400 : 200;
+    for (int step = 0; step < steps && gamePLAY; ++step) {
+      if (step == c.joinAt) JoinPlayer(1);
+      gd::Step();
+      if (gamePLAY) decidedThroughout = decidedThroughout && GameDecided();
+    }
+    EXPECT_EQ(gamePLAY == 0, c.over);
+    EXPECT_EQ(gameOVER == 1, c.over);
+    if (c.over) {
+      EXPECT_TRUE(decidedThroughout) << "from the loss to the end";
+    } else {
+      EXPECT_FALSE(GameDecided());
+    }
+  }
+}
+
 // Only a player who joined hands a result to the scores: the other, whose
 // score is 0, must not take a row from a table of negative scores.
 TEST_F(WaveFlowTest, OnlyAPlayerWhoJoinedHandsInAResult) {

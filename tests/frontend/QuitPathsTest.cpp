@@ -1,0 +1,281 @@
+// The ways a person or the system ends the program, as the events reach the
+// program's loop: Ctrl+Q, the window's close button, the window manager's
+// close with the window in the background, the quit signals and the display
+// going away.
+//
+// The game is decided once its last ship is lost: the countdown before its
+// end only lets the explosion play, and no way of ending asks about a game
+// in progress then. Each keeps the game's results, placed and saved as the
+// menu would have placed them, under the name the panel would offer. A
+// second player who joins in the countdown makes it a game in progress
+// again.
+//
+// A command key pressed as a screen opens is the program's, not input typed
+// ahead for the screen before: the screen's flush keeps it.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ControlTestSupport.h"
+#include "foundation/Clock.h"
+#include "frontend/ApplicationHooks.h"
+#include "frontend/MainLoop.h"
+#include "frontend/MainProgram.h"
+#include "frontend/Preferences.h"
+#include "frontend/Scores.h"
+#include "frontend/screens/AboutScreen.h"
+#include "frontend/screens/PanelScreens.h"
+#include "frontend/screens/PauseScreen.h"
+#include "game/Game.h"
+#include "game/GameObjects.h"
+#include "graphics/GameWindow.h"
+#include "graphics/OpenGLFrame.h"
+#include "platform/KeyCodes.h"
+#include "platform/MenuModel.h"
+#include "platform/PlatformSystem.h"
+#include "shell/AllEvents.h"
+#include "shell/ApplInfo.h"
+#include "shell/AppleEvents.h"
+#include "shell/Events.h"
+#include "shell/MainPrefs.h"
+#include "shell/Menus.h"
+#include "shell/Startup.h"
+#include "support/FakeEventPlatform.h"
+#include "support/FakeTime.h"
+#include "support/LetterKeys.h"
+#include "support/RecordingDialogs.h"
+#include "support/TempFolder.h"
+#include "support/frontend/HeadlessScreens.h"
+
+namespace {
+
+class QuitPathsTest : public ::testing::Test {
+ protected:
+  QuitPathsTest() {
+    timeInited = false;
+    InitTime();
+    for (QKELProc& slot : QKEL) slot = nullptr;
+    QKEL[kQKELIsFullScreen] = reinterpret_cast<QKELProc>(+[]() -> bool { return false; });
+    QKEL[kQKELAllEventsEnabled] = reinterpret_cast<QKELProc>(+[]() -> bool { return true; });
+    applQUIT = 0;
+    quitEVENT = false;
+    APPL.SetName("Halvane", "");
+    APPL.gameWindow = 1;
+    InstallApplicationHooks();
+    InitAppleEvents();
+    ClearMenuBar();
+    InitMenuBar(0);
+    // The end saves the preferences too.
+    mainPREFS.SetFileName("Halvane Preferences");
+    PREFS.lastPlayer[0] = "Ann";
+    PREFS.lastPlayer[1] = "Bea";
+    pauseSCREEN.loaded = 1;  // its pictures need a display
+    glFADER.SetBright(255);
+    windSIZE = Point{480, 640};
+    SetRect2(&fullScreenBUTTON.bounds, 611, -1, 35, 35);
+    fullScreenBUTTON.hitRect = Rect{0, 0, 0, 0};
+    WatchTerminationSignals();
+    ResetSpeedManager();
+  }
+  ~QuitPathsTest() override {
+    UnwatchTerminationSignals();
+    ClearTerminationSignal();
+    ResetFrontEndState();
+    ResetGameObjects();
+    ClearMenuBar();
+    for (UInt32 c : {kAEOpenApplication, kAEPrintDocuments, kAEQuitApplicationID, kAEShowPreferences})
+      AERemoveEventHandler(kAECoreEventClass, c);
+    AERemoveEventHandler(kInternetEventClass, kAEGetURL);
+    AERemoveEventHandler(kSimpleEventClass, kSimpleEventID);
+    ResetShellState();
+    for (QKELProc& slot : QKEL) slot = nullptr;
+    applQUIT = 0;
+    pauseSCREEN.loaded = 0;
+  }
+
+  // What the loop does with the next event, as each of its steps begins.
+  void TakeAnEvent() {
+    GetEvent(0xFFFF, nullptr);
+    if (AllEventsEnabled()) HandleEvents();
+  }
+  // Ctrl+Q, pressed once.
+  void CtrlQ() {
+    platform.SetKey(keycode::kCommand, true);
+    platform.PostKey(PlatformEvent::KeyDown, keycode::kQ, 'q');
+    platform.SetKey(keycode::kCommand, false);
+  }
+  // Player 1 in a game of wave 3, 300 points, the ship just lost: the
+  // countdown to the game's end runs.
+  void LoseTheLastShip() {
+    gamePLAY = 1;
+    SetupGame();
+    waveNUM = 3;
+    waveREADY = 1;
+    JoinPlayer(0);
+    playerSCORE[0] = 300;
+    KillPlayer(0);
+    ASSERT_NE(deathDELAY, 0);
+  }
+  // The table as the file holds it: the first row's name, score and level.
+  struct Row {
+    std::string name;
+    SInt32 score = 0, level = 0;
+  };
+  Row FirstRowOnFile() {
+    mainSCORES.document.DeleteChildren();
+    LoadScores();
+    Row row;
+    PlistTag* first = mainSCORES.document.FindArray("Scores", 0)->GetChild(0);
+    first->GetString("Name", &row.name, 0);
+    first->GetLong("Score", &row.score, 0);
+    first->GetLong("Level", &row.level, 0);
+    return row;
+  }
+
+  ScopedHome home;
+  FakeTime time;
+  FakeEventPlatform platform;
+  HeadlessScreens screens;
+  ControlTestRecorders rec;  // sounds without an output device
+  RecordingDialogs dialogs;
+};
+
+enum class Ending { kCtrlQ, kCloseButton, kCloseInTheBackground, kSigterm, kSigint, kSighup, kDisplayGone };
+
+// Each way of ending in the countdown after the last ship: nothing asked,
+// the row saved under the offered name with the game's score and wave. A
+// second player who joined in the countdown is in a game in progress: the
+// question is asked, and nothing ends.
+TEST_F(QuitPathsTest, InTheCountdownAfterTheLastShipEveryEndingKeepsTheScore) {
+  struct Case {
+    const char* name;
+    Ending ending;
+    bool secondJoins;
+    bool asks;  // else the program ends with the row saved
+  };
+  const Case cases[] = {
+      {"Ctrl+Q", Ending::kCtrlQ, false, false},
+      {"the close button", Ending::kCloseButton, false, false},
+      {"the window manager's close, the window in the background", Ending::kCloseInTheBackground, false, false},
+      {"SIGTERM", Ending::kSigterm, false, false},
+      {"SIGINT", Ending::kSigint, false, false},
+      {"SIGHUP", Ending::kSighup, false, false},
+      {"the display gone", Ending::kDisplayGone, false, false},
+      {"Ctrl+Q, a second player joined", Ending::kCtrlQ, true, true},
+      {"the close button, a second player joined", Ending::kCloseButton, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearScores();
+    LoadScores();
+    LoseTheLastShip();
+    if (HasFatalFailure()) return;
+    if (c.secondJoins) JoinPlayer(1);
+    bool displayGone = false;
+    switch (c.ending) {
+      case Ending::kCtrlQ:
+        CtrlQ();
+        TakeAnEvent();
+        break;
+      case Ending::kCloseButton:
+        platform.Post(PlatformEvent::CloseBox);
+        TakeAnEvent();
+        break;
+      case Ending::kCloseInTheBackground:
+        platform.front = false;
+        platform.Post(PlatformEvent::Suspend);
+        TakeAnEvent();
+        platform.Post(PlatformEvent::CloseBox);
+        TakeAnEvent();
+        break;
+      case Ending::kSigterm: std::raise(SIGTERM); break;
+      case Ending::kSigint: std::raise(SIGINT); break;
+      case Ending::kSighup: std::raise(SIGHUP); break;
+      case Ending::kDisplayGone: displayGone = true; break;
+    }
+    EXPECT_EQ(confirmSCREEN.IsOpen(), c.asks);
+    if (c.asks) {
+      EXPECT_EQ(applQUIT, 0);
+      EXPECT_FALSE(GameDecided());
+      EXPECT_FALSE(gScoresState.resultsToPlace) << "a game in progress hands on no result";
+    } else {
+      // The loop ends on the request or the signal; a lost display ends the
+      // program from the platform's handler, which saves as the end does.
+      EXPECT_TRUE(applQUIT || TerminationSignalled() || displayGone);
+      SaveWhatThePlayerMade(displayGone);
+      EXPECT_TRUE(dialogs.Reports().empty());
+      const Row row = FirstRowOnFile();
+      EXPECT_EQ(row.name, "Ann");
+      EXPECT_EQ(row.score, 300);
+      EXPECT_EQ(row.level, 3);
+    }
+    if (confirmSCREEN.IsOpen()) confirmSCREEN.Close();
+    if (pauseSCREEN.IsOpen()) pauseSCREEN.Close();
+    platform.front = true;
+    platform.Post(PlatformEvent::Resume);
+    TakeAnEvent();
+    ClearTerminationSignal();
+    ResetGameObjects();
+    mainSCORES.ClearUpdates();
+    applQUIT = 0;
+    dialogs.Clear();
+  }
+  ResetMainPrefsState();
+}
+
+// Ctrl+Q pressed as a screen opens (the menu at the end of a game's fade, a
+// panel, a question), before the loop took it: the screen's flush of what
+// was typed for the screen before keeps it, and the next pass quits.
+TEST_F(QuitPathsTest, CtrlQPressedAsAScreenOpensQuits) {
+  struct Case {
+    const char* name;
+    void (*open)();
+    ScreenGL* screen;
+  };
+  const Case cases[] = {
+      {"the name panel", [] { enterNameSCREEN[0].Open(0, "Ann"); }, &enterNameSCREEN[0]},
+      {"the clear-scores question", [] { confirmSCREEN.Open(kClearScoresQuestion, kConfirmClearScores); },
+       &confirmSCREEN},
+      {"the About box", [] { aboutSCREEN.Open(); }, &aboutSCREEN},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    applQUIT = 0;
+    CtrlQ();
+    c.open();
+    ASSERT_TRUE(c.screen->IsOpen());
+    MainPass();
+    EXPECT_EQ(applQUIT, 1);
+    EXPECT_EQ(PendingPlatformEvents(), 0);
+    if (c.screen == &enterNameSCREEN[0]) {
+      EXPECT_EQ(enterNameSCREEN[0].nameField.text, "Ann") << "the command key types nothing";
+    }
+    c.screen->Close();
+  }
+}
+
+// Only the program's commands outlive a flush: a key typed with Ctrl that no
+// menu item answers, and every plain key, are input for the screen before.
+TEST_F(QuitPathsTest, AFlushKeepsOnlyCommandKeysAndTheirRelease) {
+  platform.SetKey(keycode::kCommand, true);
+  platform.PostKey(PlatformEvent::KeyDown, keycode::kA, 'a');  // Ctrl+A: no item
+  platform.PostKey(PlatformEvent::KeyUp, keycode::kA, 'a');
+  platform.PostKey(PlatformEvent::KeyDown, keycode::kQ, 'q');  // Ctrl+Q: Quit
+  platform.SetKey(keycode::kCommand, false);
+  platform.PostKey(PlatformEvent::KeyDown, keycode::kReturn, keychar::kReturn);
+  platform.PostKey(PlatformEvent::KeyUp, keycode::kQ, 'q');
+  platform.PostKey(PlatformEvent::KeyUp, keycode::kReturn, keychar::kReturn);
+  platform.PostMouse(PlatformEvent::MouseDown, Point{150, 250});
+  FlushEvents(mDownMask | mUpMask | keyDownMask | keyUpMask | autoKeyMask, 0);
+  std::vector<std::pair<PlatformEvent::Kind, UInt8>> left;
+  PlatformEvent e;
+  while (NextPlatformEvent(&e)) left.emplace_back(e.kind, e.keyCode);
+  const std::vector<std::pair<PlatformEvent::Kind, UInt8>> kept = {{PlatformEvent::KeyDown, keycode::kQ},
+                                                                   {PlatformEvent::KeyUp, keycode::kQ}};
+  EXPECT_EQ(left, kept);
+}
+
+}  // namespace
