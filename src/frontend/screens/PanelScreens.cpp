@@ -206,7 +206,7 @@ char InputScreen::TypedKey() {
   const UInt8 code = UInt8((e->message >> 8) & 0x7F);
   if (heldAtOpen[code]) return 0;
   const bool settling = settleSteps > 0;
-  if (!nameTouched && IsGameKey(code) && IsLetter(key) && (code == run.code || settling || run.letters.empty())) {
+  if (!nameTouched && IsGameKey(code) && IsLetter(key) && (code == run.code || run.letters.empty())) {
     if (code != run.code) run = Run{code, 0, ""};
     ++run.presses;
     if (!settling) run.letters += key;
