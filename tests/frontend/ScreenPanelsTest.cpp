@@ -517,12 +517,15 @@ TEST_F(ScreenPanelsTest, AFireKeyLeavesTheUntouchedOfferedName) {
   DefaultKeys();
 }
 
-// A key of a table of typing, with its modifiers and its kind of event.
+// A key of a table of typing, with its modifiers and its kind of event; or,
+// as a null event, passes with no key: `steps` of them, or (0) until the
+// panel's first moment is over.
 struct Stroke {
   UInt8 code;
   char c;
   UInt16 modifiers = 0;
   UInt16 what = keyDown;
+  int steps = 0;
 };
 // The keys that type the text (letters and blanks), capitals with Shift.
 std::vector<Stroke> Typed(const std::string& text) {
@@ -547,14 +550,20 @@ std::vector<Stroke> Keys(std::initializer_list<std::vector<Stroke>> parts) {
   return keys;
 }
 std::vector<Stroke> Times(int n, const Stroke& key) { return std::vector<Stroke>(size_t(n), key); }
+// A key tapped every tenth of a second for the steps.
+std::vector<Stroke> TappedFor(int steps, const Stroke& key) {
+  std::vector<Stroke> keys;
+  for (int step = 0; step < steps; step += 6) keys.insert(keys.end(), {key, Stroke{0, 0, 0, nullEvent, 5}});
+  return keys;
+}
 
 // A name is saved as it was typed, whatever keys the players fly with. What
 // tells play from typing is when and how keys come: held from the game,
 // pressed in the panel's first moment, one key tapped again and again; once
 // a person is typing, every letter typed is in the name. Player 2's panel
-// over the name it offers takes the keys from the moment it takes keys;
-// `settled` stands where the panel has been up a moment, `letGo` where the
-// key held as it opened is let go; Return ends each row.
+// over the name it offers takes the keys from the moment it takes keys, one
+// a pass; `settled` stands where the panel has been up a moment, `letGo`
+// where the key held as it opened is let go; Return ends each row.
 TEST_F(ScreenPanelsTest, ANameIsSavedAsItWasTyped) {
   using namespace keycode;
   const Stroke settled{0, 0, 0, nullEvent}, letGo{0, 0, 0, keyUp};
@@ -598,11 +607,17 @@ TEST_F(ScreenPanelsTest, ANameIsSavedAsItWasTyped) {
        Keys({{settled}, Times(5, capF), Typed("red")}), "Fred"},
       {"fire on F tapped 5 times, then \"Fred\"", fireF, kSpace, 0, "Pilot One",
        Keys({{settled}, Times(5, tapF), Typed("Fred")}), "Fred"},
-      {"fire on F tapped across the first moment, then \"red\"", fireF, kSpace, 0, "Pilot One",
-       Keys({Times(3, capF), {settled}, Times(2, capF), Typed("red")}), "Fred"},
+      {"fire on F tapped through the first moment and after, then \"red\"", fireF, kSpace, 0, "Pilot One",
+       Keys({TappedFor(100, capF), Typed("red")}), "Fred"},
       {"fire on F tapped, then Return", fireF, kSpace, 0, "Pilot One", {settled, tapF}, "Pilot One"},
-      {"fire on F tapped in the first moment, then \"Bob\"", fireF, kSpace, 0, "Pilot One",
+      {"fire on F tapped in the first moment, then a moment later \"Bob\"", fireF, kSpace, 0, "Pilot One",
        Keys({{tapF, settled}, Typed("Bob")}), "Bob"},
+      {"fire on F tapped in the first moment, then a moment later \"Ffion\"", fireF, kSpace, 0, "Pilot One",
+       Keys({{tapF, settled}, Typed("Ffion")}), "Ffion"},
+      {"fire on F tapped 3 times, then \"Fred\", the moment the panel takes keys", fireF, kSpace, 0, "Pilot One",
+       Keys({Times(3, tapF), Typed("Fred")}), "Fred"},
+      {"fire on A: \"Ab Cd\" typed the moment the panel takes keys", fireA, kSpace, 0, "Pilot One", Typed("Ab Cd"),
+       "Ab Cd"},
       {"W A S D pressed in the first moment, then \"Zoe\"", wasd, kSpace, 0, "Pilot One",
        Keys({Typed("wad"), {settled}, Typed("Zoe")}), "Zoe"},
       {"\"Ab Cd\" typed the moment the panel takes keys", keypad, kSpace, 0, "Pilot One", Typed("Ab Cd"), "Ab Cd"},
@@ -623,7 +638,8 @@ TEST_F(ScreenPanelsTest, ANameIsSavedAsItWasTyped) {
     OpenInput(1, c.offered, true);
     for (const Stroke& k : c.keys) {
       if (k.what == nullEvent) {
-        while (s.settleSteps > 0) Idle(s);
+        for (int step = 0; step < k.steps; ++step) Idle(s);
+        while (k.steps == 0 && s.settleSteps > 0) Idle(s);
       } else if (k.what == keyUp) {
         UpdateKeyState(c.held, 0);
         Idle(s);

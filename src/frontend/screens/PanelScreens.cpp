@@ -43,6 +43,9 @@ const float kShrink = 1.6f;
 // About a second and a half of steps: as long as a player takes to see the
 // panel and stop playing.
 const SInt16 kSettleSteps = 90;
+// A second of steps: longer than a person takes between the letters of a
+// name.
+const UInt32 kTypingPause = 60;
 
 void RenderScores() {
   if (renderScoresProc) renderScoresProc();
@@ -155,6 +158,7 @@ void InputScreen::Open(char who, const char* name) {
   offered = nameField.text;
   nameTouched = false;
   run = Run{};
+  stepsUp = 0;
   player = UInt8(who);
   for (UInt8 code = 0; code < 128; ++code) heldAtOpen[code] = KeyState(code);
   settleSteps = kSettleSteps;
@@ -183,15 +187,15 @@ bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') 
 // - Once the name is touched (typed into, erased, the caret moved), every
 //   key types.
 // - Onto the name as offered, a game key is play until shown otherwise. In
-//   the panel's first moment its caret and editing keys do nothing; a
-//   character of it that is no letter (keypad 0, space) types nothing. Its
-//   letter waits, with the presses of the same key after it, for the next
-//   key: a character of a key that is no game key, or, past the first
-//   moment, of another game key, shows a person typing, and the waiting
-//   letters start the name: as typed when the key was pressed once or twice
-//   ("Ff"), only the last press when more (fire tapped on, then the name).
-//   Any other key leaves them as play. A letter pressed in the first moment
-//   never types.
+//   the panel's first moment its caret and editing keys do nothing. Its
+//   character that is no letter (keypad 0, space) types nothing. Its letter
+//   waits, with the presses of the same key after it, for the next key: a
+//   character of a key that is no game key, or, past the first moment, of
+//   another game key, shows a person typing, and the waiting letters start
+//   the name, as typed when the key was pressed once or twice ("Ff"), only
+//   the last press when more (fire tapped on, then the name). Any other key
+//   leaves them as play; so do, in the first moment, another game key's
+//   letter (flying) and a second with no key after them (a last tap).
 // - A blank over the selected name or at the field's start types nothing:
 //   blanks there are trimmed, and it would only destroy the name.
 char InputScreen::TypedKey() {
@@ -206,16 +210,18 @@ char InputScreen::TypedKey() {
   const UInt8 code = UInt8((e->message >> 8) & 0x7F);
   if (heldAtOpen[code]) return 0;
   const bool settling = settleSteps > 0;
-  if (!nameTouched && IsGameKey(code) && IsLetter(key) && (code == run.code || run.letters.empty())) {
-    if (code != run.code) run = Run{code, 0, ""};
-    ++run.presses;
-    if (!settling) run.letters += key;
+  if (run.inFirstMoment && stepsUp - run.lastAt > kTypingPause) run = Run{};
+  if (!nameTouched && IsGameKey(code) && IsLetter(key) && (code == run.code || settling || run.letters.empty())) {
+    if (code != run.code) run = Run{code, "", 0, false};
+    run.letters += key;
+    run.lastAt = stepsUp;
+    run.inFirstMoment = settling;
     return 0;
   }
   const bool typing = IsCharacter(key) && (nameTouched || !IsGameKey(code) || IsLetter(key));
   if (typing && !run.letters.empty() && selectedCONTROL == &nameField) {
-    const std::string letters = run.presses > 2 ? run.letters.substr(run.letters.size() - 1) : run.letters;
-    nameField.InsertText(letters.c_str());
+    const std::string& all = run.letters;
+    nameField.InsertText((all.size() > 2 ? all.substr(all.size() - 1) : all).c_str());
     nameTouched = true;
   }
   run = Run{};
@@ -236,9 +242,9 @@ void InputScreen::Process() {
     nameField.Animate();
     okButton.Animate();
   }
-  // The end of the first moment is in the input trace: from then on a game
-  // key's letter can start a name.
+  // The end of the panel's first moment goes into the input trace.
   if (settleSteps > 0 && --settleSteps == 0) TraceInput("%s settled", TraceName());
+  ++stepsUp;
   if (!IsFront()) return;
   UserInput input{};
   GetUserInput(&input);

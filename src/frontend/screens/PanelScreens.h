@@ -29,13 +29,17 @@ class InputScreen final : public ScreenGL {
   // changed the field since (typed, erased or moved the caret).
   std::string offered;
   bool nameTouched = false;
+  // Steps since the panel opened.
+  UInt32 stepsUp = 0;
   // The presses of one game key that types a letter, onto the field as
   // offered, waiting for the next key to tell play from typing: the key,
-  // how many presses, and the letters of those after the first moment.
+  // its letters as pressed, and the step of the last press and whether it
+  // came in the first moment.
   struct Run {
     UInt8 code = 0;
-    int presses = 0;
     std::string letters;
+    UInt32 lastAt = 0;
+    bool inFirstMoment = false;
   } run;
 
   // The panel for player 0 or 1 with the name offered; player 1's stands 96

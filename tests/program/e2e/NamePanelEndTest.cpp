@@ -106,6 +106,15 @@ class NamePanelEndTest : public ::testing::Test {
 
   std::string Scores() const { return ReadWholeFile(home.ScoresFile()); }
 
+  // Waits until the panel has been up a moment (its first moment over, as
+  // the input trace tells).
+  ::testing::AssertionResult WaitUntilSettled(const std::string& panel) {
+    if (PollUntil([&] { return program.TraceCount(panel + " settled") > 0; }, {}, Program::kFadeTimeout))
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the first moment of " << panel << " did not end\n"
+                                         << program.Diagnostics();
+  }
+
   // Return answers the panel in front, whose row is then saved under `name`;
   // SIGTERM ends the program, and the table holds each of `names` once.
   void ReturnSaves(const std::string& name, const std::vector<std::string>& names) {
@@ -347,9 +356,7 @@ TEST_F(NamePanelEndTest, ANameTypedWithTheLettersAPlayerFliesWithIsSavedAsTyped)
       "<key>Player 1</key>\t<dict>\t<key>Key 0</key>\t<integer>0</integer>\t<key>Key 1</key>\t<integer>2</integer>\t"
       "<key>Key 2</key>\t<integer>13</integer>\t<key>Key 3</key>\t<integer>1</integer>\t</dict>\t</dict>\t</dict>");
   ASSERT_EQ(EndAGameAtTheNamePanels(true), "");
-  ASSERT_TRUE(PollUntil([&] { return program.TraceCount("name panel 2 settled") > 0; }, {}, Program::kFadeTimeout))
-      << "the panel's first moment did not end\n"
-      << program.Diagnostics();
+  ASSERT_TRUE(WaitUntilSettled("name panel 2"));
   for (const char c : std::string("Wade West")) {
     const std::string key = c == ' ' ? "space" : std::string(1, char(std::tolower(c)));
     ASSERT_TRUE(std::isupper(c) ? program.PressKey(key, {"Shift_L"}) : program.PressKey(key)) << program.Diagnostics();
@@ -357,8 +364,10 @@ TEST_F(NamePanelEndTest, ANameTypedWithTheLettersAPlayerFliesWithIsSavedAsTyped)
   ReturnSaves("Wade West", {"Testpilot", "Wade West"});
 }
 
-// Player 1's fire put on F: fire tapped on the panel types nothing, and a
-// name that starts with F, typed, is saved as typed.
+// Player 1's fire put on F: fire tapped on the panel once it has been up a
+// moment types nothing, and a name that starts with F, typed, is saved as
+// typed. (How keys in the panel's first moment type depends on the steps
+// between them, which only the unit table holds exactly.)
 TEST_F(NamePanelEndTest, FireOnALetterLeavesTheNameAsTyped) {
   const int kF = 3;
   home.WritePreferences(
@@ -366,6 +375,7 @@ TEST_F(NamePanelEndTest, FireOnALetterLeavesTheNameAsTyped) {
       "<key>Custom Keys</key>\t<dict>\t<key>Player 0</key>\t<dict>\t<key>Key 4</key>\t<integer>" +
       std::to_string(kF) + "</integer>\t</dict>\t</dict>\t</dict>");
   ASSERT_EQ(EndAGameAtTheNamePanels(false, "f"), "");
+  ASSERT_TRUE(WaitUntilSettled("name panel 1"));
   for (int tap = 0; tap < 3; ++tap) ASSERT_TRUE(program.PressKey("f")) << program.Diagnostics();
   ASSERT_TRUE(program.PressKey("f", {"Shift_L"})) << program.Diagnostics();
   for (const char* key : {"r", "e", "d"}) ASSERT_TRUE(program.PressKey(key)) << program.Diagnostics();
