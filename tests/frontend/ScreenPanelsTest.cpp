@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -516,83 +517,153 @@ TEST_F(ScreenPanelsTest, AFireKeyLeavesTheUntouchedOfferedName) {
   DefaultKeys();
 }
 
-// A name is saved as it was typed, whatever game keys it holds: a tap of
-// play (a game key onto the untouched field) types nothing, and a fire key
-// that is also a letter starts the name when a character follows it.
+// A key of a table of typing, with its modifiers and its kind of event; or,
+// as a null event, passes with no key: `steps` of them, or (0) until the
+// panel's first moment is over.
+struct Stroke {
+  UInt8 code;
+  char c;
+  UInt16 modifiers = 0;
+  UInt16 what = keyDown;
+  int steps = 0;
+};
+// The keys that type the text (letters and blanks), capitals with Shift.
+std::vector<Stroke> Typed(const std::string& text) {
+  using namespace keycode;
+  static const UInt8 kCodes[26] = {kA, kB, kC, kD, kE, kF, kG, kH, kI, kJ, kK, kL, kM,
+                                   kN, kO, kP, kQ, kR, kS, kT, kU, kV, kW, kX, kY, kZ};
+  std::vector<Stroke> keys;
+  for (char c : text) {
+    if (c == ' ')
+      keys.push_back({kSpace, ' '});
+    else if (c >= 'A' && c <= 'Z')
+      keys.push_back({kCodes[c - 'A'], c, shiftKey});
+    else
+      keys.push_back({kCodes[c - 'a'], c});
+  }
+  return keys;
+}
+// The parts one after the other; a key pressed n times.
+std::vector<Stroke> Keys(std::initializer_list<std::vector<Stroke>> parts) {
+  std::vector<Stroke> keys;
+  for (const std::vector<Stroke>& part : parts) keys.insert(keys.end(), part.begin(), part.end());
+  return keys;
+}
+std::vector<Stroke> Times(int n, const Stroke& key) { return std::vector<Stroke>(size_t(n), key); }
+// A key tapped every tenth of a second for the steps.
+std::vector<Stroke> TappedFor(int steps, const Stroke& key) {
+  std::vector<Stroke> keys;
+  for (int step = 0; step < steps; step += 6) keys.insert(keys.end(), {key, Stroke{0, 0, 0, nullEvent, 5}});
+  return keys;
+}
+
+// A name is saved as it was typed, whatever keys the players fly with. What
+// tells play from typing is when and how keys come: held from the game,
+// pressed in the panel's first moment, one key tapped again and again; once
+// a person is typing, every letter typed is in the name. Player 2's panel
+// over the name it offers takes the keys from the moment it takes keys, one
+// a pass; `settled` stands where the panel has been up a moment, `letGo`
+// where the key held as it opened is let go; Return ends each row.
 TEST_F(ScreenPanelsTest, ANameIsSavedAsItWasTyped) {
-  const UInt8 kF = 3, kR = 15, kE = 14, kD = 2, kZ = 6, kB = 11, kC = 8;
-  struct Key_ {
-    UInt8 code;
-    char c;
-    UInt16 modifiers = 0;
-  };
+  using namespace keycode;
+  const Stroke settled{0, 0, 0, nullEvent}, letGo{0, 0, 0, keyUp};
+  const Stroke keypad0{kKeypad0, '0'}, blank{kSpace, ' '}, left{kLeftArrow, keychar::kLeftArrow};
+  const Stroke tapF{kF, 'f'}, capF{kF, 'F', shiftKey}, repeatZ{kZ, 'z', 0, autoKey};
+  // Player 2's left, right, up, down and fire.
+  using Keys5 = std::vector<UInt8>;
+  const Keys5 keypad{kKeypad4, kKeypad6, kKeypad8, kKeypad5, kKeypad0};
+  const Keys5 wasd{kA, kD, kW, kS, kKeypad0}, wasdFireF{kA, kD, kW, kS, kF};
+  const Keys5 fireF{kKeypad4, kKeypad6, kKeypad8, kKeypad5, kF}, fireA{kKeypad4, kKeypad6, kKeypad8, kKeypad5, kA};
   struct Case {
     const char* name;
-    UInt8 player2Fire;
+    Keys5 player2;
+    UInt8 player1Fire;
+    UInt8 held;  // held down as the panel opens (0: none)
     const char* offered;
-    bool atOnce;  // typed within the panel's first moment
-    std::vector<Key_> keys;
+    std::vector<Stroke> keys;
+    // The row's name; null where Return finds no name (the field empty).
     const char* stored;
   };
-  const Key_ keypad0{keycode::kKeypad0, '0'}, blank{keycode::kSpace, ' '}, tapF{kF, 'f'}, capF{kF, 'F'};
-  const Key_ shiftF{kF, 'F', shiftKey}, r{kR, 'r'}, e{kE, 'e'}, d{kD, 'd'}, ret{keycode::kReturn, keychar::kReturn};
-  const Key_ capA{keycode::kA, 'A', shiftKey}, b{kB, 'b'}, capC{kC, 'C', shiftKey};
   const Case cases[] = {
-      {"fire on F, \"Fred\" typed over the offered name", kF, "Pilot One", false, {capF, r, e, d}, "Fred"},
-      {"fire on F, Shift+F \"Fred\" typed over the offered name", kF, "Pilot One", false, {shiftF, r, e, d}, "Fred"},
-      {"keypad 0 tapped 5 times into an empty field, then \"Zed\"",
-       keycode::kKeypad0,
-       "",
-       false,
-       {keypad0, keypad0, keypad0, keypad0, keypad0, {kZ, 'Z', shiftKey}, e, d},
-       "Zed"},
-      {"\"Ab Cd\" typed within the first moment",
-       keycode::kKeypad0,
-       "Pilot One",
-       true,
-       {capA, b, blank, capC, d},
+      {"W A S D: \"Wade West\"", wasd, kSpace, 0, "Pilot One", Keys({{settled}, Typed("Wade West")}), "Wade West"},
+      {"W A S D: \"Ada\", Return", wasd, kSpace, 0, "Pilot One", Keys({{settled}, Typed("Ada")}), "Ada"},
+      {"fire on F: \"Ffion Fox\"", fireF, kSpace, 0, "Pilot One", Keys({{settled}, Typed("Ffion Fox")}), "Ffion Fox"},
+      {"fire on A: \"Aaron Ames\"", fireA, kSpace, 0, "Pilot One", Keys({{settled}, Typed("Aaron Ames")}),
+       "Aaron Ames"},
+      {"W A S D, fire on F: \"Ada Fox\"", wasdFireF, kSpace, 0, "Pilot One", Keys({{settled}, Typed("Ada Fox")}),
+       "Ada Fox"},
+      {"fire off space: a blank over the offered name", keypad, kX, 0, "Pilot One", {settled, blank}, "Pilot One"},
+      {"fire off space: a blank over the offered name at once", keypad, kX, 0, "Pilot One", {blank}, "Pilot One"},
+      {"fire off space: a blank at the start", keypad, kX, 0, "Pilot One", {settled, left, blank}, "Pilot One"},
+      {"keypad 0 tapped 5 times over the offered name", keypad, kSpace, 0, "Pilot One",
+       Keys({{settled}, Times(5, keypad0)}), "Pilot One"},
+      {"space tapped 5 times over the offered name", keypad, kSpace, 0, "Pilot One", Keys({{settled}, Times(5, blank)}),
+       "Pilot One"},
+      {"keypad 0 tapped into an empty field", keypad, kSpace, 0, "", {settled, keypad0}, nullptr},
+      {"keypad 0 tapped 5 times into an empty field, then \"Zed\"", keypad, kSpace, 0, "",
+       Keys({{settled}, Times(5, keypad0), Typed("Zed")}), "Zed"},
+      {"fire on F: \"Fred\"", fireF, kSpace, 0, "Pilot One", Keys({{settled}, Typed("Fred")}), "Fred"},
+      {"fire on F tapped 5 times, then \"red\"", fireF, kSpace, 0, "Pilot One",
+       Keys({{settled}, Times(5, capF), Typed("red")}), "Fred"},
+      {"fire on F tapped 5 times, then \"Fred\"", fireF, kSpace, 0, "Pilot One",
+       Keys({{settled}, Times(5, tapF), Typed("Fred")}), "Fred"},
+      {"fire on F tapped through the first moment and after, then \"red\"", fireF, kSpace, 0, "Pilot One",
+       Keys({TappedFor(100, capF), Typed("red")}), "Fred"},
+      {"fire on F tapped, then Return", fireF, kSpace, 0, "Pilot One", {settled, tapF}, "Pilot One"},
+      {"fire on F tapped in the first moment, then a moment later \"Bob\"", fireF, kSpace, 0, "Pilot One",
+       Keys({{tapF, settled}, Typed("Bob")}), "Bob"},
+      {"fire on F tapped in the first moment, then a moment later \"Ffion\"", fireF, kSpace, 0, "Pilot One",
+       Keys({{tapF, settled}, Typed("Ffion")}), "Ffion"},
+      {"fire on F tapped 3 times, then \"Fred\", the moment the panel takes keys", fireF, kSpace, 0, "Pilot One",
+       Keys({Times(3, tapF), Typed("Fred")}), "Fred"},
+      {"fire on A: \"Ab Cd\" typed the moment the panel takes keys", fireA, kSpace, 0, "Pilot One", Typed("Ab Cd"),
        "Ab Cd"},
-      {"keypad 0 tapped 5 times over the offered name",
-       keycode::kKeypad0,
-       "Pilot One",
-       false,
-       {keypad0, keypad0, keypad0, keypad0, keypad0},
-       "Pilot One"},
-      {"space tapped 5 times over the offered name",
-       keycode::kKeypad0,
-       "Pilot One",
-       false,
-       {blank, blank, blank, blank, blank},
-       "Pilot One"},
-      {"fire on F tapped 5 times over the offered name, then \"red\"",
-       kF,
-       "Pilot One",
-       false,
-       {capF, capF, capF, capF, capF, r, e, d},
-       "Fred"},
-      {"fire on F tapped 5 times, then Shift+F \"Fred\"",
-       kF,
-       "Pilot One",
-       false,
-       {tapF, tapF, tapF, tapF, tapF, shiftF, r, e, d},
-       "Fred"},
-      {"fire on F tapped, then Return", kF, "Pilot One", false, {tapF}, "Pilot One"},
+      {"W A S D pressed in the first moment, then \"Zoe\"", wasd, kSpace, 0, "Pilot One",
+       Keys({Typed("wad"), {settled}, Typed("Zoe")}), "Zoe"},
+      {"\"Ab Cd\" typed the moment the panel takes keys", keypad, kSpace, 0, "Pilot One", Typed("Ab Cd"), "Ab Cd"},
+      {"z held as the panel opens, let go, then \"Zoe\"", keypad, kSpace, kZ, "Pilot One",
+       Keys({Times(3, repeatZ), {letGo}, Typed("Zoe")}), "Zoe"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DefaultKeys();
-    playerKEY[int(kPlayerKeyCount) + kActionFire] = c.player2Fire;
+    for (int k = 0; k < kPlayerKeyCount; ++k) playerKEY[kPlayerKeyCount + k] = c.player2[size_t(k)];
+    playerKEY[kActionFire] = c.player1Fire;
     ClearScores();
     LoadScores();
     Qualify(7000, 6000);
+    FlushKeyState();
+    if (c.held) UpdateKeyState(c.held, 1);
     InputScreen& s = enterNameSCREEN[1];
-    OpenInput(1, c.offered, c.atOnce);
-    for (const Key_& k : c.keys) Key(s, k.code, k.c, k.modifiers);
-    Key(s, ret.code, ret.c);
+    OpenInput(1, c.offered, true);
+    for (const Stroke& k : c.keys) {
+      if (k.what == nullEvent) {
+        for (int step = 0; step < k.steps; ++step) Idle(s);
+        while (k.steps == 0 && s.settleSteps > 0) Idle(s);
+      } else if (k.what == keyUp) {
+        UpdateKeyState(c.held, 0);
+        Idle(s);
+      } else {
+        theEVENT = EventRecord{};
+        theEVENT.what = k.what;
+        theEVENT.message = SInt32(k.code) << 8 | UInt8(k.c);
+        theEVENT.modifiers = k.modifiers;
+        s.Process();
+        theEVENT = EventRecord{};
+      }
+    }
+    Key(s, kReturn, keychar::kReturn);
     Idle(s);
-    ASSERT_FALSE(s.IsOpen()) << s.nameField.text;
-    EXPECT_EQ(NameAt(1), c.stored);
+    if (c.stored) {
+      ASSERT_FALSE(s.IsOpen()) << "the field holds \"" << s.nameField.text << "\"";
+      EXPECT_EQ(NameAt(1), c.stored);
+    } else {
+      EXPECT_TRUE(s.IsOpen());
+      EXPECT_EQ(s.nameField.text, "");
+      s.Close();
+    }
     enterNameSCREEN[0].Close();
+    FlushKeyState();
     mainSCORES.ClearUpdates();
   }
   DefaultKeys();

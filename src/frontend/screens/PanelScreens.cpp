@@ -22,6 +22,7 @@
 #include "graphics/OpenGLFrame.h"
 #include "graphics/WindowPieces.h"
 #include "platform/EventPlatform.h"
+#include "platform/InputTrace.h"
 #include "platform/KeyCodes.h"
 #include "shell/Events.h"
 #include "shell/KeyState.h"
@@ -42,6 +43,9 @@ const float kShrink = 1.6f;
 // About a second and a half of steps: as long as a player takes to see the
 // panel and stop playing.
 const SInt16 kSettleSteps = 90;
+// A second of steps: longer than a person takes between the letters of a
+// name.
+const UInt32 kTypingPause = 60;
 
 void RenderScores() {
   if (renderScoresProc) renderScoresProc();
@@ -153,7 +157,8 @@ void InputScreen::Open(char who, const char* name) {
   nameField.SelectAll();
   offered = nameField.text;
   nameTouched = false;
-  heldBack = 0;
+  run = Run{};
+  stepsUp = 0;
   player = UInt8(who);
   for (UInt8 code = 0; code < 128; ++code) heldAtOpen[code] = KeyState(code);
   settleSteps = kSettleSteps;
@@ -175,24 +180,54 @@ bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') 
 
 }  // namespace
 
-// A player still at the controls as the game ended does not mean to type.
-// A key held since the panel opened types nothing until released. Until
-// the player has typed a character that is no game key, or moved the
-// caret, a game key is a tap of play: its character types nothing (a
-// letter is held back until the next key shows whether it was a tap), and
-// its caret or editing key acts only once the panel has settled. Once the
-// name is touched, every key types.
-char InputScreen::TypedKey(const EventRecord* e) {
+// Whether a key types into the name. A player may still be at the controls
+// as the panel opens; what tells play from typing is when and how keys
+// come, and once a person is typing a name, every letter typed is in it.
+// - A key held as the panel opened types nothing until it is let go.
+// - Once the name is touched (typed into, erased, the caret moved), every
+//   key types.
+// - Onto the name as offered, a game key is play until shown otherwise. In
+//   the panel's first moment its caret and editing keys do nothing. Its
+//   character that is no letter (keypad 0, space) types nothing. Its letter
+//   waits, with the presses of the same key after it, for the next key: a
+//   character of a key that is no game key, or, past the first moment, of
+//   another game key, shows a person typing, and the waiting letters start
+//   the name, as typed when the key was pressed once or twice ("Ff"), only
+//   the last press when more (fire tapped on, then the name). Any other key
+//   leaves them as play; so do, in the first moment, another game key's
+//   letter (flying) and a second with no key after them (a last tap).
+// - A blank over the selected name or at the field's start types nothing:
+//   blanks there are trimmed, and it would only destroy the name.
+char InputScreen::TypedKey() {
   for (UInt8 code = 0; code < 128; ++code)
     if (heldAtOpen[code] && !KeyState(code)) heldAtOpen[code] = false;
+  if (nameField.text != offered || nameField.allSelected != !offered.empty() ||
+      nameField.caret != SInt16(offered.size()))
+    nameTouched = true;
   const char key = PanelKey();
   if (!key) return 0;
+  const EventRecord* e = gEventREC ? gEventREC : &theEVENT;
   const UInt8 code = UInt8((e->message >> 8) & 0x7F);
   if (heldAtOpen[code]) return 0;
-  if (nameTouched || !IsGameKey(code)) return key;
-  if (!IsCharacter(key)) return settleSteps > 0 ? 0 : key;
-  if (IsLetter(key)) heldBack = key;
-  return 0;
+  const bool settling = settleSteps > 0;
+  if (run.inFirstMoment && stepsUp - run.lastAt > kTypingPause) run = Run{};
+  if (!nameTouched && IsGameKey(code) && IsLetter(key) && (code == run.code || settling || run.letters.empty())) {
+    if (code != run.code) run = Run{code, "", 0, false};
+    run.letters += key;
+    run.lastAt = stepsUp;
+    run.inFirstMoment = settling;
+    return 0;
+  }
+  const bool typing = IsCharacter(key) && (nameTouched || !IsGameKey(code) || IsLetter(key));
+  if (typing && !run.letters.empty() && selectedCONTROL == &nameField) {
+    const std::string& all = run.letters;
+    nameField.InsertText((all.size() > 2 ? all.substr(all.size() - 1) : all).c_str());
+    nameTouched = true;
+  }
+  run = Run{};
+  if (!nameTouched && IsGameKey(code) && (IsCharacter(key) || settling)) return 0;
+  if (key == ' ' && (nameField.allSelected || nameField.caret == 0)) return 0;
+  return key;
 }
 
 void InputScreen::RenderText(char who) {
@@ -207,35 +242,19 @@ void InputScreen::Process() {
     nameField.Animate();
     okButton.Animate();
   }
-  if (settleSteps > 0) --settleSteps;
+  // The end of the panel's first moment goes into the input trace.
+  if (settleSteps > 0 && --settleSteps == 0) TraceInput("%s settled", TraceName());
+  ++stepsUp;
   if (!IsFront()) return;
   UserInput input{};
   GetUserInput(&input);
-  const EventRecord* e = gEventREC ? gEventREC : &theEVENT;
-  // A letter held back is decided by the key that follows it.
-  const char before = PanelKey() ? heldBack : 0;
-  if (before) heldBack = 0;
-  char key = TypedKey(e);
-  // Leading blanks are trimmed from a name anyway: a blank typed over the
-  // selected name or before the name would only destroy it, so it leaves
-  // the name as it is.
-  if (key == ' ' && (nameField.allSelected || nameField.caret == 0)) key = 0;
-  // A character typed after the held-back letter: the letter was the start
-  // of the name.
-  if (before && IsCharacter(key) && selectedCONTROL == &nameField) {
-    const char typed[2] = {before, 0};
-    nameField.InsertText(typed);
-  }
+  const char key = TypedKey();
   if (key == keychar::kTab) nameField.Select();
   if ((key == keychar::kReturn || key == keychar::kEnter) && okButton.enabled) {
     selectedCONTROL = nullptr;
     okButton.Press();
   }
   nameField.HandleInput(&input, key);
-  // Touched: the text, its selection or the caret is no longer as offered.
-  if (nameField.text != offered || nameField.allSelected != !offered.empty() ||
-      nameField.caret != SInt16(offered.size()))
-    nameTouched = true;
   // Blanks around a name are not kept; a name of blanks only is no name.
   const std::string name = TrimBlanks(nameField.text);
   okButton.enabled = name.empty() ? 0 : 1;

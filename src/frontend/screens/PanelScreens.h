@@ -20,20 +20,27 @@ class InputScreen final : public ScreenGL {
   TextFieldGL nameField;
   Rect promptRect;
   UInt8 player = 0;
-  // Keys held as the panel opened (fire still down as the game ended): they
-  // type nothing until released.
+  // What TypedKey decides by. Keys held as the panel opened (fire still
+  // down as the game ended): they type nothing until released.
   bool heldAtOpen[128] = {};
-  // Steps left in which a game key that moves the caret or edits is taken
-  // for play, not typing.
+  // Steps left of the panel's first moment.
   SInt16 settleSteps = 0;
   // The name offered as the panel opened, and whether the player has
   // changed the field since (typed, erased or moved the caret).
   std::string offered;
   bool nameTouched = false;
-  // The letter of a game key pressed while the field was untouched: a tap of
-  // play, or the first letter of a name. The next key tells: a character
-  // that is no tap types it first; anything else drops it.
-  char heldBack = 0;
+  // Steps since the panel opened.
+  UInt32 stepsUp = 0;
+  // The presses of one game key that types a letter, onto the field as
+  // offered, waiting for the next key to tell play from typing: the key,
+  // its letters as pressed, and the step of the last press and whether it
+  // came in the first moment.
+  struct Run {
+    UInt8 code = 0;
+    std::string letters;
+    UInt32 lastAt = 0;
+    bool inFirstMoment = false;
+  } run;
 
   // The panel for player 0 or 1 with the name offered; player 1's stands 96
   // pixels lower while player 0's is open.
@@ -48,9 +55,10 @@ class InputScreen final : public ScreenGL {
   void RenderText(char player);
 
  private:
-  // The key the event gives the field under the rules that keep a player's
-  // taps of play out of the name (0 for none).
-  char TypedKey(const EventRecord* event);
+  // Whether this pass's key types (the rule is at its definition): puts
+  // into the field the waiting letters the key shows typed, and answers the
+  // key the panel and its field then take (0 for none).
+  char TypedKey();
 };
 
 extern InputScreen enterNameSCREEN[2];

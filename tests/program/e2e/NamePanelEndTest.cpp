@@ -5,8 +5,9 @@
 // under the names in the fields or those the panels offer. A row whose save
 // failed is saved by the next. And a player still tapping fire on the
 // panel, with a fire key that types, leaves the offered name, while a name
-// typed is saved as typed; a field left empty with no name to offer is saved
-// under the player's number. The save keeps to the user's files: a scores
+// typed is saved as typed, with the letters the players fly with too; a
+// field left empty with no name to offer is saved under the player's
+// number. The save keeps to the user's files: a scores
 // file linked to a named pipe stays so, and the save's lock file beside the
 // scores file is the user's alone.
 #include <fcntl.h>
@@ -15,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -23,7 +25,6 @@
 #include <ostream>
 #include <string>
 #include <thread>
-#include <utility>
 #include <vector>
 
 #include "support/Poll.h"
@@ -104,6 +105,15 @@ class NamePanelEndTest : public ::testing::Test {
   }
 
   std::string Scores() const { return ReadWholeFile(home.ScoresFile()); }
+
+  // Waits until the panel has been up a moment (its first moment over, as
+  // the input trace tells).
+  ::testing::AssertionResult WaitUntilSettled(const std::string& panel) {
+    if (PollUntil([&] { return program.TraceCount(panel + " settled") > 0; }, {}, Program::kFadeTimeout))
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the first moment of " << panel << " did not end\n"
+                                         << program.Diagnostics();
+  }
 
   // Return answers the panel in front, whose row is then saved under `name`;
   // SIGTERM ends the program, and the table holds each of `names` once.
@@ -336,23 +346,28 @@ TEST_F(NamePanelEndTest, Keypad0TappedIntoPlayerTwosPanelLeavesTheOfferedName) {
   EXPECT_EQ(Scores().find("<string>0"), std::string::npos) << Scores();
 }
 
-// A name typed the moment the panel takes keys, within its first moment
-// (1.5 s), while a player's fire would still be a tap of play: once letters
-// are typed, fire's blank (space) is the name's too.
-TEST_F(NamePanelEndTest, ANameTypedAtOnceKeepsItsBlanks) {
-  ASSERT_EQ(EndAGameAtTheNamePanels(false), "");
-  const std::pair<const char*, bool> keys[] = {{"a", true}, {"b", false}, {"space", false}, {"c", true}, {"d", false}};
-  for (const auto& [key, shifted] : keys)
-    ASSERT_TRUE(shifted ? program.PressKey(key, {"Shift_L"}) : program.PressKey(key)) << program.Diagnostics();
-  const double ready = program.TraceTime("ready name panel 1"), blank = program.TraceTime(TakenText("space"), ready);
-  if (blank - ready > 1200)
-    GTEST_SKIP() << "the blank came " << blank - ready << " ms into the panel: too late to "
-                 << "show its first moment on this machine now";
-  ReturnSaves("Ab Cd", {"Ab Cd"});
+// Player 2 flies on W A S D. Once the panel has been up a moment, a name
+// typed with those letters is saved as typed, every letter in it.
+TEST_F(NamePanelEndTest, ANameTypedWithTheLettersAPlayerFliesWithIsSavedAsTyped) {
+  // Player 2's left, right, up and down: A, D, W, S.
+  home.WritePreferences(
+      "<dict>\t<key>Full Screen</key>\t<false/>\t<key>Last Player 1</key>\t<string>Testpilot</string>\t"
+      "<key>Last Player 2</key>\t<string>Pilot Two</string>\t<key>Custom Keys</key>\t<dict>\t"
+      "<key>Player 1</key>\t<dict>\t<key>Key 0</key>\t<integer>0</integer>\t<key>Key 1</key>\t<integer>2</integer>\t"
+      "<key>Key 2</key>\t<integer>13</integer>\t<key>Key 3</key>\t<integer>1</integer>\t</dict>\t</dict>\t</dict>");
+  ASSERT_EQ(EndAGameAtTheNamePanels(true), "");
+  ASSERT_TRUE(WaitUntilSettled("name panel 2"));
+  for (const char c : std::string("Wade West")) {
+    const std::string key = c == ' ' ? "space" : std::string(1, char(std::tolower(c)));
+    ASSERT_TRUE(std::isupper(c) ? program.PressKey(key, {"Shift_L"}) : program.PressKey(key)) << program.Diagnostics();
+  }
+  ReturnSaves("Wade West", {"Testpilot", "Wade West"});
 }
 
-// Player 1's fire put on F: fire tapped on the panel types nothing, and a
-// name that starts with F, typed, is saved as typed.
+// Player 1's fire put on F: fire tapped on the panel once it has been up a
+// moment types nothing, and a name that starts with F, typed, is saved as
+// typed. (How keys in the panel's first moment type depends on the steps
+// between them, which only the unit table holds exactly.)
 TEST_F(NamePanelEndTest, FireOnALetterLeavesTheNameAsTyped) {
   const int kF = 3;
   home.WritePreferences(
@@ -360,6 +375,7 @@ TEST_F(NamePanelEndTest, FireOnALetterLeavesTheNameAsTyped) {
       "<key>Custom Keys</key>\t<dict>\t<key>Player 0</key>\t<dict>\t<key>Key 4</key>\t<integer>" +
       std::to_string(kF) + "</integer>\t</dict>\t</dict>\t</dict>");
   ASSERT_EQ(EndAGameAtTheNamePanels(false, "f"), "");
+  ASSERT_TRUE(WaitUntilSettled("name panel 1"));
   for (int tap = 0; tap < 3; ++tap) ASSERT_TRUE(program.PressKey("f")) << program.Diagnostics();
   ASSERT_TRUE(program.PressKey("f", {"Shift_L"})) << program.Diagnostics();
   for (const char* key : {"r", "e", "d"}) ASSERT_TRUE(program.PressKey(key)) << program.Diagnostics();
