@@ -24,12 +24,6 @@ using namespace e2e;
 
 namespace {
 
-int Occurrences(const std::string& text, const std::string& part) {
-  int n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
-
 // The trace's word for the game decided: its last ship lost.
 const char kDecided[] = "game decided";
 

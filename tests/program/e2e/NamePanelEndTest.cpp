@@ -37,12 +37,6 @@ using namespace e2e;
 
 namespace {
 
-int Occurrences(const std::string& text, const std::string& part) {
-  int n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
-
 // The rows that hold the name.
 int NameCount(const std::string& scores, const std::string& name) {
   return Occurrences(scores, "<string>" + name + "</string>");

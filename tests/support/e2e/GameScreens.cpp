@@ -10,6 +10,12 @@
 
 namespace e2e {
 
+int Occurrences(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
 namespace {
 
 // The panel is its picture at 1 / 1.6, centred across the 640 x 480 game

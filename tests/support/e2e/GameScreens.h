@@ -20,6 +20,9 @@
 
 namespace e2e {
 
+// How many times `part` stands in `text` (rows in a scores file, say).
+int Occurrences(const std::string& text, const std::string& part);
+
 // How many opaque points of a grid over a full-window picture show
 // otherwise than the picture has them; the same for the title and the
 // menu's pictures of the bundle.

@@ -52,5 +52,8 @@ bool LiesWithin(const ScreenRect& inner, const ScreenRect& outer);
 ScreenRect WorkAreaOn(_XDisplay* x);
 ScreenRect FrameRectOn(_XDisplay* x, XWindow window);
 std::vector<std::string> WindowTypesOn(_XDisplay* x, XWindow window);
+// Maps a dock window along the bottom of the screen that keeps a strip of
+// that height free of other windows (_NET_WM_STRUT_PARTIAL).
+XWindow MakeBottomDock(_XDisplay* x, int screenWidth, int screenHeight, int height);
 
 }  // namespace e2e

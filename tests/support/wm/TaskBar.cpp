@@ -3,6 +3,10 @@
 // windows (_NET_WM_STRUT_PARTIAL). Prints "ready" once the manager's work
 // area leaves the strip out, then stays until it is ended.
 // Usage: halvane_task_bar HEIGHT
+
+// First: Xlib's macros (Status, ...) would rename the harness's members.
+#include "support/e2e/WorkArea.h"
+// Then Xlib.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -15,37 +19,10 @@
 
 namespace {
 
-Atom Intern(Display* x, const char* name) { return XInternAtom(x, name, False); }
-
 long NowMs() {
   timespec t{};
   clock_gettime(CLOCK_MONOTONIC, &t);
   return long(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-}
-
-// The bottom of the work area on the current desktop; -1 while none is named.
-long WorkAreaBottom(Display* x) {
-  const Window root = DefaultRootWindow(x);
-  long desktop = 0;
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(x, root, Intern(x, "_NET_CURRENT_DESKTOP"), 0, 1, False, XA_CARDINAL, &type, &format, &count,
-                         &after, &data) == Success &&
-      data && format == 32 && count == 1)
-    desktop = reinterpret_cast<const long*>(data)[0];
-  if (data) XFree(data);
-  data = nullptr;
-  long bottom = -1;
-  if (XGetWindowProperty(x, root, Intern(x, "_NET_WORKAREA"), 0, 1024, False, XA_CARDINAL, &type, &format, &count,
-                         &after, &data) == Success &&
-      data && format == 32 && count >= static_cast<unsigned long>(desktop * 4 + 4)) {
-    const long* area = reinterpret_cast<const long*>(data) + desktop * 4;
-    bottom = area[1] + area[3];
-  }
-  if (data) XFree(data);
-  return bottom;
 }
 
 bool Viewable(Display* x, Window w) {
@@ -68,28 +45,9 @@ int main(int argc, char** argv) {
   }
   const Window root = DefaultRootWindow(x);
   const int width = DisplayWidth(x, DefaultScreen(x)), screenHeight = DisplayHeight(x, DefaultScreen(x));
-  const Window bar =
-      XCreateSimpleWindow(x, root, 0, screenHeight - height, unsigned(width), unsigned(height), 0, 0, 0x303030);
-  const long dock = long(Intern(x, "_NET_WM_WINDOW_TYPE_DOCK"));
-  XChangeProperty(x, bar, Intern(x, "_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(&dock), 1);
-  // Left, right, top, bottom; then the start and end of each strip along
-  // its edge.
-  const long strut[12] = {0, 0, 0, height, 0, 0, 0, 0, 0, 0, 0, width - 1};
-  XChangeProperty(x, bar, Intern(x, "_NET_WM_STRUT_PARTIAL"), XA_CARDINAL, 32, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(strut), 12);
-  XChangeProperty(x, bar, Intern(x, "_NET_WM_STRUT"), XA_CARDINAL, 32, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(strut), 4);
-  // Where it was made, not where the manager would put a new window.
-  XSizeHints hints{};
-  hints.flags = USPosition | PPosition;
-  hints.x = 0;
-  hints.y = screenHeight - height;
-  XSetWMNormalHints(x, bar, &hints);
+  const Window bar = e2e::MakeBottomDock(x, width, screenHeight, height);
   // The work area's changes come as property changes of the root.
   XSelectInput(x, root, PropertyChangeMask);
-  XMapWindow(x, bar);
-  XSync(x, False);
 
   // A manager that has just announced itself may still drop a request to
   // map a window made meanwhile: the request goes again until it is taken.
@@ -101,7 +59,8 @@ int main(int argc, char** argv) {
       XEvent e;
       XNextEvent(x, &e);
     }
-    const long bottom = WorkAreaBottom(x);
+    const e2e::ScreenRect area = e2e::WorkAreaOn(x);
+    const long bottom = area.height > 0 ? area.y + area.height : -1;
     if (Viewable(x, bar) && bottom >= 0 && bottom <= screenHeight - height) break;
     const long now = NowMs();
     if (now >= deadline) {
