@@ -73,6 +73,25 @@ unsigned long ActiveXWindow(SDL_Window* ours) {
   return active;
 }
 
+ActiveWindowWatched::ActiveWindowWatched(SDL_Window* ours) {
+  unsigned long x = None;
+  display_ = XDisplayOf(ours, &x);
+  if (!display_) return;
+  // Others on the connection (SDL) may listen to the root already: theirs
+  // stay, and come back as they were.
+  XWindowAttributes root{};
+  if (!XGetWindowAttributes(display_, DefaultRootWindow(display_), &root)) {
+    display_ = nullptr;
+    return;
+  }
+  before_ = root.your_event_mask;
+  XSelectInput(display_, DefaultRootWindow(display_), before_ | PropertyChangeMask);
+}
+
+ActiveWindowWatched::~ActiveWindowWatched() {
+  if (display_) XSelectInput(display_, DefaultRootWindow(display_), before_);
+}
+
 void AskToActivate(SDL_Window* window) {
   unsigned long x = None;
   Display* display = XDisplayOf(window, &x);
