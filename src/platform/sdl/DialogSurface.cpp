@@ -215,9 +215,11 @@ void TakeBackFocus(WindowRef parent) {
   // active) or the time changes what is decided here, so the wait is on the
   // connection.
   const Uint32 start = SDL_GetTicks(), deadline = 500, passedOn = 100;
-  Uint32 elapsed = 0;
-  const ActiveWindowWatched watched(game);
+  Uint32 elapsed = 0, looks = 0;
+  ActiveWindowWatched watched(game);
   while (game) {
+    ++looks;
+    watched.Heard();
     PendingPlatformEvents();  // the event platform follows the focus
     SDL_PumpEvents();         // SDL's keyboard focus is current, whatever platform takes the events
     elapsed = SDL_GetTicks() - start;
@@ -231,14 +233,14 @@ void TakeBackFocus(WindowRef parent) {
             place == FocusPlace::Elsewhere ? "with another window" : "nowhere that can be told");
       break;
     }
-    WaitForXEvents(game, (elsewhere ? passedOn : deadline) - elapsed);
+    WaitForXEvents(game, (elsewhere ? passedOn : deadline) - elapsed, watched.Socket());
   }
   if (game)
-    Trace(TraceKind::Focus, "after a dialog, %s after %u ms%s",
+    Trace(TraceKind::Focus, "after a dialog, %s after %u ms, %u looks%s",
           place == FocusPlace::Game        ? "with the game window"
           : place == FocusPlace::Elsewhere ? "with another window"
                                            : "nowhere that can be told",
-          unsigned(elapsed), answeredHere ? " (answered in the dialog's window)" : "");
+          unsigned(elapsed), unsigned(looks), answeredHere ? " (answered in the dialog's window)" : "");
   // Left nowhere, the focus comes back to the game window.
   const bool raise = game && (answeredHere || place == FocusPlace::Undecided);
   if (raise && !answeredHere) SDL_RaiseWindow(game);

@@ -75,21 +75,29 @@ unsigned long ActiveXWindow(SDL_Window* ours) {
 
 ActiveWindowWatched::ActiveWindowWatched(SDL_Window* ours) {
   unsigned long x = None;
-  display_ = XDisplayOf(ours, &x);
+  Display* sdl = XDisplayOf(ours, &x);
+  if (!sdl) return;
+  display_ = XOpenDisplay(DisplayString(sdl));
   if (!display_) return;
-  // Others on the connection (SDL) may listen to the root already: theirs
-  // stay, and come back as they were.
-  XWindowAttributes root{};
-  if (!XGetWindowAttributes(display_, DefaultRootWindow(display_), &root)) {
-    display_ = nullptr;
-    return;
-  }
-  before_ = root.your_event_mask;
-  XSelectInput(display_, DefaultRootWindow(display_), before_ | PropertyChangeMask);
+  XSelectInput(display_, DefaultRootWindow(display_), PropertyChangeMask);
+  XFlush(display_);
 }
 
 ActiveWindowWatched::~ActiveWindowWatched() {
-  if (display_) XSelectInput(display_, DefaultRootWindow(display_), before_);
+  if (display_) XCloseDisplay(display_);
+}
+
+int ActiveWindowWatched::Socket() const { return display_ ? ConnectionNumber(display_) : -1; }
+
+bool ActiveWindowWatched::Heard() {
+  if (!display_) return false;
+  bool heard = false;
+  while (XPending(display_) > 0) {
+    XEvent e;
+    XNextEvent(display_, &e);
+    heard = true;
+  }
+  return heard;
 }
 
 void AskToActivate(SDL_Window* window) {

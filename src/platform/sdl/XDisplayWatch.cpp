@@ -24,7 +24,7 @@ void WatchXDisplayConnection() {
   if (driver && std::strcmp(driver, "x11") == 0) XSetIOErrorHandler(OnXConnectionLost);
 }
 
-void WaitForXEvents(SDL_Window* window, Uint32 ms) {
+void WaitForXEvents(SDL_Window* window, Uint32 ms, int alsoWatched) {
   unsigned long x = 0;
   Display* display = XDisplayOf(window, &x);
   if (!display) {
@@ -34,6 +34,6 @@ void WaitForXEvents(SDL_Window* window, Uint32 ms) {
   // What the requests still to send bring back is waited for too; events
   // already read wait in Xlib's queue, out of the socket's sight.
   if (XEventsQueued(display, QueuedAfterFlush) > 0) return;
-  pollfd socket{ConnectionNumber(display), POLLIN, 0};
-  poll(&socket, 1, int(ms));
+  pollfd sockets[2] = {{ConnectionNumber(display), POLLIN, 0}, {alsoWatched, POLLIN, 0}};
+  poll(sockets, alsoWatched >= 0 ? 2 : 1, int(ms));
 }

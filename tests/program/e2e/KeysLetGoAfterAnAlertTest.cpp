@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "support/Poll.h"
 #include "support/e2e/Desktop.h"
@@ -19,6 +21,11 @@
 using namespace e2e;
 
 namespace {
+
+// How long the player keeps a key down once the alert has gone: Left a
+// second; Return only a moment, let go before the keyboard would repeat it
+// (a repeat is a press the window system hears anew).
+constexpr Millis kHeldAfterTheAlert{1000}, kLetGoSoonAfterTheAlert{150};
 
 // The menu's button that clears the high scores (the table's title).
 constexpr int kClearScoresX = 640 - 140, kClearScoresY = 122;
@@ -128,11 +135,14 @@ TEST_F(KeysLetGoAfterAnAlertTest, LeftLetGoAfterTheAlertLeavesTheShipStill) {
   ASSERT_TRUE(program.PressKey("Return")) << program.Diagnostics();
   WaitForTheAlert();
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(desktop.PressKey("Return"));
+  // The press reaches the alert's window, not the program's, which the
+  // desktop watches: its answer says nothing here.
+  desktop.PressKey("Return");
   ASSERT_TRUE(PollUntil([&] { return !desktop.IsShown(alert); }, {}, Program::kTimeout))
       << "Return did not answer the alert\n"
       << program.Diagnostics();
   ASSERT_TRUE(program.WaitForReady("main screen")) << program.Diagnostics();
+  std::this_thread::sleep_for(kHeldAfterTheAlert);
   desktop.KeyUp("Left");
 
   PlayAndJoin();
@@ -168,6 +178,7 @@ TEST_F(KeysLetGoAfterAnAlertTest, ReturnThatAnsweredAnAlertIsTakenAtTheNextNameP
   desktop.KeyUp("Return");
   AnswerTheAlertHoldingReturn();
   if (HasFatalFailure()) return;
+  std::this_thread::sleep_for(kLetGoSoonAfterTheAlert);
   desktop.KeyUp("Return");
   // The next save may write the table.
   ASSERT_EQ(chmod(home.ScoresFile().c_str(), 0644), 0);

@@ -1,11 +1,15 @@
 // Keys held, let go and pressed around a dialog as the X server gives them
-// (XTest on the keyboard, windows of SDL's own, the focus moved as a window
-// manager moves it): SDL lets every held key go as the focus leaves the game
-// window, and drops the release of a key it counts let go. The key map
-// follows the keyboard all the same.
+// (XTest on the keyboard of an X server of the test's own, windows of
+// SDL's, the focus moved as a window manager moves it): SDL lets every held
+// key go as the focus leaves the game window, and drops the release of a
+// key it counts let go. The key map follows the keyboard all the same. The
+// keyboard is the test's alone: on an X server shared with other tests,
+// their windows would take the focus, and the keys with it.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,14 +17,15 @@
 #include "platform/EventPlatform.h"
 #include "platform/KeyCodes.h"
 #include "platform/SDLEventPlatform.h"
-#include "support/DisplayCheck.h"
 #include "support/Poll.h"
+#include "support/TempFolder.h"
+#include "support/e2e/Desktop.h"
+#include "support/e2e/Process.h"
 
 // Last: Xlib's macros (None, Bool) would break the headers above.
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
 
 namespace {
 
@@ -48,15 +53,30 @@ void PrintTo(const TakenKey& k, std::ostream* out) {
 
 class KeysAroundADialog : public ::testing::Test {
  protected:
-  void SetUp() override {
+  // One X server for the test program, with no window manager: SDL opens
+  // its display once.
+  static void SetUpTestSuite() {
+    server = new e2e::ChildProcess;
+    folder = new TempFolder;
+    const std::string display = e2e::StartXServer(*server, *folder, "800x600x24");
+    setenv("DISPLAY", display.c_str(), 1);
+    keyboard = XOpenDisplay(display.c_str());
     SetEventPlatform(&SDLPlatform());
+  }
+  static void TearDownTestSuite() {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (keyboard) XCloseDisplay(keyboard);
+    delete server;
+    delete folder;
+  }
+
+  // Each case starts with a game window that has the focus, and ends with
+  // every key let go and the windows closed.
+  void Begin() {
+    current = this;
+    ASSERT_NE(keyboard, nullptr) << "no private X server";
     displayReader = SetDisplayKeysReader(CountedDisplayKeys);
-    x_ = DisplayNamed() ? XOpenDisplay(nullptr) : nullptr;
-    int event = 0, error = 0, major = 0, minor = 0;
-    if (!x_ || !XTestQueryExtension(x_, &event, &error, &major, &minor)) {
-      ReportNoDisplay("no X server with XTest");
-      return;
-    }
+    displayAsked = 0;
     game_ = SDL_CreateWindow("Halvane keys", 0, 0, 160, 120, SDL_WINDOW_SHOWN);
     ASSERT_NE(game_, nullptr) << SDL_GetError();
     gameRecord_.platform = PlatformWindowOfSDL(game_);
@@ -65,42 +85,50 @@ class KeysAroundADialog : public ::testing::Test {
     Drain();
   }
 
-  void TearDown() override {
-    if (x_) {
-      for (KeySym key : held_) XTestFakeKeyEvent(x_, XKeysymToKeycode(x_, key), False, CurrentTime);
-      XSync(x_, False);
-    }
+  void End() {
+    for (const std::string& key : std::vector<std::string>(held_)) Key(key, false);
     Drain();
     SetDisplayKeysReader(displayReader);
     SetSDLEventWindow(nullptr);
     if (dialog_) SDL_DestroyWindow(dialog_);
     if (game_) SDL_DestroyWindow(game_);
+    dialog_ = game_ = nullptr;
+    dialogUp_ = false;
     Drain();
-    if (x_) XCloseDisplay(x_);
+    taken_.clear();
+    dialogKeys_.clear();
   }
 
-  static ::Window XWindow(SDL_Window* window) {
+ public:
+  // The cases.
+  void AKeyHeldThroughADialogIsLetGoWhenLetGoAfterIt();
+  void ReturnThatAnsweredADialogIsLetGoWhenLetGoAfterIt();
+  void AKeyLetGoDuringADialogIsLetGo();
+
+ protected:
+  static unsigned long XWindow(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     return SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11 ? info.info.x11.window : 0;
   }
 
   // Moves the keyboard focus to the window once it shows, as a window
-  // manager does, and pumps until SDL has it there. No window manager runs.
-  bool GiveFocus(SDL_Window* window) {
+  // manager does, and pumps until SDL has it there.
+  static bool GiveFocus(SDL_Window* window) {
     const ::Window x = XWindow(window);
     XWindowAttributes seen{};
-    if (!x || !PollUntil([&] { return XGetWindowAttributes(x_, x, &seen) && seen.map_state == IsViewable; }))
+    if (!x || !PollUntil([&] { return XGetWindowAttributes(keyboard, x, &seen) && seen.map_state == IsViewable; }))
       return false;
-    XSetInputFocus(x_, x, RevertToNone, CurrentTime);
-    XSync(x_, False);
+    XSetInputFocus(keyboard, x, RevertToNone, CurrentTime);
+    XSync(keyboard, False);
     return PollUntil([&] { return SDL_GetKeyboardFocus() == window; }, [&] { Pump(); });
   }
 
-  // The keyboard, as a person's hands on it.
-  void Key(KeySym key, bool down) {
-    XTestFakeKeyEvent(x_, XKeysymToKeycode(x_, key), down ? True : False, CurrentTime);
-    XSync(x_, False);
+  // The keyboard, as a person's hands on it (keys by their X names).
+  void Key(const std::string& key, bool down) {
+    XTestFakeKeyEvent(keyboard, XKeysymToKeycode(keyboard, XStringToKeysym(key.c_str())), down ? True : False,
+                      CurrentTime);
+    XSync(keyboard, False);
     if (down)
       held_.push_back(key);
     else
@@ -108,7 +136,8 @@ class KeysAroundADialog : public ::testing::Test {
   }
 
   // The program's pump: the queue's key presses and releases are taken.
-  void Pump() {
+  static void Pump() { current->PumpOnce(); }
+  void PumpOnce() {
     if (dialogUp_) {
       DialogInput input;
       while (NextDialogInput(&dialogRecord_, &input))
@@ -155,19 +184,24 @@ class KeysAroundADialog : public ::testing::Test {
     SDL_DestroyWindow(dialog_);
     dialog_ = nullptr;
     dialogUp_ = false;
-    XSetInputFocus(x_, XWindow(game_), RevertToNone, CurrentTime);
-    XSync(x_, False);
+    // The focus goes back to the game window, as the window manager hands it back.
+    XSetInputFocus(keyboard, XWindow(game_), RevertToNone, CurrentTime);
+    XSync(keyboard, False);
     TakeBackFocus(&gameRecord_);
     EndDialogInput();
+    ASSERT_TRUE(GiveFocus(game_)) << "the game window did not get the focus back";
   }
 
-  Display* x_ = nullptr;
+  static inline e2e::ChildProcess* server = nullptr;
+  static inline TempFolder* folder = nullptr;
+  static inline Display* keyboard = nullptr;
+  static inline KeysAroundADialog* current = nullptr;
   SDL_Window* game_ = nullptr;
   SDL_Window* dialog_ = nullptr;
   WindowRecord gameRecord_{nullptr, nullptr, 0};
   WindowRecord dialogRecord_{nullptr, nullptr, 0};
   bool dialogUp_ = false;
-  std::vector<KeySym> held_;
+  std::vector<std::string> held_;
   std::vector<TakenKey> taken_;
   std::vector<UInt8> dialogKeys_;
 };
@@ -175,9 +209,8 @@ class KeysAroundADialog : public ::testing::Test {
 // Left held into a dialog and let go once the dialog has gone: held after
 // the dialog for as long as the keyboard holds it, let go as it lets go,
 // though SDL gives no release.
-TEST_F(KeysAroundADialog, AKeyHeldThroughADialogIsLetGoWhenLetGoAfterIt) {
-  if (!game_) return;
-  Key(XK_Left, true);
+void KeysAroundADialog::AKeyHeldThroughADialogIsLetGoWhenLetGoAfterIt() {
+  Key("Left", true);
   ASSERT_TRUE(Becomes(keycode::kLeftArrow, true)) << "the press of Left never came";
   EXPECT_EQ(displayAsked, 0) << "the display is asked with no key held as it holds it";
   OpenDialog();
@@ -185,11 +218,12 @@ TEST_F(KeysAroundADialog, AKeyHeldThroughADialogIsLetGoWhenLetGoAfterIt) {
   // SDL lets Left go as the focus leaves the game window.
   ASSERT_TRUE(Becomes(keycode::kLeftArrow, false)) << "SDL did not let Left go at the focus change";
   CloseDialog();
+  if (HasFatalFailure()) return;
   EXPECT_TRUE(Held(keycode::kLeftArrow)) << "Left, held through the dialog, is not held after it";
   Drain();
   EXPECT_TRUE(Held(keycode::kLeftArrow)) << "Left is let go while the keyboard still holds it";
 
-  Key(XK_Left, false);
+  Key("Left", false);
   EXPECT_TRUE(Becomes(keycode::kLeftArrow, false)) << "Left, let go after the dialog, is still held";
   // Nothing more is asked of the display once SDL's count and the keyboard agree.
   const int asked = displayAsked;
@@ -199,9 +233,9 @@ TEST_F(KeysAroundADialog, AKeyHeldThroughADialogIsLetGoWhenLetGoAfterIt) {
 
   // Pressed again, Left comes as a press and a release.
   taken_.clear();
-  Key(XK_Left, true);
+  Key("Left", true);
   EXPECT_TRUE(Becomes(keycode::kLeftArrow, true));
-  Key(XK_Left, false);
+  Key("Left", false);
   EXPECT_TRUE(Becomes(keycode::kLeftArrow, false));
   Drain();
   EXPECT_EQ(taken_, (std::vector<TakenKey>{{PlatformEvent::KeyDown, keycode::kLeftArrow},
@@ -210,22 +244,21 @@ TEST_F(KeysAroundADialog, AKeyHeldThroughADialogIsLetGoWhenLetGoAfterIt) {
 
 // Return that answered the dialog and is let go after it: the game's key map
 // lets it go, and the next press of Return is a press.
-TEST_F(KeysAroundADialog, ReturnThatAnsweredADialogIsLetGoWhenLetGoAfterIt) {
-  if (!game_) return;
+void KeysAroundADialog::ReturnThatAnsweredADialogIsLetGoWhenLetGoAfterIt() {
   OpenDialog();
   if (HasFatalFailure()) return;
-  Key(XK_Return, true);
+  Key("Return", true);
   ASSERT_TRUE(PollUntil([&] { return !dialogKeys_.empty(); }, [&] { Pump(); })) << "the dialog got no Return";
   EXPECT_EQ(dialogKeys_, std::vector<UInt8>{keychar::kReturn});
   CloseDialog();
   Drain();
   EXPECT_TRUE(taken_.empty()) << "the dialog's Return reached the game";
 
-  Key(XK_Return, false);
+  Key("Return", false);
   EXPECT_TRUE(Becomes(keycode::kReturn, false)) << "Return, let go after the dialog, is still held";
-  Key(XK_Return, true);
+  Key("Return", true);
   EXPECT_TRUE(Becomes(keycode::kReturn, true));
-  Key(XK_Return, false);
+  Key("Return", false);
   EXPECT_TRUE(Becomes(keycode::kReturn, false));
   Drain();
   EXPECT_EQ(taken_, (std::vector<TakenKey>{{PlatformEvent::KeyDown, keycode::kReturn},
@@ -234,18 +267,34 @@ TEST_F(KeysAroundADialog, ReturnThatAnsweredADialogIsLetGoWhenLetGoAfterIt) {
 
 // A key held into the dialog and let go while it is up is let go in the game
 // (SDL's own release at the focus change, and the display as it goes).
-TEST_F(KeysAroundADialog, AKeyLetGoDuringADialogIsLetGo) {
-  if (!game_) return;
-  Key(XK_Left, true);
+void KeysAroundADialog::AKeyLetGoDuringADialogIsLetGo() {
+  Key("Left", true);
   ASSERT_TRUE(Becomes(keycode::kLeftArrow, true)) << "the press of Left never came";
   OpenDialog();
   if (HasFatalFailure()) return;
-  Key(XK_Left, false);
+  Key("Left", false);
   Drain();
   CloseDialog();
   Drain();
   EXPECT_FALSE(Held(keycode::kLeftArrow));
   EXPECT_EQ(taken_, (std::vector<TakenKey>{{PlatformEvent::KeyDown, keycode::kLeftArrow}}));
+}
+
+// The cases in turn, in one program on one X server: SDL opens its display
+// once.
+TEST_F(KeysAroundADialog, FollowTheKeyboard) {
+  for (auto [what, run] :
+       {std::pair{"a key held through a dialog and let go after it",
+                  &KeysAroundADialog::AKeyHeldThroughADialogIsLetGoWhenLetGoAfterIt},
+        std::pair{"Return that answered a dialog, let go after it",
+                  &KeysAroundADialog::ReturnThatAnsweredADialogIsLetGoWhenLetGoAfterIt},
+        std::pair{"a key let go during a dialog", &KeysAroundADialog::AKeyLetGoDuringADialogIsLetGo}}) {
+    SCOPED_TRACE(what);
+    Begin();
+    if (!HasFatalFailure()) (this->*run)();
+    End();
+    if (HasFatalFailure()) return;
+  }
 }
 
 }  // namespace
