@@ -8,9 +8,43 @@
 
 namespace {
 
-bool ReadSwitch() {
-  const char* value = std::getenv("HALVANE_TRACE_INPUT");
-  return value && *value && std::strcmp(value, "0") != 0;
+struct KindWord {
+  const char* word;
+  unsigned kinds;
+};
+constexpr unsigned kAllKinds = unsigned(TraceKind::Input) | unsigned(TraceKind::Placement) | unsigned(TraceKind::Focus);
+constexpr KindWord kKindWords[] = {{"input", unsigned(TraceKind::Input)},
+                                   {"placement", unsigned(TraceKind::Placement)},
+                                   {"focus", unsigned(TraceKind::Focus)},
+                                   {"all", kAllKinds}};
+
+const char* WordOf(TraceKind kind) {
+  switch (kind) {
+    case TraceKind::Input: return "input";
+    case TraceKind::Placement: return "placement";
+    case TraceKind::Focus: return "focus";
+  }
+  return "trace";
+}
+
+unsigned KindsOn() {
+  static const unsigned kinds = TraceKindsAskedFor(std::getenv("HALVANE_TRACE"), std::getenv("HALVANE_TRACE_INPUT"));
+  return kinds;
+}
+
+void WriteLine(TraceKind kind, const char* format, va_list args) {
+  using Clock = std::chrono::steady_clock;
+  static const Clock::time_point start = Clock::now();
+  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  // One write per line, so that lines from other writers never cut into it.
+  char line[512];
+  int n = std::snprintf(line, sizeof line, "%s %.3f ", WordOf(kind), ms);
+  if (n >= 0 && n < int(sizeof line)) n += std::vsnprintf(line + n, sizeof line - size_t(n), format, args);
+  if (n < 0) return;
+  if (n > int(sizeof line) - 2) n = int(sizeof line) - 2;
+  line[n++] = '\n';
+  std::fwrite(line, 1, size_t(n), stderr);
+  std::fflush(stderr);
 }
 
 const char* KindName(PlatformEvent::Kind kind) {
@@ -34,28 +68,44 @@ const char* KindName(PlatformEvent::Kind kind) {
 
 }  // namespace
 
-bool InputTraceOn() {
-  static const bool on = ReadSwitch();
-  return on;
+unsigned TraceKindsAskedFor(const char* trace, const char* traceInput) {
+  unsigned kinds = traceInput && *traceInput && std::strcmp(traceInput, "0") != 0 ? kAllKinds : 0;
+  for (const char* at = trace ? trace : ""; *at;) {
+    const size_t length = std::strcspn(at, ", \t");
+    if (length) {
+      const KindWord* found = nullptr;
+      for (const KindWord& k : kKindWords)
+        if (std::strlen(k.word) == length && std::strncmp(k.word, at, length) == 0) found = &k;
+      if (found)
+        kinds |= found->kinds;
+      else
+        std::fprintf(stderr, "HALVANE_TRACE: \"%.*s\" is no kind of trace line (input, placement, focus, all)\n",
+                     int(length), at);
+    }
+    at += length;
+    if (*at) ++at;
+  }
+  return kinds;
 }
+
+bool TraceOn(TraceKind kind) { return (KindsOn() & unsigned(kind)) != 0; }
+
+void Trace(TraceKind kind, const char* format, ...) {
+  if (!TraceOn(kind)) return;
+  va_list args;
+  va_start(args, format);
+  WriteLine(kind, format, args);
+  va_end(args);
+}
+
+bool InputTraceOn() { return TraceOn(TraceKind::Input); }
 
 void TraceInput(const char* format, ...) {
   if (!InputTraceOn()) return;
-  using Clock = std::chrono::steady_clock;
-  static const Clock::time_point start = Clock::now();
-  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-  // One write per line, so that lines from other writers never cut into it.
-  char line[512];
-  int n = std::snprintf(line, sizeof line, "input %.3f ", ms);
   va_list args;
   va_start(args, format);
-  if (n >= 0 && n < int(sizeof line)) n += std::vsnprintf(line + n, sizeof line - size_t(n), format, args);
+  WriteLine(TraceKind::Input, format, args);
   va_end(args);
-  if (n < 0) return;
-  if (n > int(sizeof line) - 2) n = int(sizeof line) - 2;
-  line[n++] = '\n';
-  std::fwrite(line, 1, size_t(n), stderr);
-  std::fflush(stderr);
 }
 
 const char* DescribePlatformEvent(const PlatformEvent& e, char* buffer, int size) {

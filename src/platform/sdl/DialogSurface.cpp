@@ -15,6 +15,7 @@
 #include "platform/sdl/SDLWindow.h"
 #include "platform/sdl/WindowPlacement.h"
 #include "platform/sdl/XActiveWindow.h"
+#include "platform/sdl/XDisplayWatch.h"
 
 namespace {
 
@@ -209,20 +210,37 @@ void TakeBackFocus(WindowRef parent) {
   }
   FocusPlace place = FocusPlace::Undecided;
   // The window manager hands the focus on once the dialog is gone: back to
-  // the game window, or to the window the player went to meanwhile.
-  const Uint32 start = SDL_GetTicks(), deadline = 500;
+  // the game window, or to the window the player went to meanwhile. Only a
+  // word from the X server (a focus event, the manager naming another window
+  // active) or the time changes what is decided here, so the wait is on the
+  // connection.
+  const Uint32 start = SDL_GetTicks(), deadline = 500, passedOn = 100;
+  Uint32 elapsed = 0, looks = 0;
+  ActiveWindowWatched watched(game);
   while (game) {
+    ++looks;
+    watched.Heard();
     PendingPlatformEvents();  // the event platform follows the focus
-    Uint32 elapsed = SDL_GetTicks() - start;
+    SDL_PumpEvents();         // SDL's keyboard focus is current, whatever platform takes the events
+    elapsed = SDL_GetTicks() - start;
     place = WhereTheFocusIs(game);
-    if (place == FocusPlace::Game || (place == FocusPlace::Elsewhere && elapsed >= 100 && !answeredHere)) break;
+    // Taken by another window, the focus is left there once the manager
+    // has not handed it on again for a while.
+    const bool elsewhere = place == FocusPlace::Elsewhere && !answeredHere;
+    if (place == FocusPlace::Game || (elsewhere && elapsed >= passedOn)) break;
     if (elapsed >= deadline) {
-      TraceInput("focus: not back with the game window within %u ms after a dialog (%s)", unsigned(deadline),
-                 place == FocusPlace::Elsewhere ? "with another window" : "nowhere that can be told");
+      Trace(TraceKind::Focus, "not back with the game window within %u ms after a dialog (%s)", unsigned(deadline),
+            place == FocusPlace::Elsewhere ? "with another window" : "nowhere that can be told");
       break;
     }
-    SDL_Delay(10);
+    WaitForXEvents(game, (elsewhere ? passedOn : deadline) - elapsed, watched.Socket());
   }
+  if (game)
+    Trace(TraceKind::Focus, "after a dialog, %s after %u ms, %u looks%s",
+          place == FocusPlace::Game        ? "with the game window"
+          : place == FocusPlace::Elsewhere ? "with another window"
+                                           : "nowhere that can be told",
+          unsigned(elapsed), unsigned(looks), answeredHere ? " (answered in the dialog's window)" : "");
   // Left nowhere, the focus comes back to the game window.
   const bool raise = game && (answeredHere || place == FocusPlace::Undecided);
   if (raise && !answeredHere) SDL_RaiseWindow(game);

@@ -96,6 +96,7 @@ class SDLEventPlatform : public EventPlatform {
       }
     }
     FollowDisplayButton();
+    LetGoWhatTheDisplayLetGo();
     for (const PlatformEvent& p : events) PostPlatformEvent(p);
     if (InputTraceOn()) TraceAlive();
   }
@@ -229,6 +230,7 @@ class SDLEventPlatform : public EventPlatform {
       case SDL_KEYUP: {
         const UInt8 code = VirtualKeyCode(e.key.keysym.scancode);
         if (code == kNoKeyCode) return;
+        heldAsTheDisplayHolds_.reset(code);
         if (e.type == SDL_KEYUP) {
           what = KeyHeld(code) ? "released in the key map" : "the dialog's own";
           SetKey(code, false);
@@ -316,6 +318,10 @@ class SDLEventPlatform : public EventPlatform {
   // map cannot tell that from the player letting go. Once the dialog has
   // gone, the display says which keys are held; a key pressed at the dialog
   // stays the dialog's.
+  //
+  // SDL counts such a key let go, so it drops the release that comes when
+  // the player lets it go: a key held so is asked of the display again until
+  // the display lets it go (LetGoWhatTheDisplayLetGo), or SDL tells of it.
   void HoldWhatTheDisplayHolds() {
     UInt8 display[16];
     const bool keysTold = displayKeysReader(display);
@@ -323,7 +329,25 @@ class SDLEventPlatform : public EventPlatform {
       const bool held = (display[code >> 3] & (1 << (code & 7))) != 0;
       if (dialogKeys_.test(code) || held == KeyHeld(code)) continue;
       SetKey(code, held);
+      heldAsTheDisplayHolds_.set(code, held);
       TraceInput("the dialog gone: key %d %s, as the display holds it", code, held ? "held" : "let go");
+    }
+  }
+
+  // At each pump, once SDL's queue is empty (a press SDL heard anew has
+  // come first, and it then tells of the key itself): the keys held as the
+  // display holds them that it has let go are let go. Only while there are
+  // such keys is the display asked, and not while a dialog is up (its end
+  // asks the display anew).
+  void LetGoWhatTheDisplayLetGo() {
+    if (heldAsTheDisplayHolds_.none() || holding_) return;
+    UInt8 display[16];
+    if (!displayKeysReader(display)) return;
+    for (UInt8 code = 0; code < 128; ++code) {
+      if (!heldAsTheDisplayHolds_.test(code) || (display[code >> 3] & (1 << (code & 7)))) continue;
+      heldAsTheDisplayHolds_.reset(code);
+      SetKey(code, false);
+      TraceInput("key %d let go as the display holds it: SDL dropped its release", code);
     }
   }
 
@@ -369,6 +393,8 @@ class SDLEventPlatform : public EventPlatform {
     UInt8 code = VirtualKeyCode(k.keysym.scancode);
     if (code == kNoKeyCode) return;
     bool down = k.type == SDL_KEYDOWN;
+    // SDL holds the key again (pressed anew) or heard its release.
+    heldAsTheDisplayHolds_.reset(code);
     // A key pressed while a dialog was up stays the dialog's until it comes
     // up, and so does the text its repeats type.
     if (dialogKeys_.test(code)) {
@@ -641,6 +667,9 @@ class SDLEventPlatform : public EventPlatform {
   UInt8 keys_[16] = {};
   // Keys and the button pressed while a dialog was up, not yet released.
   std::bitset<128> dialogKeys_;
+  // Keys held as the display held them when a dialog went, which SDL counts
+  // let go: until SDL tells of them again, the display is asked.
+  std::bitset<128> heldAsTheDisplayHolds_;
   bool dialogButton_ = false;
   // The button held as a dialog came is to be let go once the display no
   // longer holds it (FollowDisplayButton).

@@ -218,8 +218,8 @@ void PlaceByContent(SDL_Window* window) {
     return Look(display, own, &seen) && seen.viewable && seen.width == width && seen.height == height;
   });
   if (!shown) {
-    TraceInput("placement: window %lu not shown at %dx%d within %d ms (%s at %dx%d)", own, width, height,
-               int(kSettleMs), seen.viewable ? "shown" : "not shown", seen.width, seen.height);
+    Trace(TraceKind::Placement, "window %lu not shown at %dx%d within %d ms (%s at %dx%d)", own, width, height,
+          int(kSettleMs), seen.viewable ? "shown" : "not shown", seen.width, seen.height);
     // The manager puts the content on the wanted place once it comes to it.
     XMoveWindow(display, own, found->second.x, found->second.y);
     XFlush(display);
@@ -251,8 +251,8 @@ void PlaceByContent(SDL_Window* window) {
     placed = WaitForX(display, SDL_GetTicks64() + kSettleMs, [&] { return at(target); });
   }
   if (!placed)
-    TraceInput("placement: window %lu not at %d,%d within %d ms (content at %d,%d)", own, target.x, target.y,
-               int(kSettleMs), seen.contentX, seen.contentY);
+    Trace(TraceKind::Placement, "window %lu not at %d,%d within %d ms (content at %d,%d)", own, target.x, target.y,
+          int(kSettleMs), seen.contentX, seen.contentY);
   // SDL learns the new place from the window manager's notice.
   SDL_PumpEvents();
 }
@@ -299,7 +299,7 @@ FrameMargins FrameMarginsOf(SDL_Window* window) {
     e.xclient.format = 32;
     XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
     if (!WaitForX(display, SDL_GetTicks64() + kSettleMs, said))
-      TraceInput("placement: window %lu: no frame extents within %d ms", own, int(kSettleMs));
+      Trace(TraceKind::Placement, "window %lu: no frame extents within %d ms", own, int(kSettleMs));
   } else {
     said();
   }

@@ -73,6 +73,33 @@ unsigned long ActiveXWindow(SDL_Window* ours) {
   return active;
 }
 
+ActiveWindowWatched::ActiveWindowWatched(SDL_Window* ours) {
+  unsigned long x = None;
+  Display* sdl = XDisplayOf(ours, &x);
+  if (!sdl) return;
+  display_ = XOpenDisplay(DisplayString(sdl));
+  if (!display_) return;
+  XSelectInput(display_, DefaultRootWindow(display_), PropertyChangeMask);
+  XFlush(display_);
+}
+
+ActiveWindowWatched::~ActiveWindowWatched() {
+  if (display_) XCloseDisplay(display_);
+}
+
+int ActiveWindowWatched::Socket() const { return display_ ? ConnectionNumber(display_) : -1; }
+
+bool ActiveWindowWatched::Heard() {
+  if (!display_) return false;
+  bool heard = false;
+  while (XPending(display_) > 0) {
+    XEvent e;
+    XNextEvent(display_, &e);
+    heard = true;
+  }
+  return heard;
+}
+
 void AskToActivate(SDL_Window* window) {
   unsigned long x = None;
   Display* display = XDisplayOf(window, &x);

@@ -35,6 +35,24 @@ bool OutermostWindow(_XDisplay* display, unsigned long window, unsigned long* ou
 // The window the window manager names active (its _NET_ACTIVE_WINDOW), asked
 // on the connection of `ours`; 0 when it names none.
 unsigned long ActiveXWindow(SDL_Window* ours);
+// While one lives, the window manager naming another window active is heard
+// on a connection of its own (SDL's connection is left as SDL set it up):
+// its socket, for a wait on the X server to wake on it, and Heard, which
+// takes what came. Nothing is heard under another video driver.
+class ActiveWindowWatched {
+ public:
+  explicit ActiveWindowWatched(SDL_Window* ours);
+  ~ActiveWindowWatched();
+  ActiveWindowWatched(const ActiveWindowWatched&) = delete;
+  ActiveWindowWatched& operator=(const ActiveWindowWatched&) = delete;
+  // The connection's socket; -1 when there is none.
+  int Socket() const;
+  // Takes the events that came; whether any did.
+  bool Heard();
+
+ private:
+  _XDisplay* display_ = nullptr;
+};
 // Asks the window manager to make the window active as a person's request
 // would (a task bar's click): SDL asks as an application, which a window
 // manager that prevents focus stealing may refuse while the person works in

@@ -116,7 +116,7 @@ TEST_F(WorkAreaTest, LargeShowsWhollyAboveTheTaskBarWithItsTitleBarOnTheScreen) 
   // Every placement settled in its time: the window manager's answers were
   // seen as they came.
   const std::string trace = program.InputTrace();
-  EXPECT_EQ(trace.find("placement:"), std::string::npos) << trace;
+  EXPECT_EQ(("\n" + trace).find("\nplacement "), std::string::npos) << trace;
   ASSERT_TRUE(EndedCleanly(EndWithSigterm(program), program, "SIGTERM"));
 
   // The preference is still "Large": a larger screen shows it whole.

@@ -259,7 +259,7 @@ namespace {
 
 // The rest of a trace line after its prefix and time: "ready pause box".
 std::string TraceWords(const std::string& line) {
-  size_t space = line.find(' ', sizeof kInputTracePrefix - 1);
+  size_t space = line.find(' ', line.find(' ') + 1);
   return space == std::string::npos ? "" : line.substr(space + 1);
 }
 
@@ -449,7 +449,13 @@ bool Program::ClickCloseButton() {
 
 namespace {
 
-bool IsTraceLine(const std::string& line) { return line.rfind(kInputTracePrefix, 0) == 0; }
+// A line of the trace begins with its kind: the input's, or the window
+// placement's and the focus's, which the harness's switch asks for too.
+bool IsTraceLine(const std::string& line) {
+  for (const char* kind : {kInputTracePrefix, "placement ", "focus "})
+    if (line.rfind(kind, 0) == 0) return true;
+  return false;
+}
 
 // The lines of a text that are (or are not) lines of the input trace.
 std::string TraceLines(const std::string& text, bool trace) {
@@ -480,7 +486,7 @@ double Program::TraceTime(const std::string& text, double after) const {
   const std::string trace = InputTrace();
   for (size_t at = trace.find(text); at != std::string::npos; at = trace.find(text, at + 1)) {
     const size_t line = trace.rfind('\n', at);
-    const size_t start = (line == std::string::npos ? 0 : line + 1) + sizeof kInputTracePrefix - 1;
+    const size_t begin = line == std::string::npos ? 0 : line + 1, start = trace.find(' ', begin) + 1;
     const double time = std::strtod(trace.c_str() + start, nullptr);
     if (time > after) return time;
   }
