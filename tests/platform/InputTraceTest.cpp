@@ -65,50 +65,43 @@ TEST(InputTraceTest, TheSwitchNamesTheKindsOfLines) {
   }
 }
 
-// Each line starts with its kind and the milliseconds since the first line;
-// only the kinds asked for are written. Run in a child started with the
-// switch set, since the program reads it once.
+// Each line starts with its kind and the milliseconds since the first line
+// ("@" below); only the kinds asked for are written, and the older switch
+// asks for every kind, the input's lines as before. Each setting runs in a
+// child started with the switches set, since the program reads them once.
 TEST(InputTraceTest, EachLineStartsWithItsKind) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  ScopedEnv input("HALVANE_TRACE_INPUT", nullptr);
-  ScopedEnv trace("HALVANE_TRACE", "placement,focus");
-  EXPECT_EXIT(
-      {
-        testing::internal::CaptureStderr();
-        TraceInput("sdl KEYDOWN scancode %d", 20);
-        Trace(TraceKind::Placement, "window %d not shown", 7);
-        Trace(TraceKind::Input, "taken KeyDown");
-        Trace(TraceKind::Focus, "after a dialog, %s", "with the game window");
-        const std::string said = testing::internal::GetCapturedStderr();
-        std::fputs(said.c_str(), stderr);
-        const std::regex lines(
-            "placement [0-9]+\\.[0-9]{3} window 7 not shown\n"
-            "focus [0-9]+\\.[0-9]{3} after a dialog, with the game window\n");
-        std::exit(std::regex_match(said, lines) && !InputTraceOn() ? 0 : 1);
-      },
-      ::testing::ExitedWithCode(0), "");
-}
-
-// The older switch still writes every kind, the input's lines as before.
-TEST(InputTraceTest, TheOlderSwitchWritesEveryKind) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  ScopedEnv trace("HALVANE_TRACE", nullptr);
-  ScopedEnv input("HALVANE_TRACE_INPUT", "1");
-  EXPECT_EXIT(
-      {
-        testing::internal::CaptureStderr();
-        TraceInput("sdl KEYDOWN scancode %d", 20);
-        Trace(TraceKind::Placement, "window %d not shown", 7);
-        Trace(TraceKind::Focus, "after a dialog");
-        const std::string said = testing::internal::GetCapturedStderr();
-        std::fputs(said.c_str(), stderr);
-        const std::regex lines(
-            "input [0-9]+\\.[0-9]{3} sdl KEYDOWN scancode 20\n"
-            "placement [0-9]+\\.[0-9]{3} window 7 not shown\n"
-            "focus [0-9]+\\.[0-9]{3} after a dialog\n");
-        std::exit(std::regex_match(said, lines) ? 0 : 1);
-      },
-      ::testing::ExitedWithCode(0), "");
+  struct Case {
+    const char* trace;
+    const char* traceInput;
+    bool inputOn;
+    const char* lines;
+  } const cases[] = {
+      {"placement,focus", nullptr, false,
+       "placement @ window 7 not shown\nfocus @ after a dialog, with the game window\n"},
+      {nullptr, "1", true,
+       "input @ sdl KEYDOWN scancode 20\nplacement @ window 7 not shown\ninput @ taken KeyDown\n"
+       "focus @ after a dialog, with the game window\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("HALVANE_TRACE=") + (c.trace ? c.trace : "(unset)") +
+                 " HALVANE_TRACE_INPUT=" + (c.traceInput ? c.traceInput : "(unset)"));
+    ScopedEnv trace("HALVANE_TRACE", c.trace);
+    ScopedEnv input("HALVANE_TRACE_INPUT", c.traceInput);
+    const std::regex lines(std::regex_replace(std::string(c.lines), std::regex("@"), "[0-9]+\\.[0-9]{3}"));
+    EXPECT_EXIT(
+        {
+          testing::internal::CaptureStderr();
+          TraceInput("sdl KEYDOWN scancode %d", 20);
+          Trace(TraceKind::Placement, "window %d not shown", 7);
+          Trace(TraceKind::Input, "taken KeyDown");
+          Trace(TraceKind::Focus, "after a dialog, %s", "with the game window");
+          const std::string said = testing::internal::GetCapturedStderr();
+          std::fputs(said.c_str(), stderr);
+          std::exit(std::regex_match(said, lines) && InputTraceOn() == c.inputOn ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+  }
 }
 
 }  // namespace

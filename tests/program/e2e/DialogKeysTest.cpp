@@ -1,12 +1,15 @@
-// Keys held when an alert comes up and let go while it is up are let go in
-// the game too: the ship does not drift on a turn key nobody holds, and a
-// Ctrl let go does not make the next plain key a command. A key held through
-// the alert is still held after it.
+// Keys held when an alert comes up and let go while it is up, or after it
+// has gone, are let go in the game too: the ship does not drift on a turn
+// key nobody holds, Return that answered an alert is taken at its next
+// press, and a Ctrl let go does not make the next plain key a command. A key
+// held through the alert is still held after it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "support/Poll.h"
 #include "support/e2e/Desktop.h"
@@ -19,6 +22,11 @@ using namespace e2e;
 namespace {
 
 const char kWindowed[] = "<dict>\t<key>Full Screen</key>\t<false/></dict>";
+
+// How long the player keeps a key down once the alert has gone: Left a
+// second; Return only a moment, let go before the keyboard would repeat it
+// (a repeat is a press the window system hears anew).
+constexpr Millis kHeldAfterTheAlert{1000}, kLetGoSoonAfterTheAlert{150};
 
 // The menu's button that clears the high scores (the table's title).
 constexpr int kClearScoresX = 640 - 140, kClearScoresY = 122;
@@ -136,6 +144,24 @@ class DialogKeysTest : public ::testing::Test {
     ASSERT_TRUE(TapFire(program, 1)) << "fire did not join\n" << program.Diagnostics();
   }
 
+  // The ship that joined shows, and stays where it came in with no key held:
+  // a ship turning at full speed crosses the distance allowed here in a few
+  // steps of the game.
+  void ExpectTheShipStill() {
+    ScreenImage joined = program.WaitForContent([](const ScreenImage& s) { return ShipCentre(s) >= 0; });
+    ASSERT_GE(ShipCentre(joined), 0) << "no ship joined\n" << program.Diagnostics();
+    const std::string moved = HoldsFor(
+        Millis(2000),
+        [&] {
+          const int centre = ShipCentre(program.GrabContent());
+          if (centre < 0) return std::string("no ship shows");
+          return std::abs(centre - kShipSpawnX) > 6 ? "the ship is at " + std::to_string(centre) : "";
+        },
+        Millis(100));
+    EXPECT_EQ(moved, "") << "the ship came in at " << kShipSpawnX << " and drifted with no key held\n"
+                         << program.Diagnostics();
+  }
+
   Desktop desktop;
   UserHome home;
   Program program{desktop, home};
@@ -153,21 +179,65 @@ TEST_F(DialogKeysTest, ALeftKeyLetGoDuringAnAlertLeavesTheShipStill) {
 
   PlayAndJoin();
   if (HasFatalFailure()) return;
-  ScreenImage joined = program.WaitForContent([](const ScreenImage& s) { return ShipCentre(s) >= 0; });
-  ASSERT_GE(ShipCentre(joined), 0) << "no ship joined\n" << program.Diagnostics();
-  // A ship turning at full speed crosses the distance allowed here in a few
-  // steps of the game.
-  int centre = -1;
-  const std::string moved = HoldsFor(
-      Millis(2000),
-      [&] {
-        centre = ShipCentre(program.GrabContent());
-        if (centre < 0) return std::string("no ship shows");
-        return std::abs(centre - kShipSpawnX) > 6 ? "the ship is at " + std::to_string(centre) : "";
-      },
-      Millis(100));
-  EXPECT_EQ(moved, "") << "the ship came in at " << kShipSpawnX << " and drifted with no key held\n"
-                       << program.Diagnostics();
+  ExpectTheShipStill();
+  ASSERT_TRUE(EndedCleanly(EndWithSigterm(program), program, "SIGTERM"));
+}
+
+// Left held on the menu, through the alert, and let go only once the alert
+// has gone: the window system counted it let go as the alert took the focus
+// and drops its release, but the program follows the keyboard. The ship
+// that joins stays where it came in.
+TEST_F(DialogKeysTest, ALeftKeyLetGoAfterAnAlertLeavesTheShipStill) {
+  HoldLeftIntoTheAlert();
+  if (HasFatalFailure()) return;
+  AnswerTheAlert();
+  if (HasFatalFailure()) return;
+  // The player's hold, not a wait for the program.
+  std::this_thread::sleep_for(kHeldAfterTheAlert);
+  desktop.KeyUp("Left");
+
+  PlayAndJoin();
+  if (HasFatalFailure()) return;
+  ExpectTheShipStill();
+  ASSERT_TRUE(EndedCleanly(EndWithSigterm(program), program, "SIGTERM"));
+}
+
+// Return held on the question as the alert comes, then pressed on the alert
+// to answer it and let go once the alert has gone; then a game that ends at
+// the name panel: the first press of Return there saves the offered name.
+TEST_F(DialogKeysTest, ReturnThatAnsweredAnAlertIsTakenAtTheNextNamePanel) {
+  home.WritePreferences(
+      "<dict>\t<key>Full Screen</key>\t<false/>\t<key>Last Player 1</key>\t<string>Testpilot</string>\t</dict>");
+  home.WriteScores(TableAnyGameEnters());
+  ASSERT_EQ(OpenToTheMenu(program), "");
+  AskToClearTheScores();
+  if (HasFatalFailure()) return;
+  Hold("Return", "clear scores question");
+  if (HasFatalFailure()) return;
+  WaitForTheAlert();
+  if (HasFatalFailure()) return;
+  desktop.KeyUp("Return");
+  desktop.KeyDown("Return");
+  ASSERT_TRUE(PollUntil([&] { return !desktop.IsShown(alert); }, {}, Program::kTimeout))
+      << "Return did not answer the alert\n"
+      << program.Diagnostics();
+  ASSERT_TRUE(program.WaitForReady("main screen")) << program.Diagnostics();
+  std::this_thread::sleep_for(kLetGoSoonAfterTheAlert);
+  desktop.KeyUp("Return");
+  // The next save may write the table.
+  ASSERT_EQ(chmod(home.ScoresFile().c_str(), 0644), 0);
+
+  PlayAndJoin();
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(AbortTheGame(program), "");
+  ASSERT_TRUE(program.WaitForReady("name panel 1")) << program.Diagnostics();
+  ASSERT_TRUE(program.PressKey("Return")) << program.Diagnostics();
+  EXPECT_TRUE(PollUntil(
+      [&] { return ReadWholeFile(home.ScoresFile()).find("<string>Testpilot</string>") != std::string::npos; }, {},
+      Program::kTimeout))
+      << "the first Return at the name panel did not save the offered name:\n"
+      << ReadWholeFile(home.ScoresFile()) << "\n"
+      << program.Diagnostics();
   ASSERT_TRUE(EndedCleanly(EndWithSigterm(program), program, "SIGTERM"));
 }
 
