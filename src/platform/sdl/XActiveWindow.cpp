@@ -89,15 +89,12 @@ ActiveWindowWatched::~ActiveWindowWatched() {
 
 int ActiveWindowWatched::Socket() const { return display_ ? ConnectionNumber(display_) : -1; }
 
-bool ActiveWindowWatched::Heard() {
-  if (!display_) return false;
-  bool heard = false;
+void ActiveWindowWatched::Heard() {
+  if (!display_) return;
   while (XPending(display_) > 0) {
     XEvent e;
     XNextEvent(display_, &e);
-    heard = true;
   }
-  return heard;
 }
 
 void AskToActivate(SDL_Window* window) {

@@ -47,8 +47,8 @@ class ActiveWindowWatched {
   ActiveWindowWatched& operator=(const ActiveWindowWatched&) = delete;
   // The connection's socket; -1 when there is none.
   int Socket() const;
-  // Takes the events that came; whether any did.
-  bool Heard();
+  // Takes the events that came, so that the socket is quiet until the next.
+  void Heard();
 
  private:
   _XDisplay* display_ = nullptr;
