@@ -74,8 +74,10 @@ struct Ending {
   // when the request was not taken or the program did not end in time.
   std::function<std::optional<ExitStatus>(Desktop&, Program&)> end;
   // The trace's words for the request taken (the time it came); "" for a
-  // signal, which comes at once.
+  // signal or the display gone, which come at once.
   const char* taken;
+  // The display goes with it: the end is the one a lost display makes.
+  bool displayGone = false;
 };
 void PrintTo(const Ending& e, std::ostream* os) { *os << e.name; }
 
@@ -88,7 +90,19 @@ const Ending kEndings[] = {
        return p.WaitForExit(Program::kFadeTimeout);
      },
      "taken CloseBox"},
+    {"WindowManagerClose",
+     [](Desktop& d, Program& p) -> std::optional<ExitStatus> {
+       d.RequestClose(p.Window());
+       return p.WaitForExit(Program::kFadeTimeout);
+     },
+     "taken CloseBox"},
     {"SIGTERM", [](Desktop&, Program& p) { return SignalAndWaitForEnd(p, SIGTERM, Program::kFadeTimeout).status; }, ""},
+    {"DisplayGone",
+     [](Desktop& d, Program& p) {
+       d.StopServer();
+       return p.WaitForExit(Program::kFadeTimeout);
+     },
+     "", true},
 };
 
 class LastShipQuitTest : public ::testing::TestWithParam<Ending> {
@@ -155,7 +169,12 @@ TEST_P(LastShipQuitTest, TheScoreIsKept) {
   const Ending& ending = GetParam();
   ASSERT_EQ(LoseTheOnlyShip(), "");
   const std::optional<ExitStatus> status = ending.end(desktop, program);
-  ASSERT_TRUE(EndedCleanly(status, program, ending.name));
+  if (ending.displayGone) {
+    ASSERT_TRUE(status) << "the program did not end with its display\n" << program.Diagnostics();
+    EXPECT_TRUE(status->exited) << Describe(*status) << "\n" << program.Stderr();
+  } else {
+    ASSERT_TRUE(EndedCleanly(status, program, ending.name));
+  }
   // The request came in the countdown: the game was decided and not yet
   // over, which makes the game stop taking keys ("busy").
   const double decided = program.TraceTime(kDecided);
