@@ -195,7 +195,7 @@ class SDLEventPlatform : public EventPlatform {
   void ReleaseFocusChanges(bool takenBack) {
     if (!holding_) return;
     holding_ = false;
-    HoldWhatTheDisplayHolds();
+    HoldWhatTheDisplayHolds("the dialog gone");
     FollowDisplayButton();
     if (takenBack && suspended_ && !suspendedAtHold_) {
       // The program asks for the focus back: its loss counts from now.
@@ -322,7 +322,13 @@ class SDLEventPlatform : public EventPlatform {
   // SDL counts such a key let go, so it drops the release that comes when
   // the player lets it go: a key held so is asked of the display again until
   // the display lets it go (LetGoWhatTheDisplayLetGo), or SDL tells of it.
-  void HoldWhatTheDisplayHolds() {
+  //
+  // Any focus loss does the same to the keys (SDL lets them go) and its end
+  // gives back only the modifiers: when the focus comes back to the program
+  // from elsewhere, however briefly or long it was away, the keys are held as
+  // the display holds them in the same way (while a dialog is up, its end
+  // does it).
+  void HoldWhatTheDisplayHolds(const char* why) {
     UInt8 display[16];
     const bool keysTold = displayKeysReader(display);
     for (UInt8 code = 0; keysTold && code < 128; ++code) {
@@ -330,7 +336,7 @@ class SDLEventPlatform : public EventPlatform {
       if (dialogKeys_.test(code) || held == KeyHeld(code)) continue;
       SetKey(code, held);
       heldAsTheDisplayHolds_.set(code, held);
-      TraceInput("the dialog gone: key %d %s, as the display holds it", code, held ? "held" : "let go");
+      TraceInput("%s: key %d %s, as the display holds it", why, code, held ? "held" : "let go");
     }
   }
 
@@ -451,6 +457,7 @@ class SDLEventPlatform : public EventPlatform {
       focused_ = true;
       focusWindow_ = w.windowID;
       if (passedOn) return;
+      if (!holding_) HoldWhatTheDisplayHolds("focus back");
       if (ownFocusLoss_)
         ownFocusLoss_ = false;
       else if (suspendPending_)
