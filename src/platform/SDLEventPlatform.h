@@ -1,9 +1,11 @@
 // The SDL implementation of the event platform. SDL's own keyboard and mouse
 // state do not follow events pushed into its queue, so this layer keeps its
-// own key map, button and focus, fed from the events it translates.
+// own key map, button and focus (InputFocusState), fed from the events it
+// translates.
 #pragma once
 
 #include "platform/EventPlatform.h"
+#include "platform/InputFocusState.h"
 
 struct SDL_Window;
 
@@ -24,7 +26,6 @@ void NoteWindowHiddenByProgram(PlatformWindow* window);
 // except those pressed at the dialog. The platform asks the X server
 // (XQueryKeymap); tests install their own. Null restores the X server's;
 // answers the reader installed before.
-using DisplayKeysReader = bool (*)(UInt8 map[16]);
 DisplayKeysReader SetDisplayKeysReader(DisplayKeysReader reader);
 // Whether the display holds the left button down right now; false when it
 // cannot say. While a dialog of the program is up, and as it goes, a button
@@ -33,7 +34,6 @@ DisplayKeysReader SetDisplayKeysReader(DisplayKeysReader reader);
 // dialog's focus ends SDL's hold on the pointer). The platform asks the X
 // server (XQueryPointer); tests install their own. Null restores the X
 // server's; answers the reader installed before.
-using DisplayButtonReader = bool (*)(bool* held);
 DisplayButtonReader SetDisplayButtonReader(DisplayButtonReader reader);
 // The window record's handle of a window SDL made, for programs that drive
 // SDL themselves (tests, fuzzers); the back end's headers stay its own.

@@ -4,13 +4,13 @@
 #include <X11/Xlib.h>
 #include <poll.h>
 
-#include <bitset>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
 #include <vector>
 
+#include "platform/InputFocusState.h"
 #include "platform/InputTrace.h"
 #include "platform/KeyCodes.h"
 #include "platform/PlatformSystem.h"
@@ -44,9 +44,6 @@ bool ReadDisplayButton(bool* held) {
 }
 DisplayButtonReader displayButtonReader = ReadDisplayButton;
 
-// How long the focus must stay away before the program counts as suspended.
-constexpr Uint64 kFocusSettleMs = 250;
-
 class SDLEventPlatform : public EventPlatform {
  public:
   SDLEventPlatform() {
@@ -56,6 +53,10 @@ class SDLEventPlatform : public EventPlatform {
     // Without a display the events still run, so SIGTERM arrives as a quit.
     if (!video_) SDL_InitSubSystem(SDL_INIT_EVENTS);
     if (video_) WatchXDisplayConnection();
+    state_.world = InputWorld{[](UInt8 map[16]) { return displayKeysReader(map); },
+                              [](bool* held) { return displayButtonReader(held); },
+                              [] { return UInt64(SDL_GetTicks64()); }, PointerNow,
+                              [] { return SDL_HasEvent(SDL_MOUSEBUTTONUP) == SDL_TRUE; }};
     // Every way out of the process, a fatal report included, gives back the
     // pointer grab and the display's gamma.
     atexit(SDL_Quit);
@@ -72,19 +73,7 @@ class SDLEventPlatform : public EventPlatform {
       Translate(e, &events);
       if (InputTraceOn()) TraceTranslation(e, events, before);
     }
-    // The loss a hide brings is queued by the time the hide returns; a hide
-    // that took no focus away leaves nothing to wait for.
-    if (ownFocusLoss_ && focused_) ownFocusLoss_ = false;
-    // A focus loss that lasts is a suspend; one that the window system takes
-    // back at once (it passes the focus around when a window is placed or
-    // goes full screen) is not.
-    if (suspendPending_ && SDL_GetTicks64() - lostAt_ >= kFocusSettleMs) {
-      suspendPending_ = false;
-      char why[48];
-      std::snprintf(why, sizeof why, "focus away for %llu ms",
-                    static_cast<unsigned long long>(SDL_GetTicks64() - lostAt_));
-      Tell(PlatformEvent::Suspend, &events, why);
-    }
+    state_.EndOfPump(&events);
     // The termination signals are watched before SDL starts, so SDL leaves
     // them alone and queues no quit of its own: a recorded signal becomes one
     // quit request here.
@@ -95,14 +84,14 @@ class SDLEventPlatform : public EventPlatform {
         TraceInput("termination signal: Quit");
       }
     }
-    FollowDisplayButton();
-    LetGoWhatTheDisplayLetGo();
+    state_.FollowDisplayButton();
+    state_.LetGoWhatTheDisplayLetGo();
     for (const PlatformEvent& p : events) PostPlatformEvent(p);
     if (InputTraceOn()) TraceAlive();
   }
 
-  void GetKeys(UInt8 map[16]) override { memcpy(map, keys_, sizeof keys_); }
-  bool Button() override { return button_; }
+  void GetKeys(UInt8 map[16]) override { memcpy(map, state_.keys, sizeof state_.keys); }
+  bool Button() override { return state_.button; }
 
   Point GlobalMouse() override {
     int x = 0, y = 0;
@@ -146,7 +135,7 @@ class SDLEventPlatform : public EventPlatform {
 
   bool WindowMinimised() override { return eventWindow && (SDL_GetWindowFlags(eventWindow) & SDL_WINDOW_MINIMIZED); }
 
-  bool IsFront() override { return !eventWindow || focused_ || ownFocusLoss_ || suspendPending_; }
+  bool IsFront() override { return state_.IsFront(eventWindow != nullptr); }
 
   void ShowCursor(bool shown) override {
     if (video_) SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
@@ -176,36 +165,15 @@ class SDLEventPlatform : public EventPlatform {
   void SetWindow(SDL_Window* window) {
     TraceInput("game window %u", window ? SDL_GetWindowID(window) : 0);
     eventWindow = window;
-    focused_ = true;
-    focusWindow_ = 0;
-    ownFocusLoss_ = suspendPending_ = false;
+    state_.SetWindow();
   }
 
-  // While a dialog of ours takes the input, the focus is still followed
-  // across the program's windows and the others, but what it means for the
-  // program is told once the dialog is gone: a player who went away and
-  // came back meanwhile was never away, one who stayed away is.
-  void HoldFocusChanges() {
-    if (holding_) return;
-    holding_ = true;
-    suspendedAtHold_ = suspended_;
-    checkButton_ = button_;
-  }
+  // A dialog of the program's: see InputFocusState.
+  void HoldFocusChanges() { state_.HoldFocusChanges(); }
 
   void ReleaseFocusChanges(bool takenBack) {
-    if (!holding_) return;
-    holding_ = false;
-    HoldWhatTheDisplayHolds();
-    FollowDisplayButton();
-    if (takenBack && suspended_ && !suspendedAtHold_) {
-      // The program asks for the focus back: its loss counts from now.
-      suspended_ = false;
-      suspendPending_ = true;
-      lostAt_ = SDL_GetTicks64();
-    }
-    if (suspended_ == suspendedAtHold_) return;
     std::vector<PlatformEvent> events;
-    Tell(suspended_ ? PlatformEvent::Suspend : PlatformEvent::Resume, &events, "the dialog gone");
+    state_.ReleaseFocusChanges(takenBack, &events);
     for (const PlatformEvent& p : events) PostPlatformEvent(p);
   }
 
@@ -230,33 +198,13 @@ class SDLEventPlatform : public EventPlatform {
       case SDL_KEYUP: {
         const UInt8 code = VirtualKeyCode(e.key.keysym.scancode);
         if (code == kNoKeyCode) return;
-        heldAsTheDisplayHolds_.reset(code);
-        if (e.type == SDL_KEYUP) {
-          what = KeyHeld(code) ? "released in the key map" : "the dialog's own";
-          SetKey(code, false);
-          dialogKeys_.reset(code);
-        } else if (KeyHeld(code)) {
-          what = "held since before the dialog";
-        } else {
-          what = "kept by the dialog";
-          dialogKeys_.set(code);
-        }
+        what = state_.DialogKey(code, e.type == SDL_KEYDOWN);
         break;
       }
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         if (e.button.button != SDL_BUTTON_LEFT) return;
-        if (e.type == SDL_MOUSEBUTTONUP) {
-          what = button_           ? "button released"
-                 : sdlHoldsButton_ ? "a whole click, its press dropped"
-                                   : "the dialog's own";
-          button_ = dialogButton_ = sdlHoldsButton_ = false;
-        } else if (button_) {
-          what = "held since before the dialog";
-        } else {
-          what = "kept by the dialog";
-          dialogButton_ = true;
-        }
+        what = state_.DialogButton(e.type == SDL_MOUSEBUTTONDOWN);
         break;
       default: return;
     }
@@ -266,91 +214,16 @@ class SDLEventPlatform : public EventPlatform {
     TraceInput("dialog took sdl %s: %s", sdl, what);
   }
 
-  // SDL keeps the button held as the focus goes to a dialog, but its hold on
-  // the pointer ends there: let go outside the program's windows, the button
-  // is never released to the program. So while a dialog is up, and once
-  // after it, a button held since before it that the display no longer
-  // holds is let go; a release still to be read is waited for. SDL then
-  // still holds the button (see PressSDLDropped).
-  void FollowDisplayButton() {
-    if (!checkButton_) return;
-    if (!button_) {
-      checkButton_ = false;
-      return;
-    }
-    bool held = true;
-    if (SDL_HasEvent(SDL_MOUSEBUTTONUP) || !displayButtonReader(&held)) return;
-    if (held) {
-      checkButton_ = holding_;
-      return;
-    }
-    button_ = checkButton_ = false;
-    sdlHoldsButton_ = true;
-    TraceInput("the button let go where the program could not hear it, as the display holds it");
-  }
+  void FollowDisplayButton() { state_.FollowDisplayButton(); }
 
-  // SDL tells only changes: while it still holds a button the program let
-  // go, it drops the press that starts the next click. A release with no
-  // press before it ends such a whole click; a move with the button down on
-  // the display shows its press (the dialog's, for a dialog's loop).
   bool PressSDLDropped(const SDL_Event& e, bool forDialog) {
-    if (!sdlHoldsButton_ || button_ || dialogButton_) return false;
-    if (e.type == SDL_MOUSEBUTTONUP) return e.button.button == SDL_BUTTON_LEFT;
-    bool held = false;
-    if (e.type != SDL_MOUSEMOTION || !displayButtonReader(&held) || !held) return false;
-    sdlHoldsButton_ = false;
-    (forDialog ? dialogButton_ : button_) = true;
-    TraceInput("a move with the button held on the display: the press SDL dropped");
-    return true;
+    const bool leftRelease = e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT;
+    return state_.PressSDLDropped(leftRelease, e.type == SDL_MOUSEMOTION, forDialog);
   }
 
-  // Hiding the focused window takes the focus from it until it shows again
-  // and the window system hands the focus back: that loss is the program's
-  // own doing, not the user leaving for another application.
-  void WindowHiddenByProgram(SDL_Window* window) {
-    if (window && window == eventWindow && focused_) ownFocusLoss_ = true;
-    TraceInput("the program hides the game window (focused %d)", focused_);
-  }
+  void WindowHiddenByProgram(SDL_Window* window) { state_.WindowHiddenByProgram(window && window == eventWindow); }
 
  private:
-  // The dialog took the focus from the game window, and SDL let go every key
-  // held then as it does whenever the focus leaves a window: the game's key
-  // map cannot tell that from the player letting go. Once the dialog has
-  // gone, the display says which keys are held; a key pressed at the dialog
-  // stays the dialog's.
-  //
-  // SDL counts such a key let go, so it drops the release that comes when
-  // the player lets it go: a key held so is asked of the display again until
-  // the display lets it go (LetGoWhatTheDisplayLetGo), or SDL tells of it.
-  void HoldWhatTheDisplayHolds() {
-    UInt8 display[16];
-    const bool keysTold = displayKeysReader(display);
-    for (UInt8 code = 0; keysTold && code < 128; ++code) {
-      const bool held = (display[code >> 3] & (1 << (code & 7))) != 0;
-      if (dialogKeys_.test(code) || held == KeyHeld(code)) continue;
-      SetKey(code, held);
-      heldAsTheDisplayHolds_.set(code, held);
-      TraceInput("the dialog gone: key %d %s, as the display holds it", code, held ? "held" : "let go");
-    }
-  }
-
-  // At each pump, once SDL's queue is empty (a press SDL heard anew has
-  // come first, and it then tells of the key itself): the keys held as the
-  // display holds them that it has let go are let go. Only while there are
-  // such keys is the display asked, and not while a dialog is up (its end
-  // asks the display anew).
-  void LetGoWhatTheDisplayLetGo() {
-    if (heldAsTheDisplayHolds_.none() || holding_) return;
-    UInt8 display[16];
-    if (!displayKeysReader(display)) return;
-    for (UInt8 code = 0; code < 128; ++code) {
-      if (!heldAsTheDisplayHolds_.test(code) || (display[code >> 3] & (1 << (code & 7)))) continue;
-      heldAsTheDisplayHolds_.reset(code);
-      SetKey(code, false);
-      TraceInput("key %d let go as the display holds it: SDL dropped its release", code);
-    }
-  }
-
   bool OurWindow(Uint32 id) const { return eventWindow && SDL_GetWindowID(eventWindow) == id; }
 
   Point WindowPoint(Uint32 id, int x, int y) const {
@@ -360,119 +233,20 @@ class SDLEventPlatform : public EventPlatform {
   }
 
   PlatformEvent Make(PlatformEvent::Kind kind, Point where, bool withModifiers) const {
-    PlatformEvent p{};
-    p.kind = kind;
-    p.where = where;
-    p.hasModifiers = withModifiers;
-    p.modifiers = withModifiers ? ModifiersFromKeys(keys_) : 0;
-    return p;
+    return state_.Make(kind, where, withModifiers);
   }
 
-  bool KeyHeld(UInt8 code) const { return (keys_[code >> 3] & (1 << (code & 7))) != 0; }
-
-  void SetKey(UInt8 code, bool down) {
-    if (down)
-      keys_[code >> 3] |= UInt8(1 << (code & 7));
-    else
-      keys_[code >> 3] &= UInt8(~(1 << (code & 7)));
-  }
-
-  // A suspend or a resume: posted, or, while a dialog holds them, only noted.
-  void Tell(PlatformEvent::Kind kind, std::vector<PlatformEvent>* out, const char* why) {
-    suspended_ = kind == PlatformEvent::Suspend;
-    const char* what = suspended_ ? "Suspend" : "Resume";
-    if (holding_) {
-      TraceInput("%s: %s held while a dialog is up", why, what);
-      return;
-    }
-    out->push_back(Make(kind, GlobalMouse(), false));
-    TraceInput("%s: %s", why, what);
-  }
-
-  void TranslateKey(const SDL_KeyboardEvent& k, std::vector<PlatformEvent>* out) {
-    UInt8 code = VirtualKeyCode(k.keysym.scancode);
-    if (code == kNoKeyCode) return;
-    bool down = k.type == SDL_KEYDOWN;
-    // SDL holds the key again (pressed anew) or heard its release.
-    heldAsTheDisplayHolds_.reset(code);
-    // A key pressed while a dialog was up stays the dialog's until it comes
-    // up, and so does the text its repeats type.
-    if (dialogKeys_.test(code)) {
-      if (!down || !k.repeat) dialogKeys_.reset(code);
-      if (!down || k.repeat) {
-        leftToDialog_ = true;
-        textToDialog_ = down;
-        return;
-      }
-    }
-    if (down && !focused_) FocusShownByKey(k.windowID, out);
-    SetKey(code, down);
-    PlatformEvent p = Make(PlatformEvent::Modifiers, GlobalMouse(), true);
-    if (!IsModifierKeyCode(code)) {
-      p.kind = !down ? PlatformEvent::KeyUp : k.repeat ? PlatformEvent::KeyRepeat : PlatformEvent::KeyDown;
-      p.keyCode = code;
-      p.charCode = LayoutCharacterCode(code, (p.modifiers & shiftKey) != 0);
-    }
-    out->push_back(p);
-  }
-
-  // Keys reach only the window that holds the focus, so a key typed at the
-  // window shows the focus back even when its focus event is still to come:
-  // the program is in front again before it takes the key.
-  void FocusShownByKey(Uint32 window, std::vector<PlatformEvent>* out) {
-    focused_ = true;
-    focusWindow_ = window;
-    ownFocusLoss_ = false;
-    if (suspendPending_) {
-      suspendPending_ = false;
-    } else if (suspended_) {
-      Tell(PlatformEvent::Resume, out, "a key typed at the window");
-    }
-  }
-
-  // The text that a key-down or a repeat typed, when it is one plain
-  // character, is that key's character (it follows the user's layout and Shift).
-  static void MergeText(const char* text, std::vector<PlatformEvent>* out) {
-    if (out->empty() || (out->back().kind != PlatformEvent::KeyDown && out->back().kind != PlatformEvent::KeyRepeat))
-      return;
-    if (UInt8(text[0]) >= 32 && UInt8(text[0]) < 127 && text[1] == 0) out->back().charCode = UInt8(text[0]);
-  }
-
-  // The focus counts for every window of the program (the game window and
-  // the windows of its dialogs): passed from one to another it never left.
-  bool FocusPassedOn(const SDL_WindowEvent& w) const {
-    if (w.event == SDL_WINDOWEVENT_FOCUS_GAINED) return focused_ && focusWindow_ && focusWindow_ != w.windowID;
-    return focusWindow_ && focusWindow_ != w.windowID;  // a late loss of the window that passed it on
-  }
-
-  void TranslateFocus(const SDL_WindowEvent& w, std::vector<PlatformEvent>* out) {
-    const bool passedOn = FocusPassedOn(w);
-    if (w.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-      focused_ = true;
-      focusWindow_ = w.windowID;
-      if (passedOn) return;
-      if (ownFocusLoss_)
-        ownFocusLoss_ = false;
-      else if (suspendPending_)
-        suspendPending_ = false;
-      else
-        Tell(PlatformEvent::Resume, out, "focus gained");
-      return;
-    }
-    if (passedOn) return;
-    focused_ = false;
-    focusWindow_ = 0;
-    if (!ownFocusLoss_ && !suspendPending_) {
-      suspendPending_ = true;
-      lostAt_ = SDL_GetTicks64();
-    }
-  }
+  static Point PointerNow();
 
   void TranslateWindow(const SDL_WindowEvent& w, std::vector<PlatformEvent>* out) {
     // Before the game window opens (an alert at start-up) the program is in
     // front whatever the focus does.
-    if (eventWindow && (w.event == SDL_WINDOWEVENT_FOCUS_GAINED || w.event == SDL_WINDOWEVENT_FOCUS_LOST)) {
-      TranslateFocus(w, out);
+    if (eventWindow && w.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+      state_.FocusGained(w.windowID, out);
+      return;
+    }
+    if (eventWindow && w.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+      state_.FocusLost(w.windowID);
       return;
     }
     if (!OurWindow(w.windowID)) return;
@@ -490,41 +264,25 @@ class SDLEventPlatform : public EventPlatform {
   }
 
   void Translate(const SDL_Event& e, std::vector<PlatformEvent>* out) {
-    leftToDialog_ = false;
-    const bool dialogText = std::exchange(textToDialog_, false);
+    const bool dialogText = state_.StartEvent();
     switch (e.type) {
       case SDL_KEYDOWN:
-      case SDL_KEYUP: TranslateKey(e.key, out); break;
-      case SDL_TEXTINPUT:
-        if (dialogText)
-          leftToDialog_ = true;
-        else
-          MergeText(e.text.text, out);
+      case SDL_KEYUP: {
+        const UInt8 code = VirtualKeyCode(e.key.keysym.scancode);
+        if (code == kNoKeyCode) break;
+        state_.Key(code, e.type == SDL_KEYDOWN, e.key.repeat != 0, e.key.windowID, out);
         break;
+      }
+      case SDL_TEXTINPUT: state_.Text(e.text.text, dialogText, out); break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         if (e.button.button != SDL_BUTTON_LEFT) break;
-        // The release of a press a dialog took is the dialog's too.
-        if (std::exchange(dialogButton_, false) && e.type == SDL_MOUSEBUTTONUP) {
-          leftToDialog_ = true;
-          break;
-        }
-        if (e.type == SDL_MOUSEBUTTONUP && PressSDLDropped(e, false))
-          out->push_back(Make(PlatformEvent::MouseDown, WindowPoint(e.button.windowID, e.button.x, e.button.y), true));
-        sdlHoldsButton_ = false;
-        button_ = e.type == SDL_MOUSEBUTTONDOWN;
-        out->push_back(Make(button_ ? PlatformEvent::MouseDown : PlatformEvent::MouseUp,
-                            WindowPoint(e.button.windowID, e.button.x, e.button.y), true));
+        state_.LeftButton(e.type == SDL_MOUSEBUTTONDOWN, WindowPoint(e.button.windowID, e.button.x, e.button.y), out);
         break;
-      case SDL_MOUSEMOTION: {
-        if (PressSDLDropped(e, false))
-          out->push_back(Make(PlatformEvent::MouseDown, WindowPoint(e.motion.windowID, e.motion.x, e.motion.y), true));
-        PlatformEvent p = Make(PlatformEvent::MouseMoved, WindowPoint(e.motion.windowID, e.motion.x, e.motion.y), true);
-        p.dh = SInt16(e.motion.xrel);
-        p.dv = SInt16(e.motion.yrel);
-        out->push_back(p);
+      case SDL_MOUSEMOTION:
+        state_.Motion(WindowPoint(e.motion.windowID, e.motion.x, e.motion.y), SInt16(e.motion.xrel),
+                      SInt16(e.motion.yrel), out);
         break;
-      }
       case SDL_WINDOWEVENT: TranslateWindow(e.window, out); break;
       case SDL_QUIT: out->push_back(Make(PlatformEvent::Quit, GlobalMouse(), false)); break;
     }
@@ -623,7 +381,7 @@ class SDLEventPlatform : public EventPlatform {
       return;
     }
     const char* why = "ignored";
-    if (leftToDialog_)
+    if (state_.leftToDialog)
       why = "ignored: pressed while a dialog was up, the dialog's";
     else if (e.type == SDL_TEXTINPUT)
       why = !events.empty() &&
@@ -635,52 +393,23 @@ class SDLEventPlatform : public EventPlatform {
     else if (e.type == SDL_WINDOWEVENT && !eventWindow)
       why = "ignored: no game window yet";
     else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
-      why = focused_        ? "focus passed on to another window of the program"
-            : ownFocusLoss_ ? "focus lost by the program's own hide"
-                            : "focus lost: a suspend once it lasts";
+      why = state_.focused        ? "focus passed on to another window of the program"
+            : state_.ownFocusLoss ? "focus lost by the program's own hide"
+                                  : "focus lost: a suspend once it lasts";
     else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
       why = "focus back: no resume needed";
     else if (e.type == SDL_WINDOWEVENT && !OurWindow(e.window.windowID))
       why = "ignored: not the game window";
-    TraceInput("sdl %s: %s (focused %d, own loss %d, suspend pending %d)", sdl, why, focused_, ownFocusLoss_,
-               suspendPending_);
+    TraceInput("sdl %s: %s (focused %d, own loss %d, suspend pending %d)", sdl, why, state_.focused,
+               state_.ownFocusLoss, state_.suspendPending);
   }
 
   unsigned pumps_ = 0;
   Uint64 lastAlive_ = 0;
   bool video_ = false;
-  bool button_ = false;
-  bool focused_ = true;
-  // Between the program hiding its focused window and the focus coming back.
-  bool ownFocusLoss_ = false;
-  // The focus went to another window at lostAt_ and has not come back yet.
-  bool suspendPending_ = false;
   bool signalTold_ = false;  // the recorded signal was posted as a quit
-  Uint64 lostAt_ = 0;
-  // A Suspend was told and no Resume since.
-  bool suspended_ = false;
-  // The window of the program that holds the focus, when one is known to.
-  Uint32 focusWindow_ = 0;
-  // A dialog is up: suspend and resume wait for its end (HoldFocusChanges).
-  bool holding_ = false;
-  bool suspendedAtHold_ = false;
-  UInt8 keys_[16] = {};
-  // Keys and the button pressed while a dialog was up, not yet released.
-  std::bitset<128> dialogKeys_;
-  // Keys held as the display held them when a dialog went, which SDL counts
-  // let go: until SDL tells of them again, the display is asked.
-  std::bitset<128> heldAsTheDisplayHolds_;
-  bool dialogButton_ = false;
-  // The button held as a dialog came is to be let go once the display no
-  // longer holds it (FollowDisplayButton).
-  bool checkButton_ = false;
-  // The button was let go as the display holds it, with no release from
-  // SDL: SDL still holds it until its next release.
-  bool sdlHoldsButton_ = false;
-  // The event just translated belonged to a dialog and was dropped; the
-  // text that follows it, if any, goes with it.
-  bool leftToDialog_ = false;
-  bool textToDialog_ = false;
+  // The focus, the keys and the button, and what of the input is a dialog's.
+  InputFocusState state_;
   SDL_Cursor* arrow_ = nullptr;
   SDL_Cursor* hand_ = nullptr;
 };
@@ -689,6 +418,8 @@ SDLEventPlatform& TheSDLPlatform() {
   static SDLEventPlatform platform;
   return platform;
 }
+
+Point SDLEventPlatform::PointerNow() { return TheSDLPlatform().GlobalMouse(); }
 
 }  // namespace
 

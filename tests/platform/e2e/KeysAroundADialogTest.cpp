@@ -1,13 +1,16 @@
-// Keys held, let go and pressed around a dialog as the X server gives them
+// Keys held, let go and pressed around a dialog, or while a window of
+// another program holds the focus a moment, as the X server gives them
 // (XTest on the keyboard of an X server of the test's own, windows of
 // SDL's, the focus moved as a window manager moves it): SDL lets every held
-// key go as the focus leaves the game window, and drops the release of a
-// key it counts let go. The key map follows the keyboard all the same. The
+// key go as the focus leaves the game window, gives back only the modifiers
+// as it comes back, and drops the release of a key it counts let go. The
+// key map follows the keyboard all the same. The
 // keyboard is the test's alone: on an X server shared with other tests,
 // their windows would take the focus, and the keys with it.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -76,13 +79,14 @@ class KeysAroundADialog : public ::testing::Test {
     current = this;
     ASSERT_NE(keyboard, nullptr) << "no private X server";
     displayReader = SetDisplayKeysReader(CountedDisplayKeys);
-    displayAsked = 0;
     game_ = SDL_CreateWindow("Halvane keys", 0, 0, 160, 120, SDL_WINDOW_SHOWN);
     ASSERT_NE(game_, nullptr) << SDL_GetError();
     gameRecord_.platform = PlatformWindowOfSDL(game_);
     SetSDLEventWindow(gameRecord_.platform);
     ASSERT_TRUE(GiveFocus(game_)) << "the game window did not get the focus";
     Drain();
+    // The focus coming to the game window asked once.
+    displayAsked = 0;
   }
 
   void End() {
@@ -93,6 +97,9 @@ class KeysAroundADialog : public ::testing::Test {
     if (dialog_) SDL_DestroyWindow(dialog_);
     if (game_) SDL_DestroyWindow(game_);
     dialog_ = game_ = nullptr;
+    if (other_) XDestroyWindow(keyboard, other_);
+    other_ = 0;
+    XSync(keyboard, False);
     dialogUp_ = false;
     Drain();
     taken_.clear();
@@ -104,6 +111,7 @@ class KeysAroundADialog : public ::testing::Test {
   void AKeyHeldThroughADialogIsLetGoWhenLetGoAfterIt();
   void ReturnThatAnsweredADialogIsLetGoWhenLetGoAfterIt();
   void AKeyLetGoDuringADialogIsLetGo();
+  void AKeyHeldThroughAnotherWindowsBriefFocusIsHeld();
 
  protected:
   static unsigned long XWindow(SDL_Window* window) {
@@ -198,6 +206,7 @@ class KeysAroundADialog : public ::testing::Test {
   static inline KeysAroundADialog* current = nullptr;
   SDL_Window* game_ = nullptr;
   SDL_Window* dialog_ = nullptr;
+  ::Window other_ = 0;  // a window of another program's
   WindowRecord gameRecord_{nullptr, nullptr, 0};
   WindowRecord dialogRecord_{nullptr, nullptr, 0};
   bool dialogUp_ = false;
@@ -280,6 +289,43 @@ void KeysAroundADialog::AKeyLetGoDuringADialogIsLetGo() {
   EXPECT_EQ(taken_, (std::vector<TakenKey>{{PlatformEvent::KeyDown, keycode::kLeftArrow}}));
 }
 
+// Left held while a window of another program takes the focus for a moment
+// (less than counts as a switch away) and gives it back: SDL lets Left go
+// as the focus goes and does not press it again as the focus comes back,
+// but Left is held after it for as long as the keyboard holds it, and let
+// go as the keyboard lets it go.
+void KeysAroundADialog::AKeyHeldThroughAnotherWindowsBriefFocusIsHeld() {
+  Key("Left", true);
+  ASSERT_TRUE(Becomes(keycode::kLeftArrow, true)) << "the press of Left never came";
+  other_ = XCreateSimpleWindow(keyboard, DefaultRootWindow(keyboard), 300, 0, 100, 60, 0, 0, 0);
+  XMapWindow(keyboard, other_);
+  XWindowAttributes seen{};
+  ASSERT_TRUE(PollUntil([&] { return XGetWindowAttributes(keyboard, other_, &seen) && seen.map_state == IsViewable; }))
+      << "the other window did not show";
+  XSetInputFocus(keyboard, other_, RevertToNone, CurrentTime);
+  XSync(keyboard, False);
+  ASSERT_TRUE(Becomes(keycode::kLeftArrow, false)) << "SDL did not let Left go as the focus left";
+  // The player's glance at the other window, the program pumping meanwhile.
+  const auto glance = std::chrono::steady_clock::now() + std::chrono::milliseconds(150);
+  while (std::chrono::steady_clock::now() < glance) {
+    Pump();
+    SDL_Delay(5);
+  }
+  ASSERT_TRUE(GiveFocus(game_)) << "the game window did not get the focus back";
+  EXPECT_TRUE(Held(keycode::kLeftArrow)) << "Left, held through the focus change, is not held after it";
+  Drain();
+  EXPECT_TRUE(Held(keycode::kLeftArrow)) << "Left is let go while the keyboard still holds it";
+
+  Key("Left", false);
+  EXPECT_TRUE(Becomes(keycode::kLeftArrow, false)) << "Left, let go after the focus came back, is still held";
+  const int asked = displayAsked;
+  Drain();
+  EXPECT_EQ(displayAsked, asked) << "the display is still asked with no key held as it holds it";
+  // SDL's release as the focus went is the game's one release.
+  EXPECT_EQ(taken_, (std::vector<TakenKey>{{PlatformEvent::KeyDown, keycode::kLeftArrow},
+                                           {PlatformEvent::KeyUp, keycode::kLeftArrow}}));
+}
+
 // The cases in turn, in one program on one X server: SDL opens its display
 // once.
 TEST_F(KeysAroundADialog, FollowTheKeyboard) {
@@ -288,7 +334,9 @@ TEST_F(KeysAroundADialog, FollowTheKeyboard) {
                   &KeysAroundADialog::AKeyHeldThroughADialogIsLetGoWhenLetGoAfterIt},
         std::pair{"Return that answered a dialog, let go after it",
                   &KeysAroundADialog::ReturnThatAnsweredADialogIsLetGoWhenLetGoAfterIt},
-        std::pair{"a key let go during a dialog", &KeysAroundADialog::AKeyLetGoDuringADialogIsLetGo}}) {
+        std::pair{"a key let go during a dialog", &KeysAroundADialog::AKeyLetGoDuringADialogIsLetGo},
+        std::pair{"a key held while another window held the focus a moment",
+                  &KeysAroundADialog::AKeyHeldThroughAnotherWindowsBriefFocusIsHeld}}) {
     SCOPED_TRACE(what);
     Begin();
     if (!HasFatalFailure()) (this->*run)();

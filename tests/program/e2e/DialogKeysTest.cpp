@@ -2,7 +2,8 @@
 // has gone, are let go in the game too: the ship does not drift on a turn
 // key nobody holds, Return that answered an alert is taken at its next
 // press, and a Ctrl let go does not make the next plain key a command. A key
-// held through the alert is still held after it.
+// held through the alert is still held after it, and so is a key held while
+// a window of another program takes the focus a moment.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -16,6 +17,9 @@
 #include "support/e2e/GameScreens.h"
 #include "support/e2e/OtherWindows.h"
 #include "support/e2e/Program.h"
+
+// Last: Xlib's macros (None, Bool) would break the headers above.
+#include <X11/Xlib.h>
 
 using namespace e2e;
 
@@ -286,6 +290,69 @@ TEST_F(DialogKeysTest, ACtrlLetGoDuringAnAlertLeavesTheNextKeyPlain) {
   ASSERT_TRUE(program.PressKey("q")) << program.Diagnostics();
   EXPECT_EQ(program.TraceCount(plainQ), before + 1) << "Q was taken with Ctrl held\n" << program.Diagnostics();
   ASSERT_TRUE(EndedCleanly(QuitWithCtrlQ(program), program, "Ctrl+Q"));
+}
+
+// Left held in a game while a window of another program takes the focus
+// for a moment (too short to count as a switch away: the game plays on) and
+// gives it back: the window system lets Left go for the program as the
+// focus goes and gives back no press of it as the focus comes back, but
+// Left is held all the while, and the ship goes on moving left. Key repeat
+// is off, as some players have it: a repeat would be a press the window
+// system hears anew.
+TEST_F(DialogKeysTest, ALeftKeyHeldWhileAnotherWindowHasTheFocusAMomentKeepsTheShipMoving) {
+  Display* x = XOpenDisplay(desktop.DisplayName().c_str());
+  ASSERT_NE(x, nullptr);
+  XAutoRepeatOff(x);
+  XSync(x, False);
+  ASSERT_EQ(OpenToTheMenu(program), "");
+  PlayAndJoin();
+  if (HasFatalFailure()) return;
+  const XWindow other = desktop.OpenOtherWindow(ScreenRect{1000, 10, 200, 150});
+  ASSERT_TRUE(PollUntil([&] { return desktop.IsShown(other); }, {}, Program::kTimeout)) << "no other window";
+  // It took the focus as it opened: back at once, before the game counts
+  // it a switch away. Then out of the game window's way, wherever the
+  // window manager put it.
+  desktop.Activate(program.Window());
+  ASSERT_TRUE(desktop.KeepAskingForFocus(program.Window(), Program::kTimeout)) << program.Diagnostics();
+  XMoveWindow(x, other, 1000, 10);
+  XCloseDisplay(x);
+  const ScreenRect game = program.Content();
+  ASSERT_TRUE(PollUntil(
+      [&] {
+        const ScreenRect r = desktop.ContentRect(other);
+        return r.x >= game.x + game.width || r.y + r.height <= game.y;
+      },
+      {}, Program::kTimeout))
+      << "the other window lies over the game's";
+  // Right first, so that the ship has room to go left.
+  ASSERT_TRUE(program.HoldKeysInPlay({"Right"})) << program.Diagnostics();
+  const auto farRight = [](const ScreenImage& s) { return ShipCentre(s) > 440; };
+  ASSERT_TRUE(farRight(program.WaitForContent(farRight))) << "Right did not move the ship\n" << program.Diagnostics();
+  program.LetGoKeys({"Right"});
+  const int suspends = program.TraceCount(": Suspend");
+  ASSERT_TRUE(program.HoldKeysInPlay({"Left"})) << program.Diagnostics();
+
+  desktop.Activate(other);
+  ASSERT_TRUE(desktop.KeepAskingForFocus(other, Program::kTimeout)) << "the other window did not get the focus\n"
+                                                                    << program.Diagnostics();
+  // The player's glance at the other window.
+  std::this_thread::sleep_for(Millis(120));
+  desktop.Activate(program.Window());
+  ASSERT_TRUE(program.WaitForFocus()) << program.Diagnostics();
+  const int back = ShipCentre(program.WaitForContent([](const ScreenImage& s) { return ShipCentre(s) >= 0; }));
+  ASSERT_GT(back, 300) << "the ship went left before the focus came back\n" << program.Diagnostics();
+  const auto movedOn = [&](const ScreenImage& s) {
+    const int centre = ShipCentre(s);
+    return centre >= 0 && centre < back - 150;
+  };
+  const ScreenImage later = program.WaitForContent(movedOn);
+  EXPECT_TRUE(movedOn(later)) << "the ship was at " << back << " as the focus came back and is at "
+                              << ShipCentre(later) << " with Left held\n"
+                              << program.Diagnostics();
+  EXPECT_EQ(program.TraceCount(": Suspend"), suspends) << "the moment away counted as a switch away\n"
+                                                             << program.Diagnostics();
+  program.LetGoKeys({"Left"});
+  ASSERT_TRUE(EndedCleanly(EndWithSigterm(program), program, "SIGTERM"));
 }
 
 }  // namespace
