@@ -139,6 +139,7 @@ void OpenAboutOverThePause() {
 // leaves the bench's window as it is), and the program goes on behind.
 void GoBehindFromFullScreen() {
   if (!menuBarINIT) InitMenuBar(0);
+  InitAllEvents();
   EnableAllEvents();
   APPL.gameWindow = 1;
   mainWindowProc = [] { return mainWIND; };
