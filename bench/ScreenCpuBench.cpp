@@ -1,13 +1,15 @@
 // The CPU each screen costs as the program shows it, left alone: the menu,
-// a game in play, the pause box over it, the name panel over the menu and
-// the title, each at 640 x 480 in a window and full screen, in one run. An
-// iteration is what the program does at 60 steps a second: one step
-// (MainStep, the screens' and the game's own motion) and the frame drawn
-// and shown as a pass draws it (ShowFrame). The CPU is the whole process's,
-// the renderer's threads included; "cores" is that CPU at 60 frames a
-// second (1.0: one core kept busy). Needs a display and its screen at
-// 1280 x 1024 for the full-screen figures: bench/screen-cpu.sh starts a
-// private Xvfb with Mesa's software renderer and runs this.
+// a game in play, the pause box over it (and the About box over that), the
+// name panel and the About box over the menu, the title, and the menu and
+// the name panel behind another program after full screen, each at 640 x
+// 480 in a window and full screen, in one run. An iteration is what the
+// program does at 60 steps a second: one step (MainStep, the screens' and
+// the game's own motion) and the frame drawn and shown as a pass draws it
+// (ShowFrame). The CPU is the whole process's, the renderer's threads
+// included; "cores" is that CPU at 60 frames a second (1.0: one core kept
+// busy). Needs a display and its screen at 1280 x 1024 for the full-screen
+// figures: bench/screen-cpu.sh starts a private Xvfb with Mesa's software
+// renderer and runs this.
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -28,6 +30,7 @@
 #include "frontend/GameDrawing.h"
 #include "frontend/MainLoop.h"
 #include "frontend/Resources.h"
+#include "frontend/screens/AboutScreen.h"
 #include "frontend/screens/MainScreen.h"
 #include "frontend/screens/PanelScreens.h"
 #include "frontend/screens/PauseScreen.h"
@@ -40,6 +43,11 @@
 #include "graphics/OpenGLContext.h"
 #include "graphics/OpenGLFrame.h"
 #include "platform/GLWindow.h"
+#include "shell/AllEvents.h"
+#include "shell/ApplInfo.h"
+#include "shell/Events.h"
+#include "shell/Menus.h"
+#include "shell/Startup.h"
 
 namespace {
 
@@ -65,12 +73,15 @@ bool OpenOnce() {
 }
 
 void CloseScreens() {
-  for (ScreenGL* s : std::initializer_list<ScreenGL*>{&enterNameSCREEN[1], &enterNameSCREEN[0], &confirmSCREEN,
-                                                      &pauseSCREEN, &titleSCREEN, &mainSCREEN})
+  for (ScreenGL* s : std::initializer_list<ScreenGL*>{&aboutSCREEN, &enterNameSCREEN[1], &enterNameSCREEN[0],
+                                                      &confirmSCREEN, &pauseSCREEN, &titleSCREEN, &mainSCREEN})
     if (s->IsOpen()) s->Close();
   gamePLAY = 0;
   gamePAUSE = 0;
   gameOVER = 0;
+  gameFREEZE = 0;
+  isFrontProcess = true;
+  QK_HideMenuBar();
   scriptedInputProc = nullptr;
 }
 
@@ -110,6 +121,46 @@ void OpenNamePanel() {
   OpenMenu();
   playerSCORE[0] = 12500;
   enterNameSCREEN[0].Open(0, "Pilot One");
+}
+
+void OpenAbout() {
+  OpenMenu();
+  aboutSCREEN.Open();
+}
+
+void OpenAboutOverThePause() {
+  OpenPause();
+  aboutSCREEN.Open();
+}
+
+// The program sent behind another window from full screen, as the shell
+// takes the system's word of it: leaving full screen shows the menu bar
+// over the window's top (the stand-in for the window's switch shows it and
+// leaves the bench's window as it is), and the program goes on behind.
+void GoBehindFromFullScreen() {
+  if (!menuBarINIT) InitMenuBar(0);
+  InitAllEvents();
+  EnableAllEvents();
+  APPL.gameWindow = 1;
+  mainWindowProc = [] { return mainWIND; };
+  QKEL[kQKELFullScreenMode] = reinterpret_cast<QKELProc>(static_cast<FullScreenModeProc>([](unsigned char mode) {
+    if (mode == 0) QK_ShowMenuBar();
+  }));
+  isFrontProcess = true;
+  theEVENT = EventRecord{};
+  theEVENT.what = osEvt;
+  theEVENT.message = SInt32(suspendResumeMessage) << 24;
+  DoOSEvent();
+}
+
+void OpenMenuBehind() {
+  OpenMenu();
+  GoBehindFromFullScreen();
+}
+
+void OpenNamePanelBehind() {
+  OpenNamePanel();
+  GoBehindFromFullScreen();
 }
 
 void OpenTitle() {
@@ -163,7 +214,11 @@ const Screen kScreens[] = {{"menu", OpenMenu},
                            {"play", OpenGame},
                            {"pause box", OpenPause},
                            {"name panel", OpenNamePanel},
-                           {"title", OpenTitle}};
+                           {"about", OpenAbout},
+                           {"about over the pause box", OpenAboutOverThePause},
+                           {"title", OpenTitle},
+                           {"menu behind after full screen", OpenMenuBehind},
+                           {"name panel behind after full screen", OpenNamePanelBehind}};
 
 // The title leaves after ten seconds, its background having scrolled its
 // width: the bench keeps it standing, starting it over every 300 steps

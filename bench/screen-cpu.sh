@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Each screen's CPU (bench_screen_cpu: the menu, play, the pause box, the
-# name panel, the title; in a 640 x 480 window and full screen) on a private
+# name panel, the About box over the menu and over the pause box, the title,
+# the menu and the name panel behind another program after full screen; in
+# a 640 x 480 window and full screen) on a private
 # X server of 1280 x 1024 with Mesa's software renderer (llvmpipe).
 # LP_NUM_THREADS is the renderer's thread count: 2 by default, as the tests
 # run it; LP_NUM_THREADS=0 leaves Mesa its own choice (a thread a core), as

@@ -108,15 +108,17 @@ void OpenGLEndDraw();
 // sorted for, and are sorted again for others. The screens that do so:
 // - the menu (MainScreen::Draw): the nebula, rocks and frame in tiles, its
 //   layers by the state of their draws against the frame shown before; the
-//   panels over it (PanelScreens.h: the name panels and the questions) are
-//   drawn by the menu, by the state of their parts' and fields' draws;
+//   panels over it (PanelScreens.h: the name panels, the questions and the
+//   About box) are drawn by the menu, by the state of their parts' and
+//   fields' draws;
 // - the title (TitleScreen::Draw): its opaque tiles stand and the rest is
 //   drawn again, only where the stars were and are (and where anything
 //   was drawn over it) while the background stands still;
-// - a paused game under the pause box (PausedPictureShown, PauseScreen.h) is
-//   not drawn at all while the state of its draws, the frames shown, the
-//   context and the window's size are those of the picture it showed (and
-//   no fade, display tables or menu bar show over it).
+// - a paused game under the pause box (and its question or the About box:
+//   PausedPictureShown, PauseScreen.h) is not drawn at all while the state
+//   of its draws, the frames shown, the context and the window's size are
+//   those of the picture it showed (and no fade, display tables or menu bar
+//   show over it).
 // Every other screen draws whole, each frame.
 void KeepPictureForNextFrame();
 // Withdraws the ask (a screen opened or closed between the frames).

@@ -139,14 +139,32 @@ bool Overlap(const Rect& a, const Rect& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
+// Hides the bar and asks for the picture under it again.
+void HideMenuBarOverWindow() {
+  QK_HideMenuBar();
+  SetApplCursor();
+  SaveEvent();
+  updateWIND = MainWindow();
+  updateRECT = Rect{0, 0, APPL.gameHeight, APPL.gameWidth};
+  APPL.CustomEvents();
+  RestoreEvent();
+}
+
 // The bar shows while the pointer rests on it (or a menu is pulled down from
 // it) and hides when the pointer leaves; hiding it asks for the picture
 // under it again. The bar lies over the window's top in a window and in
-// full screen alike.
+// full screen alike. Behind another program the desktop's menus are that
+// program's: the bar hides wherever the pointer is (leaving full screen as
+// the program goes behind shows it).
 void ShowOrHideMenuBar() {
   GlobalizeMenuBar();
+  if (!isFrontProcess) {
+    MenuTrackCancel();
+    if (APPL.gameWindow && MainWindow() && IsMenuBarVisible()) HideMenuBarOverWindow();
+    return;
+  }
   Rect content;
-  if (!APPL.gameWindow || !isFrontProcess || !allEvents || !MainWindow() || Platform().WindowMinimised() ||
+  if (!APPL.gameWindow || !allEvents || !MainWindow() || Platform().WindowMinimised() ||
       !Platform().WindowContent(&content))
     return;
   if (!IsFullScreen() && !Overlap(menuBarRECT, content)) return;
@@ -157,13 +175,7 @@ void ShowOrHideMenuBar() {
     if (!updateWIND && !IsMenuBarVisible()) QK_ShowMenuBar();
     if (IsMenuBarVisible()) MenuBarPointer(mouse);
   } else if (IsMenuBarVisible()) {
-    QK_HideMenuBar();
-    SetApplCursor();
-    SaveEvent();
-    updateWIND = MainWindow();
-    updateRECT = Rect{0, 0, APPL.gameHeight, APPL.gameWidth};
-    APPL.CustomEvents();
-    RestoreEvent();
+    HideMenuBarOverWindow();
   }
 }
 
@@ -317,6 +329,7 @@ void DoOSEvent() {
         cursorVIS = true;
       }
     }
+    ShowOrHideMenuBar();
   } else if (!isFrontProcess) {
     // The click that brought the window back is not meant for the program.
     // Keys reach only the window that holds the focus, so a key queued now

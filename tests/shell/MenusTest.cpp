@@ -386,6 +386,86 @@ TEST_F(MenusTest, TheBarShowsUnderThePointerAndItsHidingAsksForTheGameAgain) {
   mainWindowProc = nullptr;
 }
 
+// Sent behind another program from full screen, the program leaves full
+// screen, which shows the bar over the window's top; behind, the desktop's
+// menus are the other program's, and the bar goes wherever the pointer is.
+// In front again the bar answers the pointer as before.
+TEST_F(MenusTest, BehindAnotherProgramTheBarHides) {
+  static std::vector<std::string> seen;
+  struct Case {
+    const char* name;
+    Point pointer;    // where the pointer rests as the program goes behind
+    bool pulledDown;  // a menu pulled down from the bar then
+    bool captured;    // a game in play holds the input
+  };
+  const Point away{300, 300}, onBar{105, 300}, onAppTitle{110, 220};
+  const Case cases[] = {
+      {"pointer far away", away, false, false},
+      {"pointer on the bar", onBar, false, false},
+      {"a menu pulled down", onBar, true, false},
+      {"a game in play holds the input", away, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetShellState();
+    ClearMenuBar();
+    APPL.SetName("Halvane", "Halvane");
+    InitMenuBar(0);
+    InitAllEvents();
+    allEvents = true;
+    QKEL[kQKELIsFullScreen] = reinterpret_cast<QKELProc>(static_cast<IsFullScreenProc>([] { return false; }));
+    mainWindowProc = [] { return reinterpret_cast<WindowRef>(0x1234); };
+    APPL.gameWindow = 1;
+    APPL.gameWidth = 640;
+    APPL.gameHeight = 480;
+    // Leaving full screen shows the bar, as the game window's switch does.
+    QKEL[kQKELFullScreenMode] = reinterpret_cast<QKELProc>(static_cast<FullScreenModeProc>([](unsigned char mode) {
+      if (mode == 0) QK_ShowMenuBar();
+    }));
+    APPL.customEvents = [] {
+      WindowRef w;
+      Rect r;
+      if (UpdateEvent(&w, &r)) seen.push_back("update");
+    };
+    auto step = [] {
+      GetEvent(0, nullptr);
+      if (AllEventsEnabled()) HandleEvents();
+    };
+    platform.mouse = c.pointer;
+    step();
+    if (c.pulledDown) {
+      platform.PostMouse(PlatformEvent::MouseDown, onAppTitle);
+      step();
+      platform.PostMouse(PlatformEvent::MouseUp, onAppTitle);
+      step();
+      ASSERT_EQ(MenuTracking().openMenu, kAppleMenuID);
+    }
+    allEvents = !c.captured;
+    seen.clear();
+
+    platform.Post(PlatformEvent::Suspend);
+    step();
+    ASSERT_FALSE(isFrontProcess);
+    EXPECT_FALSE(IsMenuBarVisible()) << "the bar stays over the window behind another program";
+    EXPECT_EQ(MenuTracking().openMenu, 0);
+    EXPECT_EQ(seen, (std::vector<std::string>{"update"})) << "the picture under the bar is not asked for";
+    platform.mouse = onBar;
+    step();
+    EXPECT_FALSE(IsMenuBarVisible()) << "the bar came under the pointer behind another program";
+
+    allEvents = true;
+    platform.Post(PlatformEvent::Resume);
+    step();
+    ASSERT_TRUE(isFrontProcess);
+    step();
+    EXPECT_TRUE(IsMenuBarVisible()) << "in front again, the bar does not show under the pointer";
+    platform.mouse = away;
+    step();
+    EXPECT_FALSE(IsMenuBarVisible());
+    mainWindowProc = nullptr;
+  }
+}
+
 TEST_F(MenusTest, HideMinimisesTheWindow) {
   InitMenuBar(0);
   static int minimised;

@@ -57,7 +57,12 @@ void AboutScreen::Process() {
 }
 
 void AboutScreen::Draw() {
-  DarkenGamePicture(0.5f);
+  if (PanelsDrawnByTheMenu()) return;
+  DarkenGamePicture(kPanelDarkening);
+  DrawParts();
+}
+
+void AboutScreen::DrawParts() {
   Rect s = bounds;
   s.left += 12 - 4;
   s.right += 12 + 4;

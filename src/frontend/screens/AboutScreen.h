@@ -1,6 +1,7 @@
 // The About page: a picture with its drop shadow and two credit lines over
 // the half-darkened window. The game stands still while it is open; any
-// click closes it, keys do not.
+// click closes it, keys do not. Over the menu it is one of the panels the
+// menu draws over itself (PanelScreens.h).
 #pragma once
 
 #include <string>
@@ -19,6 +20,8 @@ class AboutScreen final : public ScreenGL {
   void Open();
   void Process() override;
   void Draw() override;
+  // Over the darkening: the shadow, the picture and the credit lines.
+  void DrawParts();
   const char* TraceName() const override { return "about"; }
 };
 

@@ -15,6 +15,7 @@
 #include "frontend/Preferences.h"
 #include "frontend/Resources.h"
 #include "frontend/Scores.h"
+#include "frontend/screens/AboutScreen.h"
 #include "game/GameObjects.h"
 #include "game/GameServices.h"
 #include "graphics/GameWindow.h"
@@ -68,9 +69,7 @@ void RenderPrompt(ImageGL* prompt, Rect* promptRect, const Rect& bounds, const c
 
 // The frame (FramesShown) in which the menu drew the panels over it.
 UInt32 panelsDrawnByTheMenu = UINT32_MAX;
-bool DrawnByTheMenu() { return panelsDrawnByTheMenu == FramesShown(); }
 
-const float kPanelDarkening = 0.5f;
 // The darkening's opacity in bytes, as OpenGL rounds it.
 const UInt8 kDarkeningOpacity = UInt8(kPanelDarkening * 255.0f + 0.5f);
 
@@ -119,6 +118,8 @@ char PanelKey() {
   if (ModifierEvent(136, nullptr)) return 0;
   return char(e->message & 0xFF);
 }
+
+bool PanelsDrawnByTheMenu() { return panelsDrawnByTheMenu == FramesShown(); }
 
 // ---------------------------------------------------------------- name entry
 
@@ -297,7 +298,7 @@ SInt16 SaveScoresAtTheEnd() {
 }
 
 void InputScreen::Draw() {
-  if (DrawnByTheMenu()) return;
+  if (PanelsDrawnByTheMenu()) return;
   DarkenGamePicture(kPanelDarkening);
   DrawParts();
   DrawField();
@@ -367,7 +368,7 @@ void ConfirmScreen::Process() {
 }
 
 void ConfirmScreen::Draw() {
-  if (DrawnByTheMenu()) return;
+  if (PanelsDrawnByTheMenu()) return;
   DarkenGamePicture(kPanelDarkening);
   DrawParts();
 }
@@ -381,17 +382,20 @@ void ConfirmScreen::DrawParts() {
 
 namespace {
 
-bool IsPanel(const ScreenGL* s) { return s == &confirmSCREEN || s == &enterNameSCREEN[0] || s == &enterNameSCREEN[1]; }
+bool IsNamePanel(const ScreenGL* s) { return s == &enterNameSCREEN[0] || s == &enterNameSCREEN[1]; }
+bool IsPanel(const ScreenGL* s) { return s == &confirmSCREEN || s == &aboutSCREEN || IsNamePanel(s); }
 
 void DrawPartsOf(ScreenGL* s) {
   if (s == &confirmSCREEN)
     confirmSCREEN.DrawParts();
+  else if (s == &aboutSCREEN)
+    aboutSCREEN.DrawParts();
   else
     static_cast<InputScreen*>(s)->DrawParts();
 }
 
 void DrawFieldOf(ScreenGL* s) {
-  if (s != &confirmSCREEN) static_cast<InputScreen*>(s)->DrawField();
+  if (IsNamePanel(s)) static_cast<InputScreen*>(s)->DrawField();
 }
 
 // The state of the draws of `draw`, and the port rectangle holding them.

@@ -113,10 +113,13 @@ Rect PanelBounds(const ImageGL& panel);
 char PanelKey();
 // Darkens the whole game picture behind a screen by `alpha` (0 to 1).
 void DarkenGamePicture(float alpha);
+// How much a panel darkens the picture beneath it.
+constexpr float kPanelDarkening = 0.5f;
 
-// Panels over the menu. Each panel darkens the whole picture beneath it,
+// Panels over the menu (the name panels, the questions and the About box).
+// Each panel darkens the whole picture beneath it by kPanelDarkening,
 // then draws its parts in a small area: those any clip holds to (DrawParts)
-// and its text field (DrawField), which sets its own clip and draws its
+// and its text field if it has one (DrawField), which sets its own clip and draws its
 // caret unclipped. A menu that keeps its picture from frame to frame draws
 // the panels over it itself: the darkening and the parts only where it
 // draws again, the fields only when their area is drawn again whole; the
@@ -125,6 +128,9 @@ void DarkenGamePicture(float alpha);
 // The panels open over `beneath`, in drawing order; none unless every screen
 // open over it is a panel.
 std::vector<ScreenGL*> PanelsOver(const ScreenGL* beneath);
+// Whether the menu drew the panels over it in this frame: their own Draw
+// then draws nothing.
+bool PanelsDrawnByTheMenu();
 // What the panels draw over their darkening: the state of the draws of
 // their parts and of their fields (as StateOfDraws), and the port
 // rectangles holding each (empty when there are none).

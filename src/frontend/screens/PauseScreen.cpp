@@ -6,6 +6,7 @@
 #include "frontend/PictureState.h"
 #include "frontend/Resources.h"
 #include "frontend/controls/SliderGL.h"
+#include "frontend/screens/AboutScreen.h"
 #include "frontend/screens/MainScreen.h"
 #include "frontend/screens/PanelScreens.h"
 #include "game/GameObjects.h"
@@ -50,11 +51,13 @@ struct ShownPicture {
 };
 ShownPicture shownPicture;
 
-// Nothing but the pause box and its question stands over the paused game.
+// Nothing but the pause box, its question and the About box stands over the
+// paused game.
 bool OnlyThePauseOpen() {
   if (!pauseSCREEN.IsOpen() || !screenList) return false;
   for (auto* link = screenList->First(); link; link = screenList->Next(link))
-    if (link->item->open && link->item != &pauseSCREEN && link->item != &confirmSCREEN) return false;
+    if (link->item->open && link->item != &pauseSCREEN && link->item != &confirmSCREEN && link->item != &aboutSCREEN)
+      return false;
   return true;
 }
 

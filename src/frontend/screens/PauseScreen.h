@@ -23,7 +23,8 @@ class PauseScreen final : public ScreenGL {
 
 extern PauseScreen pauseSCREEN;
 
-// A paused game under the pause box (and the question it can raise) shows
+// A paused game under the pause box (and the question it can raise, and the
+// About box) shows
 // the same picture frame after frame until the player acts: whether the
 // picture this frame would draw is the one the window shows already, so
 // that it need not be drawn. The picture is known by its image draws

@@ -25,6 +25,7 @@
 #include "frontend/controls/SliderGL.h"
 #include "frontend/gl/ArtWindowFixture.h"
 #include "frontend/gl/PictureSizes.h"
+#include "frontend/screens/AboutScreen.h"
 #include "frontend/screens/MainScreen.h"
 #include "frontend/screens/PanelScreens.h"
 #include "frontend/screens/ScreenGL.h"
@@ -86,11 +87,17 @@ class MainScreenPictureGL : public ArtWindowTest, public ::testing::WithParamInt
     glFADER.SetBright(255);
   }
   void TearDown() override {
-    for (ScreenGL* s : std::initializer_list<ScreenGL*>{&enterNameSCREEN[1], &enterNameSCREEN[0], &confirmSCREEN})
-      if (s->IsOpen()) s->Close();
+    CloseThePanels();
     if (mainSCREEN.IsOpen()) mainSCREEN.Close();
     imageDrawRecorder = nullptr;
     ArtWindowTest::TearDown();
+  }
+
+  static void CloseThePanels() {
+    for (ScreenGL* s :
+         std::initializer_list<ScreenGL*>{&aboutSCREEN, &enterNameSCREEN[1], &enterNameSCREEN[0], &confirmSCREEN})
+      if (s->IsOpen()) s->Close();
+    gameFREEZE = 0;  // the About box's
   }
 
   // The window's colour bytes after a frame of the menu, with the dark page
@@ -546,7 +553,8 @@ TEST_P(MainScreenPictureGL, TheCheckNamesALayerDrawnOutsideItsArea) {
   EXPECT_FALSE(m.still.outside[MainScreen::kPlay]);
 }
 
-// A name panel (or two, or the clear-scores question) over the moving menu:
+// A name panel (or two, the clear-scores question or the About box) over the
+// moving menu:
 // the menu keeps its picture and draws the panels over what it draws again.
 // Each frame, with the panel changing as a player makes it (the caret
 // blinking, a name typed, OK pressed, a pointer over the panel), is the one
@@ -594,6 +602,15 @@ std::vector<PanelCase> PanelCases() {
        [] { confirmSCREEN.Open(kClearScoresQuestion, kConfirmClearScores); },
        [](int step) { confirmSCREEN.buttons[ConfirmScreen::kCancel].pressDepth = UInt8(step % 3 == 1 ? 4 : 0); },
        false},
+      {"rocks moving under the About box", [] { aboutSCREEN.Open(); }, nullptr, false, true},
+      {"the About box left alone", [] { aboutSCREEN.Open(); }, nullptr, false},
+      {"a pointer moving over the About box", [] { aboutSCREEN.Open(); }, nullptr, true},
+      {"the About box over the name panel, its caret blinking",
+       [namePanel] {
+         namePanel();
+         aboutSCREEN.Open();
+       },
+       [](int step) { enterNameSCREEN[0].nameField.blink = UInt8(step % 2 ? 0 : 5); }, false, true},
   };
 }
 
@@ -674,7 +691,7 @@ TEST_P(MainScreenPictureGL, WithPanelsOverItEachKeptFrameIsTheSameAsDrawnWhole) 
     // draws them; the panels' state is made again by each step's change.
     auto nameFieldsAgain = [&panels] {
       for (ScreenGL* s : panels) {
-        if (s == &confirmSCREEN) continue;
+        if (s != &enterNameSCREEN[0] && s != &enterNameSCREEN[1]) continue;
         InputScreen* p = static_cast<InputScreen*>(s);
         p->nameField.text = p == &enterNameSCREEN[0] ? "Pilot One" : "Pilot Two";
         p->nameField.caret = SInt16(p->nameField.text.size());
@@ -694,8 +711,7 @@ TEST_P(MainScreenPictureGL, WithPanelsOverItEachKeptFrameIsTheSameAsDrawnWhole) 
                                              },
                                              nameFieldsAgain});
     EXPECT_EQ(kept.frames, 9) << "frames not drawn over the last picture";
-    for (ScreenGL* s : std::initializer_list<ScreenGL*>{&enterNameSCREEN[1], &enterNameSCREEN[0], &confirmSCREEN})
-      if (s->IsOpen()) s->Close();
+    CloseThePanels();
   }
 }
 

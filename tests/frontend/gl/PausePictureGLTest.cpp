@@ -17,6 +17,7 @@
 #include "frontend/controls/SliderGL.h"
 #include "frontend/gl/ArtWindowFixture.h"
 #include "frontend/gl/PictureSizes.h"
+#include "frontend/screens/AboutScreen.h"
 #include "frontend/screens/PanelScreens.h"
 #include "frontend/screens/PauseScreen.h"
 #include "game/Game.h"
@@ -45,9 +46,9 @@ class PausePictureGL : public ArtWindowTest, public ::testing::WithParamInterfac
   }
   void TearDown() override {
     drawFrameProc = drawBefore_;
-    for (ScreenGL* s : std::initializer_list<ScreenGL*>{&confirmSCREEN, &pauseSCREEN})
+    for (ScreenGL* s : std::initializer_list<ScreenGL*>{&aboutSCREEN, &confirmSCREEN, &pauseSCREEN})
       if (s->IsOpen()) s->Close();
-    gamePLAY = gamePAUSE = 0;
+    gamePLAY = gamePAUSE = gameFREEZE = 0;
     mainCURS.Hide();
     ArtWindowTest::TearDown();
   }
@@ -149,6 +150,11 @@ std::vector<Change> Changes() {
        [] { fullScreenBUTTON.titleImage.alpha = 0.0f; }},
       {"a fade", [] { glFADER.SetBright(200); }, [] { glFADER.SetBright(255); }, false},
       {"the quit question", [] { confirmSCREEN.Open(kQuitQuestion, kConfirmQuit); }, [] { confirmSCREEN.Close(); }},
+      {"the About box", [] { aboutSCREEN.Open(); },
+       [] {
+         aboutSCREEN.Close();
+         --gameFREEZE;
+       }},
       {"another frame shown in between (an exposed window drawn)",
        [] {
          OpaqueGrafPtr port{};

@@ -1,7 +1,8 @@
 // Full screen (the default on a first start) and the rest of the desktop:
 // a player who switches to another application finds the focus where they
-// put it, and the game neither in front nor covering the screen; a player
-// who hides the game finds it hidden until they bring it back.
+// put it, and the game neither in front nor covering the screen (nor its
+// menu bar over its window, the pointer far from it); a player who hides the
+// game finds it hidden until they bring it back.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -65,6 +66,35 @@ TEST_F(FocusTest, SwitchingAwayFromFullScreenLeavesTheFocusWithTheOtherWindow) {
   ASSERT_TRUE(program.WaitForFocus()) << program.Diagnostics();
   ASSERT_TRUE(program.WaitForContentSize(desktop.Width(), desktop.Height())) << "back\n" << program.Diagnostics();
   ASSERT_TRUE(EndedCleanly(QuitWithCtrlQ(program), program, "Ctrl+Q"));
+}
+
+// Leaving full screen shows the program's menu bar over its window; behind
+// the window the player chose, the desktop's menus are that program's, and
+// the bar goes however far the pointer is.
+TEST_F(FocusTest, SentBehindFromFullScreenTheWindowShowsNoMenuBar) {
+  StartInFullScreen();
+  ASSERT_TRUE(program.WaitForReady("title")) << program.Diagnostics();
+  ASSERT_TRUE(program.PressKey("Return")) << program.Diagnostics();
+  ASSERT_TRUE(program.WaitForReady("main screen")) << program.Diagnostics();
+  // In a corner the 640 x 480 window, placed in the middle, leaves free.
+  const ScreenRect where{desktop.Width() - 210, desktop.Height() - 160, 200, 150};
+  XWindow other = desktop.OpenOtherWindow(where);
+  ASSERT_TRUE(PollUntil([&] { return desktop.IsShown(other); }, {}, Program::kTimeout));
+  // Full screen covers it: the player picks it on a task bar.
+  desktop.Activate(other);
+  ASSERT_TRUE(PollUntil([&] { return desktop.FocusedWindow() == other; }, {}, Program::kTimeout))
+      << "the other window did not get the focus\n"
+      << program.Diagnostics();
+  ASSERT_TRUE(program.WaitForContentSize(640, 480)) << "full screen not left\n" << program.Diagnostics();
+
+  const ScreenImage menu = program.WaitForContent([](const ScreenImage& s) { return MainDiffers(s) <= 15; });
+  ASSERT_LE(MainDiffers(menu), 15) << "no menu in the window behind\n" << program.Diagnostics();
+  const std::string bar = HoldsFor(kWatch, [&] {
+    return BarShows(program.GrabContent()) ? std::string("the menu bar shows over the window behind") : std::string();
+  });
+  EXPECT_EQ(bar, "") << program.Diagnostics();
+  EXPECT_EQ(desktop.FocusedWindow(), other);
+  ASSERT_TRUE(EndedCleanly(EndWithSigterm(program), program, "SIGTERM"));
 }
 
 TEST_F(FocusTest, HidingInFullScreenKeepsTheWindowHidden) {

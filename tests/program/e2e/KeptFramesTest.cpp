@@ -5,7 +5,8 @@
 // lamp, the key boxes, Clear Scores, About, Help, another window size)
 // must never make it say so, nor find a layer drawn outside its area or a
 // draw in window pixels outside the boxes it noted. Nor must a name typed
-// in the name panel over the menu, after a game aborted from the pause box.
+// in the name panel over the menu, after a game aborted from the pause box,
+// nor the About box over the moving menu.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -15,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/Poll.h"
 #include "support/e2e/Desktop.h"
 #include "support/e2e/GameScreens.h"
 #include "support/e2e/Program.h"
@@ -109,6 +111,27 @@ class KeptFramesTest : public ::testing::Test {
                   "");
   }
 
+  // Once the menu takes clicks, the About box from the application's menu
+  // on the bar (its first item), as a person opens it.
+  void OpenAboutFromTheBar() {
+    ASSERT_TRUE(program.WaitForReady("main screen")) << program.Diagnostics();
+    const ScreenRect c = program.Content();
+    ScreenImage bar;
+    for (int nudge = 0; nudge < 8 && !BarShows(bar); ++nudge) {
+      desktop.MovePointer(c.x + 300 + nudge, c.y + 5);
+      bar = program.WaitForContent(BarShows, std::chrono::milliseconds(2000));
+    }
+    ASSERT_TRUE(BarShows(bar)) << "no menu bar\n" << program.Diagnostics();
+    const std::vector<std::pair<int, int>> titles = Titles(bar);
+    ASSERT_FALSE(titles.empty()) << program.Diagnostics();
+    desktop.Click(c.x + (titles[0].first + titles[0].second) / 2, c.y + 10);
+    ASSERT_TRUE(MenuDown(program.WaitForContent([&](const ScreenImage& s) { return MenuDown(s, titles[0].first + 4); }),
+                         titles[0].first + 4))
+        << program.Diagnostics();
+    desktop.Click(c.x + titles[0].first + 20, c.y + kMenuTop + kItemHeight / 2);
+    ASSERT_TRUE(program.WaitForReady("about")) << program.Diagnostics();
+  }
+
   // Ends the program; its check told no fault of a kept frame, and says it
   // checked each of `checked` (the screens and sizes walked).
   void QuitAndExpectEveryKeptFrameRight(std::initializer_list<const char*> checked) {
@@ -154,22 +177,8 @@ TEST_F(KeptFramesTest, AWalkThroughTheMenuFindsEveryKeptFrameRight) {
   ASSERT_TRUE(program.ClickGame(kDoneX, kDoneY)) << program.Diagnostics();
 
   // About, from the application's menu on the bar; a click closes it.
-  ASSERT_TRUE(program.WaitForReady("main screen")) << program.Diagnostics();
-  const ScreenRect c = program.Content();
-  ScreenImage bar;
-  for (int nudge = 0; nudge < 8 && !BarShows(bar); ++nudge) {
-    desktop.MovePointer(c.x + 300 + nudge, c.y + 5);
-    bar = program.WaitForContent(BarShows, std::chrono::milliseconds(2000));
-  }
-  ASSERT_TRUE(BarShows(bar)) << "no menu bar\n" << program.Diagnostics();
-  const std::vector<std::pair<int, int>> titles = Titles(bar);
-  ASSERT_FALSE(titles.empty()) << program.Diagnostics();
-  desktop.Click(c.x + (titles[0].first + titles[0].second) / 2, c.y + 10);
-  ASSERT_TRUE(MenuDown(program.WaitForContent([&](const ScreenImage& s) { return MenuDown(s, titles[0].first + 4); }),
-                       titles[0].first + 4))
-      << program.Diagnostics();
-  desktop.Click(c.x + titles[0].first + 20, c.y + kMenuTop + kItemHeight / 2);
-  ASSERT_TRUE(program.WaitForReady("about")) << program.Diagnostics();
+  OpenAboutFromTheBar();
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(program.ClickGame(320, 400)) << program.Diagnostics();
 
   // The larger window: sorted again, and its kept frames checked too.
@@ -185,6 +194,24 @@ TEST_F(KeptFramesTest, AWalkThroughTheMenuFindsEveryKeptFrameRight) {
   // Kept frames were drawn, and checked, in both sizes.
   QuitAndExpectEveryKeptFrameRight(
       {"kept frames checked (main screen, 640 x 480)", "kept frames checked (main screen, 1024 x 768)"});
+}
+
+// The About box over the menu: the menu keeps its picture under it, the
+// rocks and the nebula moving, and draws the box over what it draws again.
+TEST_F(KeptFramesTest, TheAboutBoxOverTheMenuKeepsEveryFrameRight) {
+  ASSERT_EQ(OpenToTheMenu(program), "");
+  OpenAboutFromTheBar();
+  if (HasFatalFailure()) return;
+  // Away from the bar, which hides: the frames under the box are kept, and
+  // checked.
+  program.MovePointerToGame(600, 440);
+  const char* const checked = "kept frames checked under the panels (main screen, 640 x 480)";
+  EXPECT_TRUE(PollUntil([&] { return program.Stderr().find(checked) != std::string::npos; }, {}, Program::kTimeout))
+      << "no frame kept under the About box\n"
+      << program.Diagnostics();
+  ASSERT_TRUE(program.ClickGame(600, 440)) << program.Diagnostics();
+  ASSERT_TRUE(program.WaitForReady("main screen")) << program.Diagnostics();
+  QuitAndExpectEveryKeptFrameRight({checked});
 }
 
 // The name panel's field (640 x 480 game picture).
