@@ -580,7 +580,7 @@ TEST_F(ScreenPanelsTest, ANameIsSavedAsItWasTyped) {
   const Stroke settled{0, 0, 0, nullEvent}, letGo{0, 0, 0, keyUp};
   const Stroke keypad0{kKeypad0, '0'}, blank{kSpace, ' '}, left{kLeftArrow, keychar::kLeftArrow};
   const Stroke tapF{kF, 'f'}, capF{kF, 'F', shiftKey}, repeatZ{kZ, 'z', 0, autoKey};
-  const Stroke repeatW{kW, 'w', 0, autoKey};
+  const Stroke repeatF{kF, 'f', 0, autoKey}, repeatW{kW, 'w', 0, autoKey};
   auto wait = [](int steps) { return Stroke{0, 0, 0, nullEvent, steps}; };
   // Player 2's left, right, up, down and fire.
   using Keys5 = std::vector<UInt8>;
@@ -652,6 +652,8 @@ TEST_F(ScreenPanelsTest, ANameIsSavedAsItWasTyped) {
        Spaced(4, Typed("wad")), "Testpilot"},
       {"W A S D, fire on F: W held as the panel opens, let go, then Return", wasdFireF, kSpace, kW, "Testpilot",
        Keys({Times(3, repeatW), {letGo}}), "Testpilot"},
+      {"W A S D, fire on F: fire held, repeating past the first moment, then Return", wasdFireF, kSpace, 0,
+       "Testpilot", Keys({{tapF}, Spaced(2, Times(60, repeatF))}), "Testpilot"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
