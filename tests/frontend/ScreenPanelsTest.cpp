@@ -642,8 +642,8 @@ TEST_F(ScreenPanelsTest, ANameIsSavedAsItWasTyped) {
        Typed("sam ward"), "sam ward"},
       {"W A S D, fire on F: \"Wade\" at 150 ms a key from 1 s", wasdFireF, kSpace, 0, "Testpilot",
        Keys({{wait(60)}, Spaced(9, Typed("Wade"))}), "Wade"},
-      {"W A S D, fire on F: \"Wade\" the moment the panel takes keys", wasdFireF, kSpace, 0, "Testpilot",
-       Typed("Wade"), "Wade"},
+      {"W A S D, fire on F: \"Wade\" the moment the panel takes keys", wasdFireF, kSpace, 0, "Testpilot", Typed("Wade"),
+       "Wade"},
       {"W A S D, fire on F: Shift+W at once, then \"ade\" 1.3 s later", wasdFireF, kSpace, 0, "Testpilot",
        Keys({Typed("W"), {wait(78)}, Typed("ade")}), "Wade"},
       {"W A S D, fire on F: fire tapped 5 times at once, then Return", wasdFireF, kSpace, 0, "Testpilot",
@@ -652,8 +652,8 @@ TEST_F(ScreenPanelsTest, ANameIsSavedAsItWasTyped) {
        Spaced(4, Typed("wad")), "Testpilot"},
       {"W A S D, fire on F: W held as the panel opens, let go, then Return", wasdFireF, kSpace, kW, "Testpilot",
        Keys({Times(3, repeatW), {letGo}}), "Testpilot"},
-      {"W A S D, fire on F: fire held, repeating past the first moment, then Return", wasdFireF, kSpace, 0,
-       "Testpilot", Keys({{tapF}, Spaced(2, Times(60, repeatF))}), "Testpilot"},
+      {"W A S D, fire on F: fire held, repeating past the first moment, then Return", wasdFireF, kSpace, 0, "Testpilot",
+       Keys({{tapF}, Spaced(2, Times(60, repeatF))}), "Testpilot"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

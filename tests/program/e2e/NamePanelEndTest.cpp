@@ -380,12 +380,13 @@ TEST_F(NamePanelEndTest, ANameTypedTheMomentThePanelAppearsIsSavedAsTyped) {
   const double ready = program.TraceTime("ready name panel 2");
   ASSERT_TRUE(Type("Sam Ward"));
   // The first two letters, both of flying keys, came in the first moment.
-  const double a = program.TraceTime("taken KeyDown key 0 ", ready), settled = program.TraceTime("name panel 2 settled");
+  const double a = program.TraceTime("taken KeyDown key 0 ", ready),
+               settled = program.TraceTime("name panel 2 settled");
   ASSERT_GT(a, 0) << program.InputTrace();
-  ASSERT_TRUE(settled < 0 || a < settled) << "the first moment ended " << settled - ready
-                                          << " ms after the panel took keys, before A was taken (" << a - ready
-                                          << " ms)\n"
-                                          << program.InputTrace();
+  ASSERT_TRUE(settled < 0 || a < settled)
+      << "the first moment ended " << settled - ready << " ms after the panel took keys, before A was taken ("
+      << a - ready << " ms)\n"
+      << program.InputTrace();
   ReturnSaves("Sam Ward", {"Testpilot", "Sam Ward"});
 }
 
