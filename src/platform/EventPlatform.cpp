@@ -12,6 +12,7 @@ namespace {
 
 std::deque<PlatformEvent> queue;
 EventPlatform* installed = nullptr;
+ProgramCommandProc programCommandProc = nullptr;
 
 void Trace(const char* what, const PlatformEvent& e) {
   if (!InputTraceOn()) return;
@@ -79,10 +80,18 @@ int PendingPlatformEvents() {
   return int(queue.size());
 }
 
-// A command key: a key pressed with Ctrl that a menu item answers (quit, the
-// window's sizes...).
-static bool IsCommandKey(const PlatformEvent& e) {
-  return e.kind == PlatformEvent::KeyDown && e.hasModifiers && MenuKey(char(e.charCode), e.modifiers) != 0;
+ProgramCommandProc SetProgramCommandProc(ProgramCommandProc proc) {
+  ProgramCommandProc previous = programCommandProc;
+  programCommandProc = proc;
+  return previous;
+}
+
+// A command key of the program: a key pressed with Ctrl whose menu item acts
+// on the program or its window (quit, the window's sizes, full screen).
+static bool IsProgramCommandKey(const PlatformEvent& e) {
+  if (e.kind != PlatformEvent::KeyDown || !e.hasModifiers || !programCommandProc) return false;
+  const SInt32 choice = MenuKey(char(e.charCode), e.modifiers);
+  return choice != 0 && programCommandProc(choice);
 }
 
 void FlushEvents(UInt16 whichMask, UInt16 stopMask) {
@@ -92,15 +101,16 @@ void FlushEvents(UInt16 whichMask, UInt16 stopMask) {
   // A flush drops what was typed or clicked ahead for the screen before.
   // The program's own commands are no such input, whatever screen comes:
   // the window system's close request (a screen opening, as the pause of a
-  // suspend, does not drop it), and a command key pressed as a screen opens
-  // (Ctrl+Q in the fade before the menu), with its release, which reach the
-  // menus from the queue as ever.
+  // suspend, does not drop it), and a command key of the program pressed as
+  // a screen opens (Ctrl+Q in the fade before the menu), with its release,
+  // which reach the menus from the queue as ever. An edit command (Ctrl+V)
+  // is input for the screen before: it goes.
   std::vector<PlatformEvent> kept;
   std::vector<UInt8> commandKeysDown;
   int removed = 0;
   for (auto e = queue.begin(); e != stop; ++e) {
     bool keep = !(ClassBit(*e) & whichMask) || e->kind == PlatformEvent::CloseBox;
-    if (!keep && IsCommandKey(*e)) {
+    if (!keep && IsProgramCommandKey(*e)) {
       commandKeysDown.push_back(e->keyCode);
       keep = true;
     } else if (!keep && e->kind == PlatformEvent::KeyUp) {

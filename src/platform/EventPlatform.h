@@ -121,9 +121,17 @@ void RemoveMotionEvents();
 int PendingPlatformEvents();
 // Removes the events of the classes in whichMask, up to the first whose
 // class is in stopMask; pumps first. The program's commands stay: a close
-// request, and a key pressed with Ctrl that a menu item answers (MenuKey),
-// with its release.
+// request, and a key pressed with Ctrl whose menu item (MenuKey) acts on the
+// program or its window (SetProgramCommandProc), with its release. Other
+// command keys (the edit commands) go with the rest.
 void FlushEvents(UInt16 whichMask, UInt16 stopMask);
+// Whether a menu choice (menu << 16 | item, as MenuKey answers) acts on the
+// program or its window (quit, the window's sizes, full screen) rather than
+// on what a screen shows. The layer that builds the menus installs it; the
+// default answers no for every choice. Returns the one installed before;
+// null restores the default.
+using ProgramCommandProc = bool (*)(SInt32 menuChoice);
+ProgramCommandProc SetProgramCommandProc(ProgramCommandProc proc);
 
 struct EventPlatform {
   virtual ~EventPlatform() = default;

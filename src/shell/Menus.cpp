@@ -5,6 +5,7 @@
 
 #include "foundation/StateRecord.h"
 #include "platform/DialogModel.h"
+#include "platform/EventPlatform.h"
 #include "shell/AllEvents.h"
 #include "shell/ApplInfo.h"
 #include "shell/AppleEvents.h"
@@ -57,6 +58,17 @@ void AppendItem(MenuRef menu, const unsigned char* text, char key, UInt8 modifie
 }
 
 void AppendSeparator(MenuRef menu) { AppendMenu(menu, (const unsigned char*)"\1-"); }
+
+// The items that act on the program or its window, whose command keys outlive
+// a screen's flush of typed-ahead input: Quit, Hide, and the Window menu's
+// sizes and full screen. The edit items act on the screen in front.
+bool IsProgramCommand(SInt32 choice) {
+  const SInt16 menu = SInt16(choice >> 16), item = SInt16(choice & 0xFFFF);
+  if (windowMenuID && menu == windowMenuID) return true;
+  if (menu != kAppleMenuID) return false;
+  const UInt32 command = GetMenuItemCommandID(GetMenuHandle(menu), item);
+  return command == kHICommandQuit || command == kHICommandHide;
+}
 
 // The commands that the system puts in every application's menu.
 void AppendSystemItems(MenuRef menu) {
@@ -118,6 +130,7 @@ void InitMenuBar(unsigned char hideMenuBar) {
     menuKeyProc = MenuKeyOfEvent;
     handleMenuProc = HandleMenu;
     captureMenusProc = CaptureMenus;
+    SetProgramCommandProc(IsProgramCommand);
   }
   menuBarINIT = true;
   DrawMenuBar();

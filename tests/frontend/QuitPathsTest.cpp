@@ -43,6 +43,7 @@
 #include "shell/MainPrefs.h"
 #include "shell/Menus.h"
 #include "shell/Startup.h"
+#include "support/FakeClipboard.h"
 #include "support/FakeEventPlatform.h"
 #include "support/FakeTime.h"
 #include "support/LetterKeys.h"
@@ -257,25 +258,86 @@ TEST_F(QuitPathsTest, CtrlQPressedAsAScreenOpensQuits) {
   }
 }
 
-// Only the program's commands outlive a flush: a key typed with Ctrl that no
-// menu item answers, and every plain key, are input for the screen before.
+// Only the commands that act on the program or its window outlive a flush
+// (quit, the window's sizes, full screen, each with its release): an edit
+// command, a key typed with Ctrl that no menu item answers, and every plain
+// key, are input for the screen before.
 TEST_F(QuitPathsTest, AFlushKeepsOnlyCommandKeysAndTheirRelease) {
-  platform.SetKey(keycode::kCommand, true);
-  platform.PostKey(PlatformEvent::KeyDown, keycode::kA, 'a');  // Ctrl+A: no item
-  platform.PostKey(PlatformEvent::KeyUp, keycode::kA, 'a');
-  platform.PostKey(PlatformEvent::KeyDown, keycode::kQ, 'q');  // Ctrl+Q: Quit
-  platform.SetKey(keycode::kCommand, false);
+  const auto ctrl = [&](PlatformEvent::Kind kind, UInt8 code, char c) {
+    platform.SetKey(keycode::kCommand, true);
+    platform.PostKey(kind, code, c);
+    platform.SetKey(keycode::kCommand, false);
+  };
+  ctrl(PlatformEvent::KeyDown, keycode::kA, 'a');  // Ctrl+A: no item
+  ctrl(PlatformEvent::KeyUp, keycode::kA, 'a');
+  ctrl(PlatformEvent::KeyDown, keycode::kV, 'v');  // Ctrl+V: Paste
+  ctrl(PlatformEvent::KeyDown, keycode::kQ, 'q');  // Ctrl+Q: Quit
+  ctrl(PlatformEvent::KeyUp, keycode::kV, 'v');
   platform.PostKey(PlatformEvent::KeyDown, keycode::kReturn, keychar::kReturn);
   platform.PostKey(PlatformEvent::KeyUp, keycode::kQ, 'q');
   platform.PostKey(PlatformEvent::KeyUp, keycode::kReturn, keychar::kReturn);
   platform.PostMouse(PlatformEvent::MouseDown, Point{150, 250});
+  ctrl(PlatformEvent::KeyDown, keycode::k2, '2');  // Ctrl+2: the large window
+  ctrl(PlatformEvent::KeyDown, keycode::kX, 'x');  // Ctrl+X: Cut
+  ctrl(PlatformEvent::KeyDown, keycode::kF, 'f');  // Ctrl+F: full screen
+  ctrl(PlatformEvent::KeyUp, keycode::k2, '2');
+  ctrl(PlatformEvent::KeyUp, keycode::kX, 'x');
   FlushEvents(mDownMask | mUpMask | keyDownMask | keyUpMask | autoKeyMask, 0);
   std::vector<std::pair<PlatformEvent::Kind, UInt8>> left;
   PlatformEvent e;
   while (NextPlatformEvent(&e)) left.emplace_back(e.kind, e.keyCode);
   const std::vector<std::pair<PlatformEvent::Kind, UInt8>> kept = {{PlatformEvent::KeyDown, keycode::kQ},
-                                                                   {PlatformEvent::KeyUp, keycode::kQ}};
+                                                                   {PlatformEvent::KeyUp, keycode::kQ},
+                                                                   {PlatformEvent::KeyDown, keycode::k2},
+                                                                   {PlatformEvent::KeyDown, keycode::kF},
+                                                                   {PlatformEvent::KeyUp, keycode::k2}};
   EXPECT_EQ(left, kept);
+}
+
+// The edit commands typed ahead as the name panel opens (for the screen
+// before) are flushed with their releases: nothing of them is queued, the
+// field holds the offered name as it was, selected, and the clipboard is
+// neither read nor written. Ctrl+Q typed after one of them still quits.
+TEST_F(QuitPathsTest, EditKeysPressedAsAScreenOpensDoNotActOnIt) {
+  FakeClipboard clipboard;
+  struct Case {
+    const char* name;
+    UInt8 code;
+    char c;
+    bool thenCtrlQ;
+  };
+  const Case cases[] = {
+      {"Ctrl+V", keycode::kV, 'v', false},
+      {"Ctrl+X", keycode::kX, 'x', false},
+      {"Ctrl+C", keycode::kC, 'c', false},
+      {"Ctrl+A", keycode::kA, 'a', false},
+      {"Ctrl+V, then Ctrl+Q", keycode::kV, 'v', true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    applQUIT = 0;
+    clipboard.text = "Pasted";
+    clipboard.reads = clipboard.writes = 0;
+    platform.SetKey(keycode::kCommand, true);
+    platform.PostKey(PlatformEvent::KeyDown, c.code, c.c);
+    platform.PostKey(PlatformEvent::KeyUp, c.code, c.c);
+    platform.SetKey(keycode::kCommand, false);
+    if (c.thenCtrlQ) CtrlQ();
+    InputScreen& panel = enterNameSCREEN[0];
+    panel.Open(0, "Ann");
+    EXPECT_EQ(PendingPlatformEvents(), c.thenCtrlQ ? 1 : 0);
+    // Steps of the loop, each taking an event, until a quit ends the pass.
+    for (int steps = 0; steps < 3 && !applQUIT;) steps += MainPass();
+    EXPECT_EQ(applQUIT, c.thenCtrlQ ? 1 : 0);
+    EXPECT_EQ(PendingPlatformEvents(), 0);
+    EXPECT_EQ(panel.nameField.text, "Ann");
+    EXPECT_TRUE(panel.nameField.allSelected);
+    EXPECT_EQ(clipboard.reads, 0);
+    EXPECT_EQ(clipboard.writes, 0);
+    panel.Close();
+    for (PlatformEvent e; NextPlatformEvent(&e);) {
+    }
+  }
 }
 
 }  // namespace

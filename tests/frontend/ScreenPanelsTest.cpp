@@ -557,10 +557,21 @@ std::vector<Stroke> TappedFor(int steps, const Stroke& key) {
   return keys;
 }
 
+// The keys one after the other, a key every `every` steps (at least 2): each
+// followed by passes with no key.
+std::vector<Stroke> Spaced(int every, const std::vector<Stroke>& keys) {
+  std::vector<Stroke> spaced;
+  for (const Stroke& key : keys) spaced.insert(spaced.end(), {key, Stroke{0, 0, 0, nullEvent, every - 1}});
+  return spaced;
+}
+
 // A name is saved as it was typed, whatever keys the players fly with. What
-// tells play from typing is when and how keys come: held from the game,
-// pressed in the panel's first moment, one key tapped again and again; once
-// a person is typing, every letter typed is in the name. Player 2's panel
+// tells play from typing is when and how keys come: held from the game, one
+// key tapped or repeated again and again, game letters in the panel's first
+// moment with no key after them; distinct letters with a capital typed with
+// Shift, or letters followed by a character that is no game key, are a
+// person typing, in the first moment too, and then every letter typed is in
+// the name. Steps are sixtieths of a second. Player 2's panel
 // over the name it offers takes the keys from the moment it takes keys, one
 // a pass; `settled` stands where the panel has been up a moment, `letGo`
 // where the key held as it opened is let go; Return ends each row.
@@ -569,6 +580,8 @@ TEST_F(ScreenPanelsTest, ANameIsSavedAsItWasTyped) {
   const Stroke settled{0, 0, 0, nullEvent}, letGo{0, 0, 0, keyUp};
   const Stroke keypad0{kKeypad0, '0'}, blank{kSpace, ' '}, left{kLeftArrow, keychar::kLeftArrow};
   const Stroke tapF{kF, 'f'}, capF{kF, 'F', shiftKey}, repeatZ{kZ, 'z', 0, autoKey};
+  const Stroke repeatF{kF, 'f', 0, autoKey}, repeatW{kW, 'w', 0, autoKey};
+  auto wait = [](int steps) { return Stroke{0, 0, 0, nullEvent, steps}; };
   // Player 2's left, right, up, down and fire.
   using Keys5 = std::vector<UInt8>;
   const Keys5 keypad{kKeypad4, kKeypad6, kKeypad8, kKeypad5, kKeypad0};
@@ -607,6 +620,10 @@ TEST_F(ScreenPanelsTest, ANameIsSavedAsItWasTyped) {
        Keys({{settled}, Times(5, capF), Typed("red")}), "Fred"},
       {"fire on F tapped 5 times, then \"Fred\"", fireF, kSpace, 0, "Pilot One",
        Keys({{settled}, Times(5, tapF), Typed("Fred")}), "Fred"},
+      {"fire on F tapped 5 times, then \"red\" (no Shift)", fireF, kSpace, 0, "Pilot One",
+       Keys({{settled}, Times(5, tapF), Typed("red")}), "fred"},
+      {"fire on F tapped 5 times the moment the panel takes keys, then \"red\"", fireF, kSpace, 0, "Pilot One",
+       Keys({Times(5, tapF), Typed("red")}), "fred"},
       {"fire on F tapped through the first moment and after, then \"red\"", fireF, kSpace, 0, "Pilot One",
        Keys({TappedFor(100, capF), Typed("red")}), "Fred"},
       {"fire on F tapped, then Return", fireF, kSpace, 0, "Pilot One", {settled, tapF}, "Pilot One"},
@@ -623,6 +640,24 @@ TEST_F(ScreenPanelsTest, ANameIsSavedAsItWasTyped) {
       {"\"Ab Cd\" typed the moment the panel takes keys", keypad, kSpace, 0, "Pilot One", Typed("Ab Cd"), "Ab Cd"},
       {"z held as the panel opens, let go, then \"Zoe\"", keypad, kSpace, kZ, "Pilot One",
        Keys({Times(3, repeatZ), {letGo}, Typed("Zoe")}), "Zoe"},
+      {"W A S D, fire on F: \"Sam Ward\" at 120 ms a key from 0.3 s", wasdFireF, kSpace, 0, "Testpilot",
+       Keys({{wait(18)}, Spaced(7, Typed("Sam Ward"))}), "Sam Ward"},
+      {"W A S D, fire on F: \"sam ward\" the moment the panel takes keys", wasdFireF, kSpace, 0, "Testpilot",
+       Typed("sam ward"), "sam ward"},
+      {"W A S D, fire on F: \"Wade\" at 150 ms a key from 1 s", wasdFireF, kSpace, 0, "Testpilot",
+       Keys({{wait(60)}, Spaced(9, Typed("Wade"))}), "Wade"},
+      {"W A S D, fire on F: \"Wade\" the moment the panel takes keys", wasdFireF, kSpace, 0, "Testpilot", Typed("Wade"),
+       "Wade"},
+      {"W A S D, fire on F: Shift+W at once, then \"ade\" 1.3 s later", wasdFireF, kSpace, 0, "Testpilot",
+       Keys({Typed("W"), {wait(78)}, Typed("ade")}), "Wade"},
+      {"W A S D, fire on F: fire tapped 5 times at once, then Return", wasdFireF, kSpace, 0, "Testpilot",
+       Times(5, tapF), "Testpilot"},
+      {"W A S D, fire on F: W A D flown in the first moment, then Return", wasdFireF, kSpace, 0, "Testpilot",
+       Spaced(4, Typed("wad")), "Testpilot"},
+      {"W A S D, fire on F: W held as the panel opens, let go, then Return", wasdFireF, kSpace, kW, "Testpilot",
+       Keys({Times(3, repeatW), {letGo}}), "Testpilot"},
+      {"W A S D, fire on F: fire held, repeating past the first moment, then Return", wasdFireF, kSpace, 0, "Testpilot",
+       Keys({{tapF}, Spaced(2, Times(60, repeatF))}), "Testpilot"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

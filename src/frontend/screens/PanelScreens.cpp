@@ -178,25 +178,44 @@ bool IsGameKey(UInt8 code) {
 // A character the field can take, and one that can start a name.
 bool IsCharacter(char c) { return UInt8(c) >= ' ' && UInt8(c) != 127; }
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || UInt8(c) >= 128; }
+bool IsCapital(char c) { return c >= 'A' && c <= 'Z'; }
+
+// The waiting letters as they start a name: the presses of one key in a
+// row as typed when once or twice, only the last when more.
+std::string LettersTyped(const std::vector<InputScreen::Run::Press>& presses) {
+  std::string letters;
+  for (size_t first = 0; first < presses.size();) {
+    size_t end = first;
+    while (end < presses.size() && presses[end].code == presses[first].code) ++end;
+    for (size_t i = end - first > 2 ? end - 1 : first; i < end; ++i) letters += presses[i].letter;
+    first = end;
+  }
+  return letters;
+}
 
 }  // namespace
 
 // Whether a key types into the name. A player may still be at the controls
 // as the panel opens; what tells play from typing is when and how keys
-// come, and once a person is typing a name, every letter typed is in it.
+// come: play is what is held from the game and one key tapped or repeated
+// again and again; once a person is typing a name, every letter typed is in
+// it.
 // - A key held as the panel opened types nothing until it is let go.
 // - Once the name is touched (typed into, erased, the caret moved), every
 //   key types.
 // - Onto the name as offered, a game key is play until shown otherwise. In
 //   the panel's first moment its caret and editing keys do nothing. Its
 //   character that is no letter (keypad 0, space) types nothing. Its letter
-//   waits, with the presses of the same key after it, for the next key: a
-//   character of a key that is no game key, or, past the first moment, of
-//   another game key, shows a person typing, and the waiting letters start
-//   the name, as typed when the key was pressed once or twice ("Ff"), only
-//   the last press when more (fire tapped on, then the name). Any other key
-//   leaves them as play; so do, in the first moment, another game key's
-//   letter (flying) and a second with no key after them (a last tap).
+//   waits, with the game letters after it, for the next key. A person is
+//   typing, and the waiting letters start the name, when a character of a
+//   key that is no game key comes (in the first moment within a pause of
+//   the last letter), when another game key's letter comes past the first
+//   moment, or when letters of two game keys come with a capital typed with
+//   Shift among them. Letters of one key pressed once or twice start it as
+//   typed ("Ff"); pressed more, only the last press does (fire tapped on,
+//   then the name). Any other key leaves them as play; so do, in the first
+//   moment, game letters with no key within a pause after them (a last tap,
+//   flying) unless a capital typed with Shift is among them.
 // - A blank over the selected name or at the field's start types nothing:
 //   blanks there are trimmed, and it would only destroy the name.
 char InputScreen::TypedKey() {
@@ -211,18 +230,21 @@ char InputScreen::TypedKey() {
   const UInt8 code = UInt8((e->message >> 8) & 0x7F);
   if (heldAtOpen[code]) return 0;
   const bool settling = settleSteps > 0;
-  if (run.inFirstMoment && stepsUp - run.lastAt > kTypingPause) run = Run{};
-  if (!nameTouched && IsGameKey(code) && IsLetter(key) && (code == run.code || settling || run.letters.empty())) {
-    if (code != run.code) run = Run{code, "", 0, false};
-    run.letters += key;
+  if (run.inFirstMoment && !run.capital && stepsUp - run.lastAt > kTypingPause) run = Run{};
+  // Shift held as a game key is play, not a capital typed.
+  const bool capital = IsCapital(key) && (e->modifiers & shiftKey) && !IsGameKey(kKeyShift);
+  const bool waits = !nameTouched && IsGameKey(code) && IsLetter(key);
+  const bool anotherKey = !run.presses.empty() && code != run.presses.back().code;
+  if (waits && (!anotherKey || (settling && !run.capital && !capital))) {
+    run.presses.push_back({code, key});
     run.lastAt = stepsUp;
     run.inFirstMoment = settling;
+    run.capital = run.capital || capital;
     return 0;
   }
   const bool typing = IsCharacter(key) && (nameTouched || !IsGameKey(code) || IsLetter(key));
-  if (typing && !run.letters.empty() && selectedCONTROL == &nameField) {
-    const std::string& all = run.letters;
-    nameField.InsertText((all.size() > 2 ? all.substr(all.size() - 1) : all).c_str());
+  if (typing && !run.presses.empty() && selectedCONTROL == &nameField) {
+    nameField.InsertText(LettersTyped(run.presses).c_str());
     nameTouched = true;
   }
   run = Run{};

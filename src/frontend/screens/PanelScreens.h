@@ -31,15 +31,19 @@ class InputScreen final : public ScreenGL {
   bool nameTouched = false;
   // Steps since the panel opened.
   UInt32 stepsUp = 0;
-  // The presses of one game key that types a letter, onto the field as
-  // offered, waiting for the next key to tell play from typing: the key,
-  // its letters as pressed, and the step of the last press and whether it
-  // came in the first moment.
+  // The letters of game keys pressed onto the field as offered, waiting
+  // for the next key to tell play from typing: each press's key and letter
+  // in order, the step of the last press and whether it came in the first
+  // moment, and whether a capital typed with Shift is among them.
   struct Run {
-    UInt8 code = 0;
-    std::string letters;
+    struct Press {
+      UInt8 code = 0;
+      char letter = 0;
+    };
+    std::vector<Press> presses;
     UInt32 lastAt = 0;
     bool inFirstMoment = false;
+    bool capital = false;
   } run;
 
   // The panel for player 0 or 1 with the name offered; player 1's stands 96

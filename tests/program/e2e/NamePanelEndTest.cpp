@@ -121,6 +121,27 @@ class NamePanelEndTest : public ::testing::Test {
     EXPECT_TRUE(SavedOnce(Scores(), names)) << program.Stderr();
   }
 
+  // Player 2 flies on W A S D: left, right, up and down are A, D, W, S.
+  void PlayerTwoOnWASD() {
+    home.WritePreferences(
+        "<dict>\t<key>Full Screen</key>\t<false/>\t<key>Last Player 1</key>\t<string>Testpilot</string>\t"
+        "<key>Last Player 2</key>\t<string>Pilot Two</string>\t<key>Custom Keys</key>\t<dict>\t"
+        "<key>Player 1</key>\t<dict>\t<key>Key 0</key>\t<integer>0</integer>\t<key>Key 1</key>\t"
+        "<integer>2</integer>\t<key>Key 2</key>\t<integer>13</integer>\t<key>Key 3</key>\t<integer>1</integer>\t"
+        "</dict>\t</dict>\t</dict>");
+  }
+
+  // Types the text (letters and blanks, capitals with Shift), each press
+  // required taken.
+  ::testing::AssertionResult Type(const std::string& text) {
+    for (const char c : text) {
+      const std::string key = c == ' ' ? "space" : std::string(1, char(std::tolower(c)));
+      if (!(std::isupper(c) ? program.PressKey(key, {"Shift_L"}) : program.PressKey(key)))
+        return ::testing::AssertionFailure() << "typing \"" << text << "\"\n" << program.Diagnostics();
+    }
+    return ::testing::AssertionSuccess();
+  }
+
   Desktop desktop;
   UserHome home;
   Program program{desktop, home};
@@ -343,19 +364,30 @@ TEST_F(NamePanelEndTest, Keypad0TappedIntoPlayerTwosPanelLeavesTheOfferedName) {
 // Player 2 flies on W A S D. Once the panel has been up a moment, a name
 // typed with those letters is saved as typed, every letter in it.
 TEST_F(NamePanelEndTest, ANameTypedWithTheLettersAPlayerFliesWithIsSavedAsTyped) {
-  // Player 2's left, right, up and down: A, D, W, S.
-  home.WritePreferences(
-      "<dict>\t<key>Full Screen</key>\t<false/>\t<key>Last Player 1</key>\t<string>Testpilot</string>\t"
-      "<key>Last Player 2</key>\t<string>Pilot Two</string>\t<key>Custom Keys</key>\t<dict>\t"
-      "<key>Player 1</key>\t<dict>\t<key>Key 0</key>\t<integer>0</integer>\t<key>Key 1</key>\t<integer>2</integer>\t"
-      "<key>Key 2</key>\t<integer>13</integer>\t<key>Key 3</key>\t<integer>1</integer>\t</dict>\t</dict>\t</dict>");
+  PlayerTwoOnWASD();
   ASSERT_EQ(EndAGameAtTheNamePanels(true), "");
   ASSERT_TRUE(WaitUntilSettled("name panel 2"));
-  for (const char c : std::string("Wade West")) {
-    const std::string key = c == ' ' ? "space" : std::string(1, char(std::tolower(c)));
-    ASSERT_TRUE(std::isupper(c) ? program.PressKey(key, {"Shift_L"}) : program.PressKey(key)) << program.Diagnostics();
-  }
+  ASSERT_TRUE(Type("Wade West"));
   ReturnSaves("Wade West", {"Testpilot", "Wade West"});
+}
+
+// The same player types a name the moment the panel takes keys, in its first
+// moment: every letter is in the name, those of the flying keys (S, A, W, D)
+// too.
+TEST_F(NamePanelEndTest, ANameTypedTheMomentThePanelAppearsIsSavedAsTyped) {
+  PlayerTwoOnWASD();
+  ASSERT_EQ(EndAGameAtTheNamePanels(true), "");
+  const double ready = program.TraceTime("ready name panel 2");
+  ASSERT_TRUE(Type("Sam Ward"));
+  // The first two letters, both of flying keys, came in the first moment.
+  const double a = program.TraceTime("taken KeyDown key 0 ", ready),
+               settled = program.TraceTime("name panel 2 settled");
+  ASSERT_GT(a, 0) << program.InputTrace();
+  ASSERT_TRUE(settled < 0 || a < settled)
+      << "the first moment ended " << settled - ready << " ms after the panel took keys, before A was taken ("
+      << a - ready << " ms)\n"
+      << program.InputTrace();
+  ReturnSaves("Sam Ward", {"Testpilot", "Sam Ward"});
 }
 
 // Player 1's fire put on F: fire tapped on the panel once it has been up a
