@@ -461,7 +461,8 @@ OSErr SaveRow(const std::string& path, const std::string& row) {
 
 // Where flock is missing, a save given the stamp of its merge's read never
 // replaces a file that another writer changed before its rename (replaced by
-// a save of its own, written to, removed, made where none was): the save
+// a save of its own, written to, removed, made where none was; also to the
+// same size, which the size alone does not tell): the save
 // answers that the file changed, leaves it as the other writer did and no
 // temporary behind, and the merge made again keeps both writers' rows.
 TEST_F(SafeSave, ASaveNeverReplacesAFileChangedSinceItsMergeRead) {
@@ -479,6 +480,18 @@ TEST_F(SafeSave, ASaveNeverReplacesAFileChangedSinceItsMergeRead) {
       {"the file removed", true, [](const std::string& p) { std::filesystem::remove(p); }, "none"},
       {"a file saved where there was none", false, [](const std::string& p) { ASSERT_EQ(SaveRow(p, "theirs"), noErr); },
        "theirs\n"},
+      {"another writer's save of the same size", true,
+       [](const std::string& p) { ASSERT_EQ(SafeSaveFile(p, "other\n", 6), noErr); }, "other\n"},
+      // Written again until its time of change moves on: a write within the
+      // file system's tick leaves its times as they were.
+      {"a row of the same size written over the file", true,
+       [](const std::string& p) {
+         const FileStamp before = StampOfFile(p);
+         do {
+           std::ofstream(p, std::ios::in | std::ios::out) << "other\n";
+         } while (StampOfFile(p) == before);
+       },
+       "other\n"},
   };
   const FailingFlock fails(ENOLCK);
   for (const auto& c : cases) {
