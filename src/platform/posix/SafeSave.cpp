@@ -16,6 +16,7 @@
 
 #include "platform/PlatformFiles.h"
 #include "platform/PlatformSystem.h"
+#include "platform/PlatformTime.h"
 #include "platform/posix/FileLock.h"
 
 namespace {
@@ -160,12 +161,6 @@ bool SyncFolder(const std::string& folder) {
   return ok;
 }
 
-long NowMs() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return long(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-}
-
 // The answer of OpenLockFile when the lock file is another user's, which
 // this user may not open: the save goes on without a hold.
 constexpr int kLockFileNotOurs = -2;
@@ -246,7 +241,7 @@ class FileSystemClock {
       read_ = true;
       known_ = Probe();
     }
-    *now = atProbeNs_ + (NowMs() - probedAtMs_) * 1000000;
+    *now = atProbeNs_ + (SystemMonotonicMs() - probedAtMs_) * 1000000;
     return known_;
   }
 
@@ -256,7 +251,7 @@ class FileSystemClock {
     if (fd < 0) return false;
     struct stat st;
     const bool stamped = futimens(fd, nullptr) == 0 && calls.fstat(fd, &st) == 0;
-    probedAtMs_ = NowMs();
+    probedAtMs_ = SystemMonotonicMs();
     close(fd);
     unlink(probe_.c_str());
     if (stamped) atProbeNs_ = ModifiedNs(st);
@@ -267,7 +262,7 @@ class FileSystemClock {
   bool read_ = false;
   bool known_ = false;
   SInt64 atProbeNs_ = 0;
-  long probedAtMs_ = 0;
+  SInt64 probedAtMs_ = 0;
 };
 
 // Whether the hold file `st` describes, holding `holder`, was left by a
@@ -366,12 +361,12 @@ Hold TryHoldFile(HoldFile* hold) {
 // the middle of a save, which ends soon or not at all.
 template <typename Try>
 Hold WaitFor(Try tryOnce) {
-  long deadline = NowMs() + kSaveLockWaitMs;
+  SInt64 deadline = SystemMonotonicMs() + kSaveLockWaitMs;
   bool quitSeen = false;
   for (;;) {
     const Hold hold = tryOnce();
     if (hold != Hold::kBusy) return hold;
-    const long now = NowMs();
+    const SInt64 now = SystemMonotonicMs();
     if (!quitSeen && TerminationSignalled()) {
       quitSeen = true;
       if (deadline > now + kSaveLockQuitWaitMs) deadline = now + kSaveLockQuitWaitMs;
