@@ -25,6 +25,7 @@
 #include "support/Fixtures.h"
 #include "support/NeverWaits.h"
 #include "support/RecordingDialogs.h"
+#include "support/SkewedFileSystemClock.h"
 #include "support/StateRecords.h"
 #include "support/TempFolder.h"
 
@@ -870,12 +871,20 @@ long WriteAndWaitToBeKilled(int fd, const void* bytes, unsigned long count) {
 // is in the file once with its own score and level, nothing else is, the
 // table keeps its rows in score order, and the file is whole. Also with one
 // writer killed inside a save: its rows saved before stay, the one it was
-// saving is not there, and the other writer goes on.
+// saving is not there, and the other writer goes on; also where flock is
+// missing and the file system's clock is behind this machine's.
 TEST_F(ScoresTest, TwoWritersSavingAtOnceLoseNoRow) {
-  for (const auto& [killOne, noFlock] : {std::pair{false, false}, {true, false}, {false, true}, {true, true}}) {
+  const struct {
+    bool killOne;
+    bool noFlock;
+    int skewSeconds;  // the file system's clock against this machine's
+  } cases[] = {{false, false, 0}, {true, false, 0}, {false, true, 0}, {true, true, 0}, {true, true, -20}};
+  for (const auto& [killOne, noFlock, skewSeconds] : cases) {
     SCOPED_TRACE(killOne ? "the second writer killed inside a save" : "both writers whole");
     SCOPED_TRACE(noFlock ? "where flock is missing" : "with flock");
+    SCOPED_TRACE("the file system's clock off by " + std::to_string(skewSeconds) + " s");
     const auto fails = noFlock ? std::make_unique<FailingFlock>(ENOLCK) : nullptr;
+    const SkewedFileSystemClock skew(skewSeconds);
     std::filesystem::remove(File());
     mainSCORES.Init(kTableRows, 1);
     RecordingDialogs dialogs;

@@ -27,6 +27,7 @@
 #include "support/NeverWaits.h"
 #include "support/NotRegularFiles.h"
 #include "support/OrdinaryUser.h"
+#include "support/SkewedFileSystemClock.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -587,40 +588,6 @@ class LiveProcess {
 
  private:
   pid_t pid_;
-};
-
-// The file system's clock as a test sets it: every time a save reads off a
-// file (a hold file's, and the one it reads the clock by) is this many
-// seconds off this machine's, as on a network home whose server keeps its
-// own time; in place for as long as this lives.
-class SkewedFileSystemClock {
- public:
-  explicit SkewedFileSystemClock(int seconds) {
-    Seconds() = seconds;
-    before_ = SetSafeSaveCalls(nullptr);
-    SafeSaveCalls skewed = before_;
-    skewed.fstat = Skewed;
-    SetSafeSaveCalls(&skewed);
-  }
-  ~SkewedFileSystemClock() {
-    SetSafeSaveCalls(&before_);
-    Seconds() = 0;
-  }
-  SkewedFileSystemClock(const SkewedFileSystemClock&) = delete;
-  SkewedFileSystemClock& operator=(const SkewedFileSystemClock&) = delete;
-
- private:
-  static int& Seconds() {
-    static int seconds = 0;
-    return seconds;
-  }
-  static int Skewed(int fd, struct stat* st) {
-    const int answer = fstat(fd, st);
-    if (answer == 0) st->st_mtim.tv_sec += Seconds();
-    return answer;
-  }
-
-  SafeSaveCalls before_{};
 };
 
 // Writes a hold file holding `line` whose time is `ageSeconds` before now
