@@ -226,16 +226,19 @@ bool ProcessRuns(pid_t pid) {
 SInt64 ModifiedNs(const struct stat& st) { return SInt64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec; }
 
 // The clock by which a hold file's age is told: the file system's, which
-// stamps the hold (a network home's server, whose clock may be apart from
+// stamped the hold (a network home's server, whose clock may be apart from
 // this machine's by any amount, either way). It is read once a wait needs
-// it, off a file the wait makes in the hold's folder and touches (a touch
-// without a time given is stamped by the server, as the hold's write was),
-// and carried on from there by this machine's monotonic clock for the rest
-// of the wait, a second or so.
+// it, as the time of a file the wait makes beside the hold and touches
+// without giving a time, so that the file system stamps it as it stamped
+// the hold's write. A file of the wait's own: the folder's times move only
+// when something in it is made or removed, and another file's time may
+// have been set by hand. From there this machine's monotonic clock carries
+// it on for the rest of the wait, a second or so.
 class FileSystemClock {
  public:
   explicit FileSystemClock(std::string probe) : probe_(std::move(probe)) {}
-  // False where no file can be made there to read it by.
+  // False where no file can be made there to read it by (nor could a save
+  // make its temporary there).
   bool NowNs(SInt64* now) {
     if (!read_) {
       read_ = true;
@@ -305,14 +308,14 @@ bool ReadHoldFile(const std::string& path, struct stat* st, std::string* holder)
 }
 
 // Removes the hold at `path` that was judged stale as `judged`, holding
-// `holder`, and nothing else; `aside` is a name of this process's own. Another waiter may have judged it too, removed
-// it and made its own hold there meanwhile, on the very inode just freed; so
-// the hold is first moved aside to a name of this process's own (a rename
-// takes whatever stands there, at once), and removed only when it is the
-// one judged: the same file, line and time. Anything else is put back where
-// it was, unless a new hold took the place meanwhile (a third writer, which
-// then holds beside it: the stamp of each merge's read still keeps either
-// save from replacing rows it did not read).
+// `holder`, and nothing else. Another waiter may have judged it too,
+// removed it and made its own hold there meanwhile, on the very inode just
+// freed; so the hold is first moved to `aside`, a name of this process's
+// own (a rename takes whatever stands there, at once), and removed only
+// when it is the one judged: the same file, line and time. Anything else is
+// put back where it was, unless a new hold took the place meanwhile (a
+// third writer, which then holds beside it: the stamp of each merge's read
+// still keeps either save from replacing rows it did not read).
 void TakeOverStaleHold(const std::string& path, const std::string& aside, const struct stat& judged,
                        const std::string& holder) {
   if (calls.rename(path.c_str(), aside.c_str()) != 0) return;
