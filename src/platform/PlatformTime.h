@@ -15,6 +15,11 @@ struct TimeSource {
 // Installs a time source; null restores CLOCK_MONOTONIC. Returns the previous one.
 const TimeSource* SetTimeSource(const TimeSource* source);
 
+// Milliseconds of the system's monotonic clock itself, never of the source
+// above: a wait on real processes and files (a save lock's holder, a
+// helper's exit) must not follow a test's fake clock, which may stand still.
+SInt64 SystemMonotonicMs();
+
 UnsignedWide UpTime();
 void Microseconds(UnsignedWide* out);
 // The microsecond counter as one number, for code that does not need the

@@ -42,6 +42,8 @@
 
 #include "platform/PlatformTypes.h"
 
+struct stat;
+
 // What a merging save knows of the file its merge read: which file it was
 // (device and inode), its size and its times of change to the nanosecond,
 // or that there was none. Another writer's save replaces the file (a new
@@ -76,9 +78,18 @@ OSErr SafeSaveFile(const std::string& path, const void* bytes, SInt64 count, con
 // fBsyErr. On a file system without flock (ENOLCK, EOPNOTSUPP, ENOSYS: a
 // network home without a lock service) the hold is a file of its own made
 // beside the lock file, ".NAME.saving", which one writer at a time can make
-// (an exclusive create); it is removed when the hold ends, and one left by a
-// writer that ended inside its save is stale (its process gone, on this
-// machine; kStaleSaveHoldSeconds old, on any) and removed by the next. The
+// (an exclusive create) and which names its holder ("MACHINE PID\n"); it is
+// removed when the hold ends. One left by a writer that ended inside its
+// save is stale and removed by the next writer:
+//   - a holder on this machine: when its process is gone, never by its age
+//     (a live holder is waited for however long it holds);
+//   - a holder on another machine: when the hold is kStaleSaveHoldSeconds
+//     old, or as far ahead (a clock set back), by the file system's clock,
+//     which a network home's server may keep apart from this machine's;
+//   - no whole line yet (a writer killed between the create and its line):
+//     when kEmptySaveHoldGraceMs old, or far ahead, on the same clock.
+// Only the hold judged stale is removed, never one another writer made in
+// its place meanwhile. The
 // lock never costs a save where it cannot be had at all: where neither can
 // be made and with another user's lock file, Result() is noErr and nothing
 // is held; the stamp of the merge's read (SafeSaveFile) then still keeps a
@@ -105,6 +116,7 @@ class SaveLock {
 constexpr int kSaveLockWaitMs = 1000;
 constexpr int kSaveLockQuitWaitMs = 200;
 constexpr int kStaleSaveHoldSeconds = 10;
+constexpr int kEmptySaveHoldGraceMs = 500;
 
 // Test seam: makes the given step of every later save fail with `error`
 // (an errno value) until reset with kSafeSaveNoFailure. An injected write
@@ -132,6 +144,11 @@ struct SafeSaveCalls {
   long (*write)(int fd, const void* bytes, unsigned long count);
   int (*fsync)(int fd);
   int (*close)(int fd);
+  // rename(from, to): a temporary onto the file; a hold file judged stale
+  // aside, to be removed
   int (*rename)(const char* from, const char* to);
+  // fstat(fd, st): where a hold file's time and the file system's clock are
+  // read (a test shifts them as a server's clock apart from this machine's)
+  int (*fstat)(int fd, struct stat* st);
 };
 SafeSaveCalls SetSafeSaveCalls(const SafeSaveCalls* calls);

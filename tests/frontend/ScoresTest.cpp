@@ -25,6 +25,7 @@
 #include "support/Fixtures.h"
 #include "support/NeverWaits.h"
 #include "support/RecordingDialogs.h"
+#include "support/SkewedFileSystemClock.h"
 #include "support/StateRecords.h"
 #include "support/TempFolder.h"
 
@@ -755,6 +756,60 @@ TEST_F(ScoresTest, WithoutFlockARowSavedBetweenTheReadAndTheRenameIsKept) {
   EXPECT_EQ(ScoreAt(2), 500);
 }
 
+// Another copy of the game that saves the scores file at every fsync of
+// a file by this copy's save (between its merge's read and its rename):
+// the file keeps changing. It stops after kTheirSavesAtMost, so that a save
+// that merged again without end still ends, and the test tells it.
+constexpr int kTheirSavesAtMost = 50;
+int theirSaves = 0;
+int AnotherCopyKeepsSaving(int fd) {
+  struct stat st;
+  if (theirSaves < kTheirSavesAtMost && fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    ++theirSaves;
+    const SafeSaveCalls ours = SetSafeSaveCalls(nullptr);
+    EXPECT_EQ(SafeSaveFile(theirFile, theirSave.data(), SInt64(theirSave.size())), noErr);
+    SetSafeSaveCalls(&ours);
+  }
+  return fsync(fd);
+}
+
+// Where flock is missing and another copy saves the file at every try of
+// this copy's save, the save ends after a few merges, told as a failed
+// save; the file is left as the other copy saved it, the new row waits in
+// the table, and the next save, the other copy quiet, writes it.
+TEST_F(ScoresTest, ASaveEndsThoughTheFileKeepsChanging) {
+  home.Folder().Write(Relative(File()), ScoresFileWith({{"Old", 900}}));
+  LoadScores();
+  Result(0, 500, 2);
+  ASSERT_EQ(mainSCORES.Check("Score"), 1);
+  const FailingFlock fails(ENOLCK);
+  theirSave = ScoresFileWith({{"Old", 900}, {"Theirs", 700}});
+  theirFile = File();
+  theirSaves = 0;
+  SafeSaveCalls calls = SetSafeSaveCalls(nullptr);
+  calls.fsync = AnotherCopyKeepsSaving;
+  SetSafeSaveCalls(&calls);
+  RecordingDialogs dialogs;
+  SetNewScoreName(0, "Ours");
+  SetSafeSaveCalls(nullptr);
+  EXPECT_GT(theirSaves, 1) << "no merge made again";
+  EXPECT_LT(theirSaves, kTheirSavesAtMost) << "the save merged again and again";
+  ASSERT_EQ(dialogs.Reports().size(), 1u) << "the failed save was not told";
+  EXPECT_EQ(dialogs.Reports()[0].message, "Failed to save the scores file.");
+  EXPECT_TRUE(ReadWholeFile(File()) == theirSave) << "the file is not as the other copy saved it";
+  std::set<std::string> names;
+  for (int r = 0; r < 15; ++r) names.insert(NameAt(r));
+  EXPECT_TRUE(names.count("Ours")) << "the row is not kept";
+  ASSERT_EQ(SaveScores(), 0);
+  mainSCORES.document.DeleteChildren();
+  LoadScores();
+  EXPECT_EQ(NameAt(0), "Old");
+  EXPECT_EQ(NameAt(1), "Theirs");
+  EXPECT_EQ(NameAt(2), "Ours");
+  EXPECT_EQ(ScoreAt(2), 500);
+  EXPECT_EQ(NameAt(3), "-");
+}
+
 // Two processes saving rows into one scores file at once.
 struct WriterRow {
   std::string name;
@@ -816,12 +871,20 @@ long WriteAndWaitToBeKilled(int fd, const void* bytes, unsigned long count) {
 // is in the file once with its own score and level, nothing else is, the
 // table keeps its rows in score order, and the file is whole. Also with one
 // writer killed inside a save: its rows saved before stay, the one it was
-// saving is not there, and the other writer goes on.
+// saving is not there, and the other writer goes on; also where flock is
+// missing and the file system's clock is behind this machine's.
 TEST_F(ScoresTest, TwoWritersSavingAtOnceLoseNoRow) {
-  for (const auto& [killOne, noFlock] : {std::pair{false, false}, {true, false}, {false, true}, {true, true}}) {
+  const struct {
+    bool killOne;
+    bool noFlock;
+    int skewSeconds;  // the file system's clock against this machine's
+  } cases[] = {{false, false, 0}, {true, false, 0}, {false, true, 0}, {true, true, 0}, {true, true, -20}};
+  for (const auto& [killOne, noFlock, skewSeconds] : cases) {
     SCOPED_TRACE(killOne ? "the second writer killed inside a save" : "both writers whole");
     SCOPED_TRACE(noFlock ? "where flock is missing" : "with flock");
+    SCOPED_TRACE("the file system's clock off by " + std::to_string(skewSeconds) + " s");
     const auto fails = noFlock ? std::make_unique<FailingFlock>(ENOLCK) : nullptr;
+    const SkewedFileSystemClock skew(skewSeconds);
     std::filesystem::remove(File());
     mainSCORES.Init(kTableRows, 1);
     RecordingDialogs dialogs;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -26,6 +27,7 @@
 #include "support/NeverWaits.h"
 #include "support/NotRegularFiles.h"
 #include "support/OrdinaryUser.h"
+#include "support/SkewedFileSystemClock.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -116,6 +118,10 @@ const SafeSaveCalls kRecordingCalls = {
     [](const char* from, const char* to) {
       callLog->calls.push_back("rename " + callLog->Name(from) + " to " + callLog->Name(to));
       return callLog->system.rename(from, to);
+    },
+    [](int fd, struct stat* st) {
+      callLog->calls.push_back("fstat " + callLog->Of(fd));
+      return callLog->system.fstat(fd, st);
     },
 };
 
@@ -456,7 +462,8 @@ OSErr SaveRow(const std::string& path, const std::string& row) {
 
 // Where flock is missing, a save given the stamp of its merge's read never
 // replaces a file that another writer changed before its rename (replaced by
-// a save of its own, written to, removed, made where none was): the save
+// a save of its own, written to, removed, made where none was; also to the
+// same size, which the size alone does not tell): the save
 // answers that the file changed, leaves it as the other writer did and no
 // temporary behind, and the merge made again keeps both writers' rows.
 TEST_F(SafeSave, ASaveNeverReplacesAFileChangedSinceItsMergeRead) {
@@ -474,6 +481,18 @@ TEST_F(SafeSave, ASaveNeverReplacesAFileChangedSinceItsMergeRead) {
       {"the file removed", true, [](const std::string& p) { std::filesystem::remove(p); }, "none"},
       {"a file saved where there was none", false, [](const std::string& p) { ASSERT_EQ(SaveRow(p, "theirs"), noErr); },
        "theirs\n"},
+      {"another writer's save of the same size", true,
+       [](const std::string& p) { ASSERT_EQ(SafeSaveFile(p, "other\n", 6), noErr); }, "other\n"},
+      // Written again until its time of change moves on: a write within the
+      // file system's tick leaves its times as they were.
+      {"a row of the same size written over the file", true,
+       [](const std::string& p) {
+         const FileStamp before = StampOfFile(p);
+         do {
+           std::ofstream(p, std::ios::in | std::ios::out) << "other\n";
+         } while (StampOfFile(p) == before);
+       },
+       "other\n"},
   };
   const FailingFlock fails(ENOLCK);
   for (const auto& c : cases) {
@@ -545,11 +564,173 @@ TEST_F(SafeSave, WithoutFlockAHoldFileKeepsOtherWritersOut) {
   EXPECT_EQ(NEVER_WAITS(SaveLock(path).Result()), fBsyErr);
 }
 
-// Two processes saving rows into one file where flock is missing, each
-// row merged into what the file holds: no row answered as saved is lost.
-TEST_F(SafeSave, TwoWritersWithoutFlockLoseNoRow) {
+// This machine's name, as a hold file names its holder's.
+std::string ThisMachine() {
+  char machine[256] = "";
+  gethostname(machine, sizeof machine - 1);
+  return machine;
+}
+
+// A process that runs until killed, for a live holder on this machine.
+class LiveProcess {
+ public:
+  LiveProcess() : pid_(fork()) {
+    if (pid_ == 0)
+      for (;;) pause();
+  }
+  ~LiveProcess() {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  LiveProcess(const LiveProcess&) = delete;
+  LiveProcess& operator=(const LiveProcess&) = delete;
+  pid_t Pid() const { return pid_; }
+
+ private:
+  pid_t pid_;
+};
+
+// Writes a hold file holding `line` whose time is `ageSeconds` before now
+// (after it, when negative) on this machine's clock.
+void WriteHoldFile(const TempFolder& folder, const std::string& name, const std::string& line, int ageSeconds) {
+  const std::string path = folder.Write(name, line);
+  timespec made{};
+  clock_gettime(CLOCK_REALTIME, &made);
+  made.tv_sec -= ageSeconds;
+  const timespec times[2] = {made, made};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+// Where flock is missing, a hold file is judged by its holder and by its
+// age on the file system's clock, whatever this machine's reads (a network
+// home's server keeps its own time, behind or ahead): a live holder on this
+// machine is waited for however old or new its hold reads, a gone one's
+// hold is taken over at once; another machine's is taken over once
+// kStaleSaveHoldSeconds old or as far ahead; a hold with no whole line once
+// a short grace has passed. A hold waited for is left as it was; one taken
+// over goes, and so does every file the wait made.
+TEST_F(SafeSave, WithoutFlockAHoldIsJudgedByItsHolderAndTheFileSystemsClock) {
+  const std::string path = folder.Write("Scores.plist", "rows");
+  const std::string holdFile = folder / ".Scores.plist.saving";
+  const LiveProcess live;
+  const std::string here = ThisMachine();
+  const std::string liveHere = here + " " + std::to_string(live.Pid()) + "\n";
+  const std::string goneHere = here + " " + std::to_string(DeadPid()) + "\n";
+  const std::string elsewhere = "elsewhere 1\n";
+  constexpr int kHour = 3600;
+  // The ages of holds waited for stay short of kStaleSaveHoldSeconds by
+  // more than the wait.
+  const struct {
+    const char* what;
+    std::string line;
+    int ageSeconds;   // on the file system's clock; negative: ahead of it
+    int skewSeconds;  // the file system's clock against this machine's
+    OSErr hold;
+  } cases[] = {
+      {"another machine's hold just made, the server's clock 20 s behind", elsewhere, 0, -20, fBsyErr},
+      {"another machine's hold just made, the server's clock an hour ahead", elsewhere, 0, kHour, fBsyErr},
+      {"another machine's hold 8 s old", elsewhere, 8, 0, fBsyErr},
+      {"another machine's hold 3 s ahead", elsewhere, -3, 0, fBsyErr},
+      {"another machine's hold 11 s old, the server's clock 20 s behind", elsewhere, 11, -20, noErr},
+      {"another machine's hold 11 s old, the server's clock an hour ahead", elsewhere, 11, kHour, noErr},
+      {"another machine's hold an hour ahead (a clock set back since)", elsewhere, -kHour, 0, noErr},
+      {"a live holder here, an hour old", liveHere, kHour, 0, fBsyErr},
+      {"a live holder here, an hour ahead", liveHere, -kHour, 0, fBsyErr},
+      {"a live holder here, the server's clock 20 s behind", liveHere, 0, -20, fBsyErr},
+      {"a gone holder here, just made", goneHere, 0, 0, noErr},
+      {"a gone holder here, the server's clock an hour ahead", goneHere, 0, kHour, noErr},
+      {"an empty hold 1 s old (its writer killed before its line)", "", 1, 0, noErr},
+      {"an empty hold 1 s old, the server's clock 20 s behind", "", 1, -20, noErr},
+      {"an empty hold an hour ahead", "", -kHour, 0, noErr},
+      {"a half-written line 1 s old", here, 1, 0, noErr},
+  };
+  const FailingFlock fails(ENOLCK);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteHoldFile(folder, ".Scores.plist.saving", c.line, c.ageSeconds);
+    const SkewedFileSystemClock skew(c.skewSeconds);
+    EXPECT_EQ(NEVER_WAITS(SaveLock(path).Result()), c.hold);
+    if (c.hold == noErr) {
+      EXPECT_FALSE(std::filesystem::exists(holdFile)) << "the hold outlived its taker's";
+    } else {
+      EXPECT_EQ(ReadWholeFile(holdFile), c.line) << "the hold waited for changed";
+    }
+    std::filesystem::remove(holdFile);
+    EXPECT_EQ(FolderItems(), 2u) << "a file of the wait left behind";
+  }
+  // An empty hold just made is its writer's, about to write its line: it
+  // is taken over only after the grace.
+  const auto start = std::chrono::steady_clock::now();
+  WriteHoldFile(folder, ".Scores.plist.saving", "", 0);
+  EXPECT_EQ(NEVER_WAITS(SaveLock(path).Result()), noErr);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kEmptySaveHoldGraceMs));
+}
+
+// What another waiter does between this one's judging a hold stale and its
+// taking it over: set by a test, done once, at the takeover's rename.
+std::function<void(const std::string&)> beforeTakeover;
+int RenameAfterAnotherWaiter(const char* from, const char* to) {
+  if (beforeTakeover && std::string(from).ends_with(".saving")) {
+    const auto act = std::move(beforeTakeover);
+    beforeTakeover = nullptr;
+    act(from);
+  }
+  return rename(from, to);
+}
+
+// Two waiters judge one stale hold at once. The first takes it over and
+// makes a hold of its own, which the file system may put on the very inode
+// just freed; the second's takeover then finds a hold that is not the one
+// it judged (the same file, another line and time) and leaves it in place:
+// it waits for it. One removed and not made again yet is taken at once.
+// Nothing of the takeover is left behind.
+TEST_F(SafeSave, WithoutFlockATakeoverRemovesOnlyTheHoldItJudgedStale) {
+  const std::string path = folder.Write("Scores.plist", "rows");
+  const std::string holdFile = folder / ".Scores.plist.saving";
+  const LiveProcess live;
+  const std::string theirs = ThisMachine() + " " + std::to_string(live.Pid()) + "\n";
+  const struct {
+    const char* what;
+    std::function<void(const std::string&)> otherWaiter;
+    OSErr hold;
+  } cases[] = {
+      {"the other waiter's hold on the inode just freed",
+       [&](const std::string& p) { std::ofstream(p, std::ios::trunc) << theirs; }, fBsyErr},
+      {"the other waiter's hold on a new inode",
+       [&](const std::string& p) {
+         std::filesystem::remove(p);
+         std::ofstream(p) << theirs;
+       },
+       fBsyErr},
+      {"the stale hold removed by the other waiter", [](const std::string& p) { std::filesystem::remove(p); }, noErr},
+  };
+  const FailingFlock fails(ENOLCK);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteHoldFile(folder, ".Scores.plist.saving", "elsewhere 1\n", kStaleSaveHoldSeconds + 1);
+    beforeTakeover = c.otherWaiter;
+    SafeSaveCalls calls = SetSafeSaveCalls(nullptr);
+    calls.rename = RenameAfterAnotherWaiter;
+    SetSafeSaveCalls(&calls);
+    EXPECT_EQ(NEVER_WAITS(SaveLock(path).Result()), c.hold);
+    SetSafeSaveCalls(nullptr);
+    EXPECT_FALSE(beforeTakeover) << "no takeover came";
+    beforeTakeover = nullptr;
+    if (c.hold == fBsyErr) {
+      EXPECT_EQ(ReadWholeFile(holdFile), theirs) << "the other waiter's hold was removed";
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(holdFile));
+    }
+    std::filesystem::remove(holdFile);
+    EXPECT_EQ(FolderItems(), 2u) << "a file of the takeover left behind";
+  }
+}
+
+// Two processes save 150 rows each into the file at `path` where flock is
+// missing, each row merged into what the file holds; the file then holds
+// every row once.
+void SaveRowsInTwoProcesses(const std::string& path) {
   constexpr int kRows = 150;
-  const std::string path = folder / "Rows";
   const FailingFlock fails(ENOLCK);
   pid_t writers[2];
   for (int w = 0; w < 2; ++w) {
@@ -572,6 +753,16 @@ TEST_F(SafeSave, TwoWritersWithoutFlockLoseNoRow) {
   std::set<std::string> rows;
   for (std::string row; std::getline(file, row);) EXPECT_TRUE(rows.insert(row).second) << row << " doubled";
   EXPECT_EQ(rows.size(), size_t(2 * kRows)) << "rows lost";
+}
+
+// No row answered as saved is lost, also where the file system's clock is
+// far from this machine's.
+TEST_F(SafeSave, TwoWritersWithoutFlockLoseNoRow) {
+  for (const int skewSeconds : {0, -20, 3600}) {
+    SCOPED_TRACE("the file system's clock off by " + std::to_string(skewSeconds) + " s");
+    const SkewedFileSystemClock skew(skewSeconds);
+    SaveRowsInTwoProcesses(folder / ("Rows" + std::to_string(skewSeconds)));
+  }
 }
 
 // The lock file is the user's own: no other user can open it and hold this

@@ -14,6 +14,7 @@
 
 #include "platform/PlatformFiles.h"
 #include "platform/PlatformSystem.h"
+#include "platform/PlatformTime.h"
 #include "platform/posix/ChildSetup.h"
 
 namespace {
@@ -129,12 +130,6 @@ OSErr SpawnDetached(const std::vector<std::string>& args) {
 LaunchProc current = nullptr;
 RunProc currentRun = nullptr;
 
-long NowMs() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return long(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-}
-
 int RunAndWait(const std::vector<std::string>& args, std::string* output, int timeoutMs) {
   if (args.empty()) return 127;
   std::vector<char*> argv = NullEnded(args);
@@ -162,18 +157,18 @@ int RunAndWait(const std::vector<std::string>& args, std::string* output, int ti
   close(out[1]);
   // Set from both sides, so that the group exists before either goes on.
   setpgid(child, child);
-  const long until = NowMs() + timeoutMs;
+  const SInt64 until = SystemMonotonicMs() + timeoutMs;
   bool timedOut = false;
   char buffer[4096];
   // A quit signal ends the run as the limit does.
   for (;;) {
-    long left = until - NowMs();
+    const SInt64 left = until - SystemMonotonicMs();
     if (left <= 0 || TerminationSignalled()) {
       timedOut = true;
       break;
     }
     pollfd p{out[0], POLLIN, 0};
-    int ready = poll(&p, 1, int(std::min(left, long(kQuitCheckMs))));
+    int ready = poll(&p, 1, int(std::min(left, SInt64(kQuitCheckMs))));
     if (ready < 0 && errno == EINTR) continue;
     if (ready == 0) continue;
     if (ready < 0) break;
@@ -191,7 +186,7 @@ int RunAndWait(const std::vector<std::string>& args, std::string* output, int ti
     const pid_t r = waitpid(child, &status, WNOHANG);
     ended = r == child || (r < 0 && errno != EINTR);
     if (ended) break;
-    if (NowMs() >= until || TerminationSignalled()) {
+    if (SystemMonotonicMs() >= until || TerminationSignalled()) {
       timedOut = true;
     } else {
       const timespec pause{0, 5 * 1000 * 1000};

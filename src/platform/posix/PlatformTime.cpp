@@ -32,6 +32,8 @@ const TimeSource* SetTimeSource(const TimeSource* next) {
   return previous;
 }
 
+SInt64 SystemMonotonicMs() { return SInt64(MonotonicNanoseconds() / 1000000u); }
+
 UnsignedWide UpTime() { return ToUnsignedWide(source->nanoseconds()); }
 
 void Microseconds(UnsignedWide* out) { *out = ToUnsignedWide(source->microseconds()); }

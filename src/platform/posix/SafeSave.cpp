@@ -12,9 +12,11 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/PlatformFiles.h"
 #include "platform/PlatformSystem.h"
+#include "platform/PlatformTime.h"
 #include "platform/posix/FileLock.h"
 
 namespace {
@@ -29,6 +31,7 @@ const SafeSaveCalls kSystemCalls = {
     fsync,
     close,
     rename,
+    [](int fd, struct stat* st) { return fstat(fd, st); },
 };
 SafeSaveCalls calls = kSystemCalls;
 
@@ -158,12 +161,6 @@ bool SyncFolder(const std::string& folder) {
   return ok;
 }
 
-long NowMs() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return long(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-}
-
 // The answer of OpenLockFile when the lock file is another user's, which
 // this user may not open: the save goes on without a hold.
 constexpr int kLockFileNotOurs = -2;
@@ -226,17 +223,71 @@ bool ProcessRuns(pid_t pid) {
   return !read || state != 'Z';
 }
 
-// Whether the hold file `st` describes was left by a writer that ended
-// inside its save: its process is gone (known on this machine only, by the
-// machine and process it names), or it is older than any save takes. Its age
-// is told by the file system's clock against this machine's, which a network
-// file system's server may keep apart by some seconds.
-bool HoldIsStale(const struct stat& st, const std::string& holder) {
-  if (time(nullptr) - st.st_mtime >= kStaleSaveHoldSeconds) return true;
+SInt64 ModifiedNs(const struct stat& st) { return SInt64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec; }
+
+// The clock by which a hold file's age is told: the file system's, which
+// stamped the hold (a network home's server, whose clock may be apart from
+// this machine's by any amount, either way). It is read once a wait needs
+// it, as the time of a file the wait makes beside the hold and touches
+// without giving a time, so that the file system stamps it as it stamped
+// the hold's write. A file of the wait's own: the folder's times move only
+// when something in it is made or removed, and another file's time may
+// have been set by hand. From there this machine's monotonic clock carries
+// it on for the rest of the wait, a second or so.
+class FileSystemClock {
+ public:
+  explicit FileSystemClock(std::string probe) : probe_(std::move(probe)) {}
+  // False where no file can be made there to read it by (nor could a save
+  // make its temporary there).
+  bool NowNs(SInt64* now) {
+    if (!read_) {
+      read_ = true;
+      known_ = Probe();
+    }
+    *now = atProbeNs_ + (SystemMonotonicMs() - probedAtMs_) * 1000000;
+    return known_;
+  }
+
+ private:
+  bool Probe() {
+    const int fd = open(probe_.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    struct stat st;
+    const bool stamped = futimens(fd, nullptr) == 0 && calls.fstat(fd, &st) == 0;
+    probedAtMs_ = SystemMonotonicMs();
+    close(fd);
+    unlink(probe_.c_str());
+    if (stamped) atProbeNs_ = ModifiedNs(st);
+    return stamped;
+  }
+
+  std::string probe_;
+  bool read_ = false;
+  bool known_ = false;
+  SInt64 atProbeNs_ = 0;
+  SInt64 probedAtMs_ = 0;
+};
+
+// Whether the hold file `st` describes, holding `holder`, was left by a
+// writer that ended inside its save. A holder on this machine is asked
+// first: its process is gone, or it holds still, however old its hold reads.
+// Any other hold is judged by its age on the file system's clock: the
+// writer on another machine by kStaleSaveHoldSeconds, a hold with no whole
+// line (its writer killed between the create and the write) by a short
+// grace; and a hold as far ahead of that clock (the clock set back since)
+// is no save's in progress either.
+bool HoldIsStale(const struct stat& st, const std::string& holder, FileSystemClock* clock) {
+  const bool whole = !holder.empty() && holder.back() == '\n';
   const size_t blank = holder.find(' ');
-  if (blank == std::string::npos || holder.substr(0, blank) != ThisMachine()) return false;
-  const long pid = std::strtol(holder.c_str() + blank + 1, nullptr, 10);
-  return pid > 0 && !ProcessRuns(pid_t(pid));
+  if (whole && blank != std::string::npos && holder.substr(0, blank) == ThisMachine()) {
+    const long pid = std::strtol(holder.c_str() + blank + 1, nullptr, 10);
+    if (pid > 0) return !ProcessRuns(pid_t(pid));
+  }
+  SInt64 now = 0;
+  if (!clock->NowNs(&now)) return false;
+  const SInt64 age = now - ModifiedNs(st);
+  const SInt64 limit = whole ? SInt64(kStaleSaveHoldSeconds) * 1000000000 : SInt64(kEmptySaveHoldGraceMs) * 1000000;
+  return age >= limit || age <= -SInt64(kStaleSaveHoldSeconds) * 1000000000;
 }
 
 // What the hold file of this process holds: its machine and process.
@@ -248,7 +299,7 @@ bool ReadHoldFile(const std::string& path, struct stat* st, std::string* holder)
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return false;
   char text[300];
-  const bool regular = fstat(fd, st) == 0 && S_ISREG(st->st_mode);
+  const bool regular = calls.fstat(fd, st) == 0 && S_ISREG(st->st_mode);
   const ssize_t n = regular ? read(fd, text, sizeof text - 1) : 0;
   close(fd);
   holder->assign(text, size_t(n > 0 ? n : 0));
@@ -256,8 +307,39 @@ bool ReadHoldFile(const std::string& path, struct stat* st, std::string* holder)
   return regular;
 }
 
+// Removes the hold at `path` that was judged stale as `judged`, holding
+// `holder`, and nothing else. Another waiter may have judged it too,
+// removed it and made its own hold there meanwhile, on the very inode just
+// freed; so the hold is first moved to `aside`, a name of this process's
+// own (a rename takes whatever stands there, at once), and removed only
+// when it is the one judged: the same file, line and time. Anything else is
+// put back where it was, unless a new hold took the place meanwhile (a
+// third writer, which then holds beside it: the stamp of each merge's read
+// still keeps either save from replacing rows it did not read).
+void TakeOverStaleHold(const std::string& path, const std::string& aside, const struct stat& judged,
+                       const std::string& holder) {
+  if (calls.rename(path.c_str(), aside.c_str()) != 0) return;
+  struct stat moved;
+  std::string line;
+  const bool same = ReadHoldFile(aside, &moved, &line) && moved.st_dev == judged.st_dev &&
+                    moved.st_ino == judged.st_ino && moved.st_size == judged.st_size &&
+                    ModifiedNs(moved) == ModifiedNs(judged) && line == holder;
+  // A file system without hard links puts it back by a rename.
+  if (!same && link(aside.c_str(), path.c_str()) != 0 && errno != EEXIST) rename(aside.c_str(), path.c_str());
+  unlink(aside.c_str());
+}
+
+// The hold file at `path`, and what a wait for it needs: a name to move a
+// stale hold aside to, and the file system's clock.
+struct HoldFile {
+  std::string path;
+  std::string aside;
+  FileSystemClock clock;
+};
+
 // Makes the hold file, or removes one found stale (the next try makes it).
-Hold TryHoldFile(const std::string& path) {
+Hold TryHoldFile(HoldFile* hold) {
+  const std::string& path = hold->path;
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
   if (fd >= 0) {
     const std::string holder = ThisHolder();
@@ -274,11 +356,7 @@ Hold TryHoldFile(const std::string& path) {
     if (errno == ENOENT) return Hold::kBusy;
     return errno == EINVAL ? Hold::kFailed : Hold::kNoLocksHere;
   }
-  if (HoldIsStale(st, holder)) {
-    // Removed only while it is still the one judged stale.
-    struct stat now;
-    if (lstat(path.c_str(), &now) == 0 && now.st_ino == st.st_ino && now.st_dev == st.st_dev) unlink(path.c_str());
-  }
+  if (HoldIsStale(st, holder, &hold->clock)) TakeOverStaleHold(path, hold->aside, st, holder);
   return Hold::kBusy;
 }
 
@@ -286,12 +364,12 @@ Hold TryHoldFile(const std::string& path) {
 // the middle of a save, which ends soon or not at all.
 template <typename Try>
 Hold WaitFor(Try tryOnce) {
-  long deadline = NowMs() + kSaveLockWaitMs;
+  SInt64 deadline = SystemMonotonicMs() + kSaveLockWaitMs;
   bool quitSeen = false;
   for (;;) {
     const Hold hold = tryOnce();
     if (hold != Hold::kBusy) return hold;
-    const long now = NowMs();
+    const SInt64 now = SystemMonotonicMs();
     if (!quitSeen && TerminationSignalled()) {
       quitSeen = true;
       if (deadline > now + kSaveLockQuitWaitMs) deadline = now + kSaveLockQuitWaitMs;
@@ -356,9 +434,13 @@ SaveLock::SaveLock(const std::string& path) : result_(noErr) {
   close(fd_);
   fd_ = -1;
   if (hold == Hold::kFailed) return;
-  const std::string holdFile = JoinPath(ParentPath(target), "." + LastComponent(target) + ".saving");
-  const Hold made = WaitFor([&holdFile] { return TryHoldFile(holdFile); });
-  if (made == Hold::kHeld) holdFile_ = holdFile;
+  // The files of a wait are named as a save's temporaries are, so that
+  // those of a writer killed inside one go with them.
+  const std::string name = JoinPath(ParentPath(target), "." + LastComponent(target));
+  const std::string ours = name + ".tmp-" + std::to_string(getpid());
+  HoldFile file{name + ".saving", ours + "-stale-hold", FileSystemClock(ours + "-clock")};
+  const Hold made = WaitFor([&file] { return TryHoldFile(&file); });
+  if (made == Hold::kHeld) holdFile_ = file.path;
   if (made == Hold::kFailed) result_ = OSErrOfErrno(errno);
 }
 
