@@ -22,7 +22,11 @@ TEST(SystemClock, WaitsOnProcessesAndFilesEndWhileATestsClockStandsStill) {
   const auto holder = NEVER_WAITS(std::make_unique<SaveLock>(path));
   ASSERT_EQ(holder->Result(), noErr);
   EXPECT_EQ(NEVER_WAITS(SaveLock(path).Result()), fBsyErr) << "a save lock's wait for another writer";
-  EXPECT_EQ(CallNeverWaits("RunProgram", [] { return RunProgram({"sleep", "30"}, nullptr, 200); }), -1)
+  EXPECT_EQ(CallNeverWaits("RunProgram",
+                           [] {
+                             return RunProgram({"sleep", "30"}, nullptr, 200);
+                           }),
+            -1)
       << "a helper's time limit";
 }
 

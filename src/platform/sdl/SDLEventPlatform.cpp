@@ -53,10 +53,10 @@ class SDLEventPlatform : public EventPlatform {
     // Without a display the events still run, so SIGTERM arrives as a quit.
     if (!video_) SDL_InitSubSystem(SDL_INIT_EVENTS);
     if (video_) WatchXDisplayConnection();
-    state_.world = InputWorld{[](UInt8 map[16]) { return displayKeysReader(map); },
-                              [](bool* held) { return displayButtonReader(held); },
-                              [] { return UInt64(SDL_GetTicks64()); }, PointerNow,
-                              [] { return SDL_HasEvent(SDL_MOUSEBUTTONUP) == SDL_TRUE; }};
+    state_.world =
+        InputWorld{[](UInt8 map[16]) { return displayKeysReader(map); },
+                   [](bool* held) { return displayButtonReader(held); }, [] { return UInt64(SDL_GetTicks64()); },
+                   PointerNow, [] { return SDL_HasEvent(SDL_MOUSEBUTTONUP) == SDL_TRUE; }};
     // Every way out of the process, a fatal report included, gives back the
     // pointer grab and the display's gamma.
     atexit(SDL_Quit);

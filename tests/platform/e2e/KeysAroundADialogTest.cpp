@@ -329,14 +329,13 @@ void KeysAroundADialog::AKeyHeldThroughAnotherWindowsBriefFocusIsHeld() {
 // The cases in turn, in one program on one X server: SDL opens its display
 // once.
 TEST_F(KeysAroundADialog, FollowTheKeyboard) {
-  for (auto [what, run] :
-       {std::pair{"a key held through a dialog and let go after it",
-                  &KeysAroundADialog::AKeyHeldThroughADialogIsLetGoWhenLetGoAfterIt},
-        std::pair{"Return that answered a dialog, let go after it",
-                  &KeysAroundADialog::ReturnThatAnsweredADialogIsLetGoWhenLetGoAfterIt},
-        std::pair{"a key let go during a dialog", &KeysAroundADialog::AKeyLetGoDuringADialogIsLetGo},
-        std::pair{"a key held while another window held the focus a moment",
-                  &KeysAroundADialog::AKeyHeldThroughAnotherWindowsBriefFocusIsHeld}}) {
+  for (auto [what, run] : {std::pair{"a key held through a dialog and let go after it",
+                                     &KeysAroundADialog::AKeyHeldThroughADialogIsLetGoWhenLetGoAfterIt},
+                           std::pair{"Return that answered a dialog, let go after it",
+                                     &KeysAroundADialog::ReturnThatAnsweredADialogIsLetGoWhenLetGoAfterIt},
+                           std::pair{"a key let go during a dialog", &KeysAroundADialog::AKeyLetGoDuringADialogIsLetGo},
+                           std::pair{"a key held while another window held the focus a moment",
+                                     &KeysAroundADialog::AKeyHeldThroughAnotherWindowsBriefFocusIsHeld}}) {
     SCOPED_TRACE(what);
     Begin();
     if (!HasFatalFailure()) (this->*run)();

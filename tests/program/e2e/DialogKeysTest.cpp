@@ -346,11 +346,11 @@ TEST_F(DialogKeysTest, ALeftKeyHeldWhileAnotherWindowHasTheFocusAMomentKeepsTheS
     return centre >= 0 && centre < back - 150;
   };
   const ScreenImage later = program.WaitForContent(movedOn);
-  EXPECT_TRUE(movedOn(later)) << "the ship was at " << back << " as the focus came back and is at "
-                              << ShipCentre(later) << " with Left held\n"
+  EXPECT_TRUE(movedOn(later)) << "the ship was at " << back << " as the focus came back and is at " << ShipCentre(later)
+                              << " with Left held\n"
                               << program.Diagnostics();
   EXPECT_EQ(program.TraceCount(": Suspend"), suspends) << "the moment away counted as a switch away\n"
-                                                             << program.Diagnostics();
+                                                       << program.Diagnostics();
   program.LetGoKeys({"Left"});
   ASSERT_TRUE(EndedCleanly(EndWithSigterm(program), program, "SIGTERM"));
 }
