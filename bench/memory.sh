@@ -82,7 +82,7 @@ for program in "${programs[@]}"; do
   mkdir -p "$home/.config/Halvane"
   printf '<dict>\t<key>Full Screen</key>\t<false/>\t</dict>' >"$home/.config/Halvane/Halvane Preferences.plist"
   log="$work/halvane$n.log"
-  HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" HALVANE_TRACE_INPUT=1 \
+  HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" HALVANE_TRACE=all \
     env ${preload:+LD_PRELOAD="$preload"} "$program" >"$work/halvane$n.out" 2>"$log" &
   pid=$!
   pids+=("$pid")

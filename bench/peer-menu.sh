@@ -41,7 +41,7 @@ mkdir -p "$work/home/.config/Halvane" "$work/peer"
 # A first start would open full screen: the window at the peer's size.
 printf '<dict><key>Window Size</key><dict><key>H</key><integer>640</integer><key>V</key><integer>480</integer></dict><key>Full Screen</key><false/></dict>\n' \
   >"$work/home/.config/Halvane/Halvane Preferences.plist"
-HALVANE_TRACE_INPUT=1 HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" \
+HALVANE_TRACE=all HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" \
   "$program" >"$work/halvane.log" 2>&1 &
 ours=$!
 pids+=("$ours")

@@ -59,7 +59,7 @@ full=false
 # Only the keys that choose the window; the rest take their defaults.
 printf '<dict><key>Window Size</key><dict><key>H</key><integer>640</integer><key>V</key><integer>480</integer></dict><key>Full Screen</key><%s/></dict>\n' \
   "$full" >"$home/.config/Halvane/Halvane Preferences.plist"
-LD_PRELOAD="$work/frames.so" HALVANE_TRACE_INPUT=1 HOME="$home" XDG_CONFIG_HOME="$home/.config" \
+LD_PRELOAD="$work/frames.so" HALVANE_TRACE=all HOME="$home" XDG_CONFIG_HOME="$home/.config" \
   XDG_DATA_HOME="$home/.local/share" "$program" >"$work/log" 2>&1 &
 pids+=($!)
 program_pid=$!

@@ -12,9 +12,9 @@
 #include "graphics/GameWindow.h"
 #include "graphics/OpenGLFrame.h"
 #include "platform/GameWindowPlatform.h"
-#include "platform/InputTrace.h"
 #include "platform/KeyCodes.h"
 #include "platform/PlatformSystem.h"
+#include "platform/Trace.h"
 #include "shell/AllEvents.h"
 #include "shell/ApplInfo.h"
 #include "shell/Events.h"
@@ -96,18 +96,18 @@ const char* InputTaker() {
 }
 
 void TraceInputTaker() {
-  if (!InputTraceOn()) return;
+  if (!TraceOn(TraceKind::Input)) return;
   if (GameDecided() != mainLoopState.tracedDecided) {
     mainLoopState.tracedDecided = !mainLoopState.tracedDecided;
-    if (mainLoopState.tracedDecided) TraceInput("game decided");
+    if (mainLoopState.tracedDecided) Trace(TraceKind::Input, "game decided");
   }
   const char* taker = InputTaker();
   if (taker == mainLoopState.tracedTaker) return;
   mainLoopState.tracedTaker = taker;
   if (taker)
-    TraceInput("ready %s", taker);
+    Trace(TraceKind::Input, "ready %s", taker);
   else
-    TraceInput("busy");
+    Trace(TraceKind::Input, "busy");
 }
 
 void ResetSpeedManager() { nextTime = LocalMicroseconds(); }

@@ -4,9 +4,9 @@
 #include <deque>
 #include <vector>
 
-#include "platform/InputTrace.h"
 #include "platform/MenuModel.h"
 #include "platform/SDLEventPlatform.h"
+#include "platform/Trace.h"
 
 namespace {
 
@@ -15,9 +15,9 @@ EventPlatform* installed = nullptr;
 ProgramCommandProc programCommandProc = nullptr;
 
 void Trace(const char* what, const PlatformEvent& e) {
-  if (!InputTraceOn()) return;
+  if (!TraceOn(TraceKind::Input)) return;
   char text[96];
-  TraceInput("%s %s", what, DescribePlatformEvent(e, text, sizeof text));
+  Trace(TraceKind::Input, "%s %s", what, DescribePlatformEvent(e, text, sizeof text));
 }
 
 }  // namespace
@@ -124,7 +124,7 @@ void FlushEvents(UInt16 whichMask, UInt16 stopMask) {
       ++removed;
     }
   }
-  TraceInput("flush of mask 0x%04x removed %d", whichMask, removed);
+  Trace(TraceKind::Input, "flush of mask 0x%04x removed %d", whichMask, removed);
   queue.erase(queue.begin(), stop);
   queue.insert(queue.begin(), kept.begin(), kept.end());
 }

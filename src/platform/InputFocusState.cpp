@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <utility>
 
-#include "platform/InputTrace.h"
 #include "platform/KeyCodes.h"
+#include "platform/Trace.h"
 
 namespace {
 
@@ -44,11 +44,11 @@ void InputFocusState::Tell(PlatformEvent::Kind kind, std::vector<PlatformEvent>*
   suspended = kind == PlatformEvent::Suspend;
   const char* what = suspended ? "Suspend" : "Resume";
   if (holding) {
-    TraceInput("%s: %s held while a dialog is up", why, what);
+    Trace(TraceKind::Input, "%s: %s held while a dialog is up", why, what);
     return;
   }
   out->push_back(Make(kind, Pointer(), false));
-  TraceInput("%s: %s", why, what);
+  Trace(TraceKind::Input, "%s: %s", why, what);
 }
 
 void InputFocusState::Key(UInt8 code, bool down, bool repeat, UInt32 window, std::vector<PlatformEvent>* out) {
@@ -154,7 +154,7 @@ void InputFocusState::FocusLost(UInt32 window) {
 
 void InputFocusState::WindowHiddenByProgram(bool isTheGameWindow) {
   if (isTheGameWindow && focused) ownFocusLoss = true;
-  TraceInput("the program hides the game window (focused %d)", focused);
+  Trace(TraceKind::Input, "the program hides the game window (focused %d)", focused);
 }
 
 void InputFocusState::EndOfPump(std::vector<PlatformEvent>* out) {
@@ -193,7 +193,7 @@ void InputFocusState::FollowDisplayButton() {
   }
   button = checkButton = false;
   sdlHoldsButton = true;
-  TraceInput("the button let go where the program could not hear it, as the display holds it");
+  Trace(TraceKind::Input, "the button let go where the program could not hear it, as the display holds it");
 }
 
 // SDL tells only changes: while it still holds a button the program let
@@ -207,7 +207,7 @@ bool InputFocusState::PressSDLDropped(bool leftRelease, bool motion, bool forDia
   if (!motion || !world.displayButton || !world.displayButton(&held) || !held) return false;
   sdlHoldsButton = false;
   (forDialog ? dialogButton : button) = true;
-  TraceInput("a move with the button held on the display: the press SDL dropped");
+  Trace(TraceKind::Input, "a move with the button held on the display: the press SDL dropped");
   return true;
 }
 
@@ -228,7 +228,7 @@ void InputFocusState::HoldWhatTheDisplayHolds(const char* why) {
     if (dialogKeys.test(code) || held == KeyHeld(code)) continue;
     SetKey(code, held);
     heldAsTheDisplayHolds.set(code, held);
-    TraceInput("%s: key %d %s, as the display holds it", why, code, held ? "held" : "let go");
+    Trace(TraceKind::Input, "%s: key %d %s, as the display holds it", why, code, held ? "held" : "let go");
   }
 }
 
@@ -245,7 +245,7 @@ void InputFocusState::LetGoWhatTheDisplayLetGo() {
     if (!heldAsTheDisplayHolds.test(code) || HeldIn(display, code)) continue;
     heldAsTheDisplayHolds.reset(code);
     SetKey(code, false);
-    TraceInput("key %d let go as the display holds it: SDL dropped its release", code);
+    Trace(TraceKind::Input, "key %d let go as the display holds it: SDL dropped its release", code);
   }
 }
 

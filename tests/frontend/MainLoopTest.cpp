@@ -522,7 +522,7 @@ TEST_F(LoopTest, AbandoningEmptiesTheShieldsOfShipsInPlayAndEndsTheGame) {
 // test runs in a child started with it on).
 TEST_F(LoopTest, TheResetForgetsTheTakerLastTraced) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  ScopedEnv trace("HALVANE_TRACE_INPUT", "1");
+  ScopedEnv trace("HALVANE_TRACE", "input");
   EXPECT_EXIT(
       {
         gamePLAY = 1;

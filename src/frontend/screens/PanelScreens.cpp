@@ -23,8 +23,8 @@
 #include "graphics/OpenGLFrame.h"
 #include "graphics/WindowPieces.h"
 #include "platform/EventPlatform.h"
-#include "platform/InputTrace.h"
 #include "platform/KeyCodes.h"
+#include "platform/Trace.h"
 #include "shell/Events.h"
 #include "shell/KeyState.h"
 
@@ -266,7 +266,7 @@ void InputScreen::Process() {
     okButton.Animate();
   }
   // The end of the panel's first moment goes into the input trace.
-  if (settleSteps > 0 && --settleSteps == 0) TraceInput("%s settled", TraceName());
+  if (settleSteps > 0 && --settleSteps == 0) Trace(TraceKind::Input, "%s settled", TraceName());
   ++stepsUp;
   if (!IsFront()) return;
   UserInput input{};

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "platform/EventPlatform.h"
-#include "platform/InputTrace.h"
 #include "platform/InstanceLock.h"
 #include "platform/KeyCodes.h"
 #include "platform/PlatformSystem.h"
+#include "platform/Trace.h"
 #include "platform/sdl/SDLFocus.h"
 #include "platform/sdl/SDLWindow.h"
 #include "platform/sdl/WindowPlacement.h"

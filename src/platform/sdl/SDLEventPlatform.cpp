@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "platform/InputFocusState.h"
-#include "platform/InputTrace.h"
 #include "platform/KeyCodes.h"
 #include "platform/PlatformSystem.h"
+#include "platform/Trace.h"
 #include "platform/sdl/DisplayKeys.h"
 #include "platform/sdl/SDLFocus.h"
 #include "platform/sdl/SDLWindow.h"
@@ -71,7 +71,7 @@ class SDLEventPlatform : public EventPlatform {
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
       const size_t before = events.size();
       Translate(e, &events);
-      if (InputTraceOn()) TraceTranslation(e, events, before);
+      if (TraceOn(TraceKind::Input)) TraceTranslation(e, events, before);
     }
     state_.EndOfPump(&events);
     // The termination signals are watched before SDL starts, so SDL leaves
@@ -81,13 +81,13 @@ class SDLEventPlatform : public EventPlatform {
       signalTold_ = !signalTold_;
       if (signalTold_) {
         events.push_back(Make(PlatformEvent::Quit, GlobalMouse(), false));
-        TraceInput("termination signal: Quit");
+        Trace(TraceKind::Input, "termination signal: Quit");
       }
     }
     state_.FollowDisplayButton();
     state_.LetGoWhatTheDisplayLetGo();
     for (const PlatformEvent& p : events) PostPlatformEvent(p);
-    if (InputTraceOn()) TraceAlive();
+    if (TraceOn(TraceKind::Input)) TraceAlive();
   }
 
   void GetKeys(UInt8 map[16]) override { memcpy(map, state_.keys, sizeof state_.keys); }
@@ -163,7 +163,7 @@ class SDLEventPlatform : public EventPlatform {
   }
 
   void SetWindow(SDL_Window* window) {
-    TraceInput("game window %u", window ? SDL_GetWindowID(window) : 0);
+    Trace(TraceKind::Input, "game window %u", window ? SDL_GetWindowID(window) : 0);
     eventWindow = window;
     state_.SetWindow();
   }
@@ -181,7 +181,7 @@ class SDLEventPlatform : public EventPlatform {
   void FollowWindowEvent(const SDL_Event& e) {
     std::vector<PlatformEvent> events;
     Translate(e, &events);
-    if (InputTraceOn()) TraceTranslation(e, events, 0);
+    if (TraceOn(TraceKind::Input)) TraceTranslation(e, events, 0);
     for (const PlatformEvent& p : events) PostPlatformEvent(p);
   }
 
@@ -208,10 +208,10 @@ class SDLEventPlatform : public EventPlatform {
         break;
       default: return;
     }
-    if (!InputTraceOn()) return;
+    if (!TraceOn(TraceKind::Input)) return;
     char sdl[128];
     DescribeSDLEvent(e, sdl, sizeof sdl);
-    TraceInput("dialog took sdl %s: %s", sdl, what);
+    Trace(TraceKind::Input, "dialog took sdl %s: %s", sdl, what);
   }
 
   void FollowDisplayButton() { state_.FollowDisplayButton(); }
@@ -347,7 +347,7 @@ class SDLEventPlatform : public EventPlatform {
     unsigned long x = 0;
     Display* display = XDisplayOf(eventWindow, &x);
     if (!display) return;
-    if (!InputTraceOn()) {
+    if (!TraceOn(TraceKind::Input)) {
       XEventsQueued(display, QueuedAfterReading);
       return;
     }
@@ -356,7 +356,7 @@ class SDLEventPlatform : public EventPlatform {
     const bool unread = poll(&socket, 1, 0) > 0;
     const int taken = XEventsQueued(display, QueuedAfterReading);
     if (taken > queued && !unread)
-      TraceInput("%d X events had been read with a reply and were out of SDL's sight", taken - queued);
+      Trace(TraceKind::Input, "%d X events had been read with a reply and were out of SDL's sight", taken - queued);
   }
 
   // A line a second while the program pumps, with where SDL sends the keys.
@@ -366,8 +366,8 @@ class SDLEventPlatform : public EventPlatform {
     if (now - lastAlive_ < 1000) return;
     lastAlive_ = now;
     SDL_Window* keyboard = video_ ? SDL_GetKeyboardFocus() : nullptr;
-    TraceInput("pumping: %u pumps since the last line; SDL keyboard focus window %u", pumps_,
-               keyboard ? SDL_GetWindowID(keyboard) : 0);
+    Trace(TraceKind::Input, "pumping: %u pumps since the last line; SDL keyboard focus window %u", pumps_,
+          keyboard ? SDL_GetWindowID(keyboard) : 0);
     pumps_ = 0;
   }
 
@@ -377,7 +377,7 @@ class SDLEventPlatform : public EventPlatform {
     DescribeSDLEvent(e, sdl, sizeof sdl);
     if (events.size() > before) {
       for (size_t i = before; i < events.size(); ++i)
-        TraceInput("sdl %s -> %s", sdl, DescribePlatformEvent(events[i], ours, sizeof ours));
+        Trace(TraceKind::Input, "sdl %s -> %s", sdl, DescribePlatformEvent(events[i], ours, sizeof ours));
       return;
     }
     const char* why = "ignored";
@@ -400,8 +400,8 @@ class SDLEventPlatform : public EventPlatform {
       why = "focus back: no resume needed";
     else if (e.type == SDL_WINDOWEVENT && !OurWindow(e.window.windowID))
       why = "ignored: not the game window";
-    TraceInput("sdl %s: %s (focused %d, own loss %d, suspend pending %d)", sdl, why, state_.focused,
-               state_.ownFocusLoss, state_.suspendPending);
+    Trace(TraceKind::Input, "sdl %s: %s (focused %d, own loss %d, suspend pending %d)", sdl, why, state_.focused,
+          state_.ownFocusLoss, state_.suspendPending);
   }
 
   unsigned pumps_ = 0;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/FrameOnArea.h"
-#include "platform/InputTrace.h"
+#include "platform/Trace.h"
 #include "platform/sdl/XActiveWindow.h"
 
 namespace {

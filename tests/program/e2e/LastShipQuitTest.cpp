@@ -181,14 +181,14 @@ TEST_P(LastShipQuitTest, TheScoreIsKept) {
   const double over = program.TraceTime("busy", decided);
   if (*ending.taken) {
     const double taken = program.TraceTime(ending.taken, decided);
-    ASSERT_GE(taken, 0) << program.InputTrace();
+    ASSERT_GE(taken, 0) << program.Trace();
     ASSERT_TRUE(over < 0 || taken < over)
         << "the request came after the countdown, " << taken - decided << " ms after the loss\n"
-        << program.InputTrace();
+        << program.Trace();
   } else {
-    ASSERT_LT(over, 0) << "the signal came after the countdown\n" << program.InputTrace();
+    ASSERT_LT(over, 0) << "the signal came after the countdown\n" << program.Trace();
   }
-  EXPECT_EQ(program.TraceCount("ready quit question"), 0) << program.InputTrace();
+  EXPECT_EQ(program.TraceCount("ready quit question"), 0) << program.Trace();
   const std::string scores = Scores();
   EXPECT_EQ(Occurrences(scores, "<string>Testpilot</string>"), 1) << scores << "\n" << program.Stderr();
   EXPECT_EQ(Occurrences(scores, "<key>Score</key>"), 15) << scores;

@@ -235,8 +235,7 @@ TEST_P(GameOverEndingTest, TheRowIsSavedUnderTheOfferedName) {
   ASSERT_EQ(AbortAGame(false), "");
   EndTheProgram();
   if (HasFatalFailure()) return;
-  ASSERT_EQ(program.TraceCount("ready name panel"), 0) << "it ended at the panel, not in the fade\n"
-                                                       << program.InputTrace();
+  ASSERT_EQ(program.TraceCount("ready name panel"), 0) << "it ended at the panel, not in the fade\n" << program.Trace();
   EXPECT_TRUE(SavedOnce(Scores(), {"Testpilot"})) << program.Stderr();
 }
 
@@ -382,11 +381,11 @@ TEST_F(NamePanelEndTest, ANameTypedTheMomentThePanelAppearsIsSavedAsTyped) {
   // The first two letters, both of flying keys, came in the first moment.
   const double a = program.TraceTime("taken KeyDown key 0 ", ready),
                settled = program.TraceTime("name panel 2 settled");
-  ASSERT_GT(a, 0) << program.InputTrace();
+  ASSERT_GT(a, 0) << program.Trace();
   ASSERT_TRUE(settled < 0 || a < settled)
       << "the first moment ended " << settled - ready << " ms after the panel took keys, before A was taken ("
       << a - ready << " ms)\n"
-      << program.InputTrace();
+      << program.Trace();
   ReturnSaves("Sam Ward", {"Testpilot", "Sam Ward"});
 }
 

@@ -115,7 +115,7 @@ TEST_F(WorkAreaTest, LargeShowsWhollyAboveTheTaskBarWithItsTitleBarOnTheScreen) 
   EXPECT_TRUE(PollUntil([&] { return program.Content().width > 640; }, {}, Program::kTimeout));
   // Every placement settled in its time: the window manager's answers were
   // seen as they came.
-  const std::string trace = program.InputTrace();
+  const std::string trace = program.Trace();
   EXPECT_EQ(("\n" + trace).find("\nplacement "), std::string::npos) << trace;
   ASSERT_TRUE(EndedCleanly(EndWithSigterm(program), program, "SIGTERM"));
 
@@ -134,7 +134,7 @@ TEST_F(WorkAreaTest, LargeStoredOpensWhollyAboveTheTaskBar) {
   ASSERT_EQ(StartPastTheTitle(program), "");
   LargeRestsOnTheWorkArea();
   if (HasFatalFailure()) return;
-  const std::string trace = program.InputTrace();
+  const std::string trace = program.Trace();
   EXPECT_EQ(trace.find("placement:"), std::string::npos) << trace;
   ASSERT_TRUE(EndedCleanly(EndWithSigterm(program), program, "SIGTERM"));
 }

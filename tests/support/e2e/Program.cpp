@@ -185,7 +185,7 @@ void Program::Start() {
   env["HALVANE_DIALOGS"] = "stderr";
   // Every input event and what became of it, and which screen takes input:
   // the harness waits on it, and a failure's diagnostics show it.
-  env["HALVANE_TRACE_INPUT"] = "1";
+  env["HALVANE_TRACE"] = "all";
   // A run that proves the tests notice a lost press preloads the shim that
   // loses one (tests/support/losepress/lost-press-run.sh).
   const char* lose = getenv("HALVANE_LOSE_PRESS");
@@ -266,7 +266,7 @@ std::string TraceWords(const std::string& line) {
 }  // namespace
 
 std::string Program::InputTaker() const {
-  const std::string trace = InputTrace();
+  const std::string trace = Trace();
   std::string taker;
   size_t start = 0;
   while (start < trace.size()) {
@@ -338,7 +338,7 @@ bool Program::InputNotTaken() {
   std::fflush(stdout);
   // Whatever the caller makes of the answer (a picture may come by itself,
   // as the title does after the logo), a press not taken fails the test.
-  ADD_FAILURE() << inputProblem_ << "\nthe end of the input trace:\n" << LastLines(InputTrace(), 40);
+  ADD_FAILURE() << inputProblem_ << "\nthe end of the input trace:\n" << LastLines(Trace(), 40);
   return false;
 }
 
@@ -474,16 +474,16 @@ std::string TraceLines(const std::string& text, bool trace) {
 }  // namespace
 
 std::string Program::Stderr() const { return TraceLines(ReadWholeFile(logs_ / "stderr.txt"), false); }
-std::string Program::InputTrace() const { return TraceLines(ReadWholeFile(logs_ / "stderr.txt"), true); }
+std::string Program::Trace() const { return TraceLines(ReadWholeFile(logs_ / "stderr.txt"), true); }
 
 int Program::TraceCount(const std::string& text) const {
-  const std::string trace = InputTrace();
+  const std::string trace = Trace();
   int count = 0;
   for (size_t at = trace.find(text); at != std::string::npos; at = trace.find(text, at + 1)) ++count;
   return count;
 }
 double Program::TraceTime(const std::string& text, double after) const {
-  const std::string trace = InputTrace();
+  const std::string trace = Trace();
   for (size_t at = trace.find(text); at != std::string::npos; at = trace.find(text, at + 1)) {
     const size_t line = trace.rfind('\n', at);
     const size_t begin = line == std::string::npos ? 0 : line + 1, start = trace.find(' ', begin) + 1;
@@ -516,7 +516,7 @@ std::string Program::Diagnostics() {
     text += ", running";
   else if (process_.Status())
     text += ", " + Describe(*process_.Status());
-  text += "\nstderr:\n" + Stderr() + "stdout:\n" + Stdout() + "input trace:\n" + LastLines(InputTrace(), 300) +
+  text += "\nstderr:\n" + Stderr() + "stdout:\n" + Stdout() + "input trace:\n" + LastLines(Trace(), 300) +
           "the window's input as the X server delivered it:\n" + LastLines(desktop_.InputSeen(), 60);
   // A program that still runs but did not do what was asked: where it is.
   if (running) text += "threads:\n" + Stacks();

@@ -18,7 +18,7 @@
 // catch up: a key or button held down (TapFire), a pointer dragged at a
 // hand's pace, music listened to, a look that something holds (HoldsFor,
 // GameScreens.h). Each key and click is given once and must be taken: the
-// program's input trace (HALVANE_TRACE_INPUT) says when it took the press
+// program's trace (HALVANE_TRACE) says when it took the press
 // from its queue, or threw it away, and which of its screens takes input now
 // ("ready pause box"), so a test waits for that instead of pressing until a
 // picture changes. The one press given again is one the X server never gave
@@ -196,12 +196,13 @@ class Program {
   std::optional<ExitStatus> WaitForExit(Millis timeout = kTimeout) { return process_.WaitForExit(timeout); }
   pid_t Pid() const { return process_.Pid(); }
 
-  // The program's standard error without the input trace, which the harness
-  // switches on (HALVANE_TRACE_INPUT) for every program it starts.
+  // The program's standard error without the trace, which the harness
+  // switches on (HALVANE_TRACE=all) for every program it starts.
   std::string Stderr() const;
   std::string Stdout() const;
-  // The input trace: each event the program received and what became of it.
-  std::string InputTrace() const;
+  // The trace: each event the program received and what became of it, and
+  // the placement and focus lines.
+  std::string Trace() const;
   // How many lines of the trace hold the text ("taken KeyDown key 36 ": the
   // program took a press of Return from its queue).
   int TraceCount(const std::string& text) const;

@@ -1,4 +1,4 @@
-#include "platform/InputTrace.h"
+#include "platform/Trace.h"
 
 #include <chrono>
 #include <cstdarg>
@@ -28,7 +28,7 @@ const char* WordOf(TraceKind kind) {
 }
 
 unsigned KindsOn() {
-  static const unsigned kinds = TraceKindsAskedFor(std::getenv("HALVANE_TRACE"), std::getenv("HALVANE_TRACE_INPUT"));
+  static const unsigned kinds = TraceKindsAskedFor(std::getenv("HALVANE_TRACE"));
   return kinds;
 }
 
@@ -68,8 +68,8 @@ const char* KindName(PlatformEvent::Kind kind) {
 
 }  // namespace
 
-unsigned TraceKindsAskedFor(const char* trace, const char* traceInput) {
-  unsigned kinds = traceInput && *traceInput && std::strcmp(traceInput, "0") != 0 ? kAllKinds : 0;
+unsigned TraceKindsAskedFor(const char* trace) {
+  unsigned kinds = 0;
   for (const char* at = trace ? trace : ""; *at;) {
     const size_t length = std::strcspn(at, ", \t");
     if (length) {
@@ -95,16 +95,6 @@ void Trace(TraceKind kind, const char* format, ...) {
   va_list args;
   va_start(args, format);
   WriteLine(kind, format, args);
-  va_end(args);
-}
-
-bool InputTraceOn() { return TraceOn(TraceKind::Input); }
-
-void TraceInput(const char* format, ...) {
-  if (!InputTraceOn()) return;
-  va_list args;
-  va_start(args, format);
-  WriteLine(TraceKind::Input, format, args);
   va_end(args);
 }
 

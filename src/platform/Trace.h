@@ -13,8 +13,7 @@
 //              its time
 //   focus      where the focus went when a dialog handed it back
 //
-// HALVANE_TRACE_INPUT=1, the older switch, asks for every kind. Each line
-// starts with its kind, then milliseconds since the first line:
+// Each line starts with its kind, then milliseconds since the first line:
 //
 //   input 1234.567 sdl KEYDOWN scancode 20 (Q) -> KeyDown key 12 char 'q' mods 0x0100
 #pragma once
@@ -23,18 +22,15 @@
 
 enum class TraceKind : unsigned { Input = 1, Placement = 2, Focus = 4 };
 
-// The kinds (a set of TraceKind bits) that the two switches' values ask for
-// (null for a switch not set). A word that names no kind is told on standard
-// error; the others still count.
-unsigned TraceKindsAskedFor(const char* trace, const char* traceInput);
+// The kinds (a set of TraceKind bits) that the switch's value asks for (null
+// when it is not set). A word that names no kind is told on standard error;
+// the others still count.
+unsigned TraceKindsAskedFor(const char* trace);
 
 // Whether lines of the kind are written (the environment is read once).
 bool TraceOn(TraceKind kind);
 // Writes one "<kind> <ms> " line; nothing when the kind is off.
 void Trace(TraceKind kind, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-// The input lines.
-bool InputTraceOn();
-void TraceInput(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // A platform event in a few words: kind, key code, character, modifiers.
 const char* DescribePlatformEvent(const PlatformEvent& e, char* buffer, int size);
