@@ -69,17 +69,12 @@ void RunOnce(bool windowed, std::string* ended) {
       << "Return did not answer the alert\n"
       << program.Diagnostics();
 
-  // The game's window, and its logo taking keys.
-  ASSERT_TRUE(PollUntil(
-      [&] {
-        const XWindow w = desktop.WindowOfProcess(program.Pid());
-        return w && w != alert && desktop.IsShown(w);
-      },
-      {}, Program::kFadeTimeout))
+  // The game's window, and its logo taking keys. Full screen, the window is
+  // hidden and shown again as it is placed: the harness follows it once shown.
+  ASSERT_TRUE(PollUntil([&] { return program.WaitForWindow(Millis{100}) && program.Window() != alert; }, {},
+                        Program::kFadeTimeout))
       << "no game window after the alert\n"
       << program.Diagnostics();
-  ASSERT_TRUE(program.WaitForWindow()) << program.Diagnostics();
-  ASSERT_NE(program.Window(), alert);
   ASSERT_TRUE(program.WaitForReady("logo")) << program.Diagnostics();
   // The person watches the logo a moment.
   const auto seen = std::chrono::steady_clock::now();
