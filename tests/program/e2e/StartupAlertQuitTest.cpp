@@ -21,15 +21,15 @@ using namespace e2e;
 
 namespace {
 
-// How many times the start is repeated: the fault came in one run of six to
-// two of four.
+// How many times the start is repeated: where the crash was seen, it came in
+// one start of six, and in two of four.
 constexpr int kRuns = 10;
 
 // How long the person watches the logo before Ctrl+Q.
 constexpr Millis kIntoTheLogo{1000};
 
 // The trace's words for the alert taking the press of Return.
-const char kReturnAtTheAlert[] = "dialog took sdl KEYDOWN";
+const char kReturnAtTheAlert[] = "dialog took sdl KEYDOWN scancode 40 (Return)";
 
 // OpenAL's ALSA output asked for a device that no machine has: no sound
 // device, whatever the machine holds.
