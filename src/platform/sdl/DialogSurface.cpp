@@ -30,6 +30,9 @@ std::vector<unsigned long> dialogWindows;
 // there, or its close box while it held the focus. The player is at the
 // program, whatever window the manager hands the focus to once it goes.
 bool answeredInOwnWindow = false;
+// The dialog window the input was last read for: waits are on its X
+// connection.
+Uint32 waitWindowId = 0;
 // The release of a click whose press SDL dropped, told after the press.
 bool releaseKept = false;
 DialogInput keptRelease;
@@ -88,6 +91,7 @@ UInt8 EditingKey(SDL_Keycode key) {
 bool NextDialogInput(WindowPtr window, DialogInput* input) {
   SDL_Window* own = SDLWindowOf(window);
   Uint32 id = own ? SDL_GetWindowID(own) : 0;
+  if (id) waitWindowId = id;
   HoldFocusChanges();
   // A quit signal closes the dialog that is up: no one is there to answer it.
   if (TerminationSignalled()) {
@@ -169,7 +173,15 @@ bool NextDialogInput(WindowPtr window, DialogInput* input) {
   return false;
 }
 
-void WaitDialogInput(UInt32 ms) { SDL_WaitEventTimeout(nullptr, int(ms)); }
+// The wait is on the X connection, not SDL's: SDL wakes its own wait by an
+// event sent to a window of the program, on a connection of its own that it
+// reads only as it closes, and the window it picks is the dialog's, which
+// may be gone by the time the X server takes the event. The error that
+// comes back then would be read only as the program ends.
+void WaitDialogInput(UInt32 ms) {
+  if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+  WaitForXEvents(SDL_GetWindowFromID(waitWindowId), ms);
+}
 
 void EndDialogInput() {
   ownExposed = otherExposed = releaseKept = false;

@@ -5,6 +5,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include "platform/sdl/XErrorHandler.h"
+
 Display* XDisplayOf(SDL_Window* window, unsigned long* x) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
@@ -25,6 +27,8 @@ int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 }  // namespace
 
 XErrorsIgnored::XErrorsIgnored(Display* display) : display_(display) {
+  // The handler put back at the end is the program's, or one over it.
+  InstallXErrorHandler();
   // Errors of earlier requests still go to the handler they were made under.
   XSync(display_, False);
   previous_ = reinterpret_cast<void (*)()>(XSetErrorHandler(IgnoreXError));

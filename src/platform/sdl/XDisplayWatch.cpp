@@ -12,6 +12,7 @@
 
 #include "platform/DisplayLost.h"
 #include "platform/sdl/XActiveWindow.h"
+#include "platform/sdl/XErrorHandler.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ int OnXConnectionLost(Display*) { DisplayLost(); }
 }  // namespace
 
 void WatchXDisplayConnection() {
+  InstallXErrorHandler();
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver && std::strcmp(driver, "x11") == 0) XSetIOErrorHandler(OnXConnectionLost);
 }

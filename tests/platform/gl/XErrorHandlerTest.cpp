@@ -1,0 +1,176 @@
+// The program's X connections outlive an error about a window that is gone:
+// a request that names a window another client (or the program, on another
+// connection) destroyed meanwhile is answered with BadWindow or BadDrawable,
+// which is written to standard error and otherwise ignored, also when it is
+// read only as SDL closes its connections on the way out. Any other error
+// still goes to the handler that was there before (Xlib's own here, which
+// ends the process).
+//
+// Each case runs in a child process (a death test), so that an error that
+// ends the process fails the case instead of the whole test program.
+#include <gtest/gtest.h>
+// After GoogleTest: Xlib's macros (None, Bool) would break its headers.
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "platform/SDLEventPlatform.h"
+#include "support/DisplayCheck.h"
+
+namespace {
+
+// A window made and destroyed on a connection of the test's own: its id names
+// nothing any longer.
+unsigned long GoneWindow(Display* other) {
+  const Window w = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 16, 16, 0, 0, 0);
+  XDestroyWindow(other, w);
+  XSync(other, False);
+  return w;
+}
+
+// SDL's connection, with SDL started as the program starts it (the SDL
+// platform) and a window of its own to read the connection from.
+Display* SDLConnection() {
+  SDLPlatform();
+  SDL_Window* window = SDL_CreateWindow("x errors", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
+  if (!window) return nullptr;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+  return info.info.x11.display;
+}
+
+// Requests that name a gone window, each on the connection given.
+struct Request {
+  const char* name;
+  std::function<void(Display*, unsigned long)> send;
+};
+const Request kRequests[] = {
+    {"XSendEvent",
+     [](Display* d, unsigned long w) {
+       XEvent e{};
+       e.xclient.type = ClientMessage;
+       e.xclient.window = w;
+       e.xclient.message_type = XA_STRING;
+       e.xclient.format = 8;
+       XSendEvent(d, w, False, NoEventMask, &e);
+     }},
+    {"XGetWindowProperty",
+     [](Display* d, unsigned long w) {
+       Atom type = None;
+       int format = 0;
+       unsigned long count = 0, after = 0;
+       unsigned char* data = nullptr;
+       XGetWindowProperty(d, w, XA_WM_NAME, 0, 16, False, AnyPropertyType, &type, &format, &count, &after, &data);
+       if (data) XFree(data);
+     }},
+    {"XGetGeometry",  // BadDrawable
+     [](Display* d, unsigned long w) {
+       Window root = 0;
+       int x = 0, y = 0;
+       unsigned int width = 0, height = 0, border = 0, depth = 0;
+       XGetGeometry(d, w, &root, &x, &y, &width, &height, &border, &depth);
+     }},
+    {"XSetInputFocus", [](Display* d, unsigned long w) { XSetInputFocus(d, w, RevertToParent, CurrentTime); }},
+};
+
+class XErrorsOfGoneWindows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    if (!DisplayNamed()) {
+      ReportNoDisplay("no display named");
+      return;
+    }
+    Display* probe = XOpenDisplay(nullptr);
+    if (!probe) {
+      ReportNoDisplay("the X display does not open");
+      return;
+    }
+    XCloseDisplay(probe);
+  }
+};
+
+// Sends each request about a gone window on `connection`, and waits for the
+// answers; says so on standard error and ends the child with status 0 if it
+// got that far.
+[[noreturn]] void SendEachAndSurvive(Display* connection, Display* other) {
+  for (const Request& r : kRequests) {
+    r.send(connection, GoneWindow(other));
+    XSync(connection, False);
+    std::fprintf(stderr, "after %s\n", r.name);
+  }
+  std::fprintf(stderr, "still running\n");
+  std::_Exit(0);
+}
+
+}  // namespace
+
+TEST_F(XErrorsOfGoneWindows, AnErrorAboutAGoneWindowOnAConnectionOfTheProgramsOwnIsIgnored) {
+  EXPECT_EXIT(
+      {
+        SDLPlatform();
+        Display* own = XOpenDisplay(nullptr);
+        Display* other = XOpenDisplay(nullptr);
+        if (!own || !other) std::_Exit(3);
+        SendEachAndSurvive(own, other);
+      },
+      ::testing::ExitedWithCode(0),
+      "BadWindow ignored.*after XSendEvent.*BadWindow ignored.*after XGetWindowProperty.*"
+      "BadDrawable ignored.*after XGetGeometry.*after XSetInputFocus.*still running");
+}
+
+TEST_F(XErrorsOfGoneWindows, AnErrorAboutAGoneWindowOnSDLsConnectionIsIgnored) {
+  EXPECT_EXIT(
+      {
+        Display* sdl = SDLConnection();
+        Display* other = XOpenDisplay(nullptr);
+        if (!sdl || !other) std::_Exit(3);
+        SendEachAndSurvive(sdl, other);
+      },
+      ::testing::ExitedWithCode(0), "BadWindow ignored.*after XSendEvent.*still running");
+}
+
+// SDL puts back, as it closes its connections, the handler it found as it
+// started, and its second connection (through which it wakes a wait) is read
+// only then. An error still unread on a connection at that point goes to
+// that handler: the program's, installed before SDL opened a connection.
+// Here the request is left unsent on a connection of the program's own that
+// is closed after SDL's, so that nothing reads its error before.
+TEST_F(XErrorsOfGoneWindows, AnErrorReadAfterSDLHasClosedItsConnectionsDoesNotEndTheProgram) {
+  EXPECT_EXIT(
+      {
+        Display* sdl = SDLConnection();
+        Display* own = XOpenDisplay(nullptr);
+        Display* other = XOpenDisplay(nullptr);
+        if (!sdl || !own || !other) std::_Exit(3);
+        kRequests[0].send(own, GoneWindow(other));
+        SDL_Quit();
+        std::fprintf(stderr, "SDL closed\n");
+        XCloseDisplay(own);
+        std::fprintf(stderr, "own closed\n");
+        std::exit(7);
+      },
+      ::testing::ExitedWithCode(7), "SDL closed.*BadWindow ignored.*own closed");
+}
+
+// Any other error is not the handler's to ignore: it goes to the handler
+// that was there before, Xlib's, which writes it out and ends the process.
+TEST_F(XErrorsOfGoneWindows, AnyOtherErrorGoesToTheHandlerBefore) {
+  EXPECT_EXIT(
+      {
+        Display* sdl = SDLConnection();
+        if (!sdl) std::_Exit(3);
+        char* name = XGetAtomName(sdl, Atom(0x7ffffff));  // no such atom: BadAtom
+        if (name) XFree(name);
+        XSync(sdl, False);
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(1), "X Error of failed request: +BadAtom");
+}
