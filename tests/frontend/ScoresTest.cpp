@@ -501,7 +501,7 @@ TEST_F(ScoresTest, TheFrontEndResetGivesEveryStateRecordBackFresh) {
 // its type compared with `==`, whatever it is named) registered, and so is
 // dirtied by the test above.
 TEST(FrontEndStateRecords, EachIsRegistered) {
-  const std::filesystem::path frontend = std::filesystem::path(HALVANE_SOURCE_DIR) / "frontend";
+  const std::filesystem::path frontend = std::filesystem::path(SourceTreePath("src/frontend"));
   const std::set<std::string> registered = NamesOf(StateRecordsOf("frontend"));
   for (const std::string& record : StateRecordsDeclared(HeadersUnder(frontend)))
     EXPECT_TRUE(registered.count(record))

@@ -27,6 +27,7 @@
 #include "shell/StandardDialog.h"
 #include "shell/StyledText.h"
 #include "shell/TaskKeys.h"
+#include "support/Fixtures.h"
 #include "support/LetterKeys.h"
 #include "support/StateRecords.h"
 #include "support/TempFolder.h"
@@ -101,7 +102,7 @@ TEST_F(StartupTest, TheResetGivesEveryStateRecordBackFresh) {
 // type compared with `==`, whatever it is named) and that never registered
 // would go untested by the reset test, and so may be left out of the reset.
 TEST_F(StartupTest, EveryStateRecordOfTheShellIsRegistered) {
-  const std::filesystem::path shell = std::filesystem::path(HALVANE_SOURCE_DIR) / "shell";
+  const std::filesystem::path shell = std::filesystem::path(SourceTreePath("src/shell"));
   const std::set<std::string> registered = NamesOf(StateRecordsOf("shell"));
   const std::set<std::string> declared = StateRecordsDeclared(HeadersUnder(shell));
   for (const std::string& record : declared)
