@@ -47,7 +47,10 @@ function(halvane_test_program target label srcs libs)
   # Tests build fast and still debug well; the libraries under test keep the
   # build type's optimisation.
   target_compile_options(${target} PRIVATE -Og)
-  # Each test's time limit comes from its label (tests/CMakeLists.txt).
+  # Each test's time limit comes from its label (tests/CMakeLists.txt). The
+  # discovered tests exist only at test time, past the checks of the
+  # configuration: CTest.EveryTestHasATimeLimitAndALabel reads their limits
+  # from CTest's own listing.
   set(timeout ${HALVANE_TEST_TIMEOUT_${label}})
   if(NOT timeout)
     message(FATAL_ERROR "No time limit for the tests labelled ${label}: set HALVANE_TEST_TIMEOUT_${label}")

@@ -35,9 +35,22 @@ halvane_install_packages() {
   rm -f "$log"
 }
 
+# The build folder of a preset: HALVANE_BUILD_DIR when set (any folder, in
+# the tree or outside it), else the preset's own (build or build-<preset>).
+halvane_build_dir() {
+  local preset="${1:-default}"
+  if [ -n "${HALVANE_BUILD_DIR:-}" ]; then
+    echo "$HALVANE_BUILD_DIR"
+  elif [ "$preset" = default ]; then
+    echo "$halvane_root/build"
+  else
+    echo "$halvane_root/build-$preset"
+  fi
+}
+
 # Further arguments: those that start with "-" go to the configure step (for
 # example -DHALVANE_WERROR=ON); the others name the targets to build (all
-# when none is named).
+# when none is named, or the build preset's own).
 halvane_build() {
   local preset="${1:-default}" configure=() targets=() a
   shift || true
@@ -45,6 +58,13 @@ halvane_build() {
     if [[ "$a" == -* ]]; then configure+=("$a"); else targets+=(--target "$a"); fi
   done
   cd "$halvane_root"
-  cmake --preset "$preset" "${configure[@]}" >/dev/null
-  cmake --build --preset "$preset" -j"${HALVANE_JOBS:-$(nproc)}" "${targets[@]}"
+  if [ -n "${HALVANE_BUILD_DIR:-}" ]; then
+    # The preset's settings, in the folder given.
+    cmake --preset "$preset" -B "$HALVANE_BUILD_DIR" "${configure[@]}" >/dev/null
+    [ "$preset" != fuzz ] || [ ${#targets[@]} -gt 0 ] || targets=(--target fuzzers)
+    cmake --build "$HALVANE_BUILD_DIR" -j"${HALVANE_JOBS:-$(nproc)}" "${targets[@]}"
+  else
+    cmake --preset "$preset" "${configure[@]}" >/dev/null
+    cmake --build --preset "$preset" -j"${HALVANE_JOBS:-$(nproc)}" "${targets[@]}"
+  fi
 }

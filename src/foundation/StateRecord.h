@@ -6,47 +6,25 @@
 //   STATE_RECORD(gEventsState);
 //
 // A record is an aggregate with default member initialisers and a
-// comparison (`==`), fresh when equal to a new one. The tests dirty every
-// field of each record (DirtyRecord), run the reset and ask it fresh.
+// comparison (`==`), fresh when equal to a new one. The registration is
+// only the record's name, its file and its address, kept as constant data
+// in a section of its own (no code, nothing run at start): the tests read
+// the section's entries, dirty every field of each record, run the reset
+// and ask it fresh (tests/support/StateRecords.h), so the program holds none
+// of that.
 #pragma once
-
-#include <type_traits>
-#include <vector>
-
-#include "foundation/DirtyRecord.h"
 
 struct StateRecordEntry {
   const char* name;
   const char* file;  // the source file that defines it
-  void (*dirty)(UInt8 byte);
-  bool (*isFresh)();
+  const void* address;
 };
 
-// Every record registered by the program's files, in no set order.
-inline std::vector<StateRecordEntry>& StateRecords() {
-  static std::vector<StateRecordEntry> records;
-  return records;
-}
-
-namespace state_record {
-
-template <auto& record>
-void Dirty(UInt8 byte) {
-  DirtyRecord(record, byte);
-}
-
-template <auto& record>
-bool IsFresh() {
-  return record == std::remove_cvref_t<decltype(record)>{};
-}
-
-inline bool Register(const StateRecordEntry& entry) {
-  StateRecords().push_back(entry);
-  return true;
-}
-
-}  // namespace state_record
-
-#define STATE_RECORD(record)                              \
-  [[maybe_unused]] static const bool record##Registered = \
-      state_record::Register({#record, __FILE__, &state_record::Dirty<record>, &state_record::IsFresh<record>})
+// The entries of all files lie one after another in the section, which the
+// linker bounds with __start_ and __stop_ symbols, its name being a C
+// identifier. Each is aligned as its type asks and no more (the compiler
+// would otherwise align some data further and leave gaps), and the
+// sanitizers pad no variable of a section of their user's.
+#define STATE_RECORD(record)                                    \
+  [[gnu::used, gnu::section("halvane_state_records")]] alignas( \
+      StateRecordEntry) static constexpr StateRecordEntry record##StateRecord = {#record, __FILE__, &record}

@@ -2,6 +2,7 @@
 
 #include "foundation/Clock.h"
 #include "foundation/ErrorDialog.h"
+#include "foundation/StateRecord.h"
 #include "frontend/ApplicationHooks.h"
 #include "frontend/KeyNames.h"
 #include "frontend/Resources.h"
@@ -28,6 +29,8 @@ MSButton fullScreenBUTTON;
 void (*drawFrameProc)() = nullptr;
 UInt32 stepCOUNT = 0;
 void (*scriptedInputProc)(UInt32 step) = nullptr;
+MainLoopState gMainLoopState;
+STATE_RECORD(gMainLoopState);
 
 namespace {
 
@@ -66,22 +69,13 @@ void PauseTrigger(bool keyPause) {
   pauseTrigger = down;
 }
 
-// The input takers last seen: when the heap was given back, and in the
-// input trace. Names are string literals, so the pointer tells a change.
-struct MainLoopState {
-  const char* heapTaker = "";
-  const char* tracedTaker = "";
-  bool tracedDecided = false;
-};
-MainLoopState mainLoopState;
-
 // Once a screen or the game takes input, what it loaded is in place: the
 // heap pages freed on the way (decoding, the files read, what the screen
 // before let go) go back to the system.
 void GiveHeapBackWhenTheTakerChanges() {
   const char* taker = InputTaker();
-  if (taker == mainLoopState.heapTaker) return;
-  mainLoopState.heapTaker = taker;
+  if (taker == gMainLoopState.heapTaker) return;
+  gMainLoopState.heapTaker = taker;
   if (taker) GiveFreeHeapBack();
 }
 
@@ -97,13 +91,13 @@ const char* InputTaker() {
 
 void TraceInputTaker() {
   if (!TraceOn(TraceKind::Input)) return;
-  if (GameDecided() != mainLoopState.tracedDecided) {
-    mainLoopState.tracedDecided = !mainLoopState.tracedDecided;
-    if (mainLoopState.tracedDecided) Trace(TraceKind::Input, "game decided");
+  if (GameDecided() != gMainLoopState.tracedDecided) {
+    gMainLoopState.tracedDecided = !gMainLoopState.tracedDecided;
+    if (gMainLoopState.tracedDecided) Trace(TraceKind::Input, "game decided");
   }
   const char* taker = InputTaker();
-  if (taker == mainLoopState.tracedTaker) return;
-  mainLoopState.tracedTaker = taker;
+  if (taker == gMainLoopState.tracedTaker) return;
+  gMainLoopState.tracedTaker = taker;
   if (taker)
     Trace(TraceKind::Input, "ready %s", taker);
   else
@@ -112,7 +106,7 @@ void TraceInputTaker() {
 
 void ResetSpeedManager() { nextTime = LocalMicroseconds(); }
 
-void ResetMainLoopState() { mainLoopState = {}; }
+void ResetMainLoopState() { gMainLoopState = {}; }
 
 void HandleKeyboard() {
   for (int p = 1; p >= 0; --p)

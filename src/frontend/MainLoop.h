@@ -28,8 +28,22 @@ extern void (*scriptedInputProc)(UInt32 step);
 // What a pass that stepped draws; the program's is DrawEverything.
 extern void (*drawFrameProc)();
 
+// The input takers the loop last saw: when the heap was given back, and in
+// the input trace. Names are string literals, so the pointer tells a change.
+// Before any is seen each holds kNoTakerSeen: not null, which stands for no
+// taker, and one pointer in every file, so that records made fresh in any
+// file compare equal.
+inline constexpr char kNoTakerSeen[] = "";
+struct MainLoopState {
+  const char* heapTaker = kNoTakerSeen;
+  const char* tracedTaker = kNoTakerSeen;
+  bool tracedDecided = false;
+  bool operator==(const MainLoopState&) const = default;
+};
+extern MainLoopState gMainLoopState;
+
 void ResetSpeedManager();
-// Forgets the input takers the loop last saw (for the heap and the trace).
+// Forgets the input takers the loop last saw (gMainLoopState).
 void ResetMainLoopState();
 // Sets the players' control bytes from the held keys, and the Escape and
 // Return bytes from this step's key-down event.

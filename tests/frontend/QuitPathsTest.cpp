@@ -108,6 +108,27 @@ class QuitPathsTest : public ::testing::Test {
     platform.PostKey(PlatformEvent::KeyDown, keycode::kQ, 'q');
     platform.SetKey(keycode::kCommand, false);
   }
+  // The program's loop, as it runs until a quit or a signal, with a pass of
+  // two steps in which the signal lands during the first. The platform
+  // turns a recorded signal into a quit request (as SDLEventPlatform does
+  // when it next reads the display), which the pass's second step takes:
+  // the program then ends on the quit request it took, not on the signal.
+  void SignalInsideAPass() {
+    static FakeEventPlatform* quitTo;
+    quitTo = &platform;
+    scriptedInputProc = [](UInt32) {
+      if (TerminationSignalled()) return;
+      std::raise(SIGTERM);
+      quitTo->Post(PlatformEvent::Quit);
+    };
+    ResetSpeedManager();
+    FakeTime::AdvanceMicros(UInt64(kStepMicroseconds));
+    int passes = 0;
+    while (!applQUIT && !TerminationSignalled()) passes += MainPass() > 0;
+    scriptedInputProc = nullptr;
+    EXPECT_EQ(passes, 1);
+    EXPECT_EQ(applQUIT, 1) << "the pass took the quit request";
+  }
   // Player 1 in a game of wave 3, 300 points, the ship just lost: the
   // countdown to the game's end runs.
   void LoseTheLastShip() {
@@ -129,7 +150,12 @@ class QuitPathsTest : public ::testing::Test {
     mainSCORES.document.DeleteChildren();
     LoadScores();
     Row row;
-    PlistTag* first = mainSCORES.document.FindArray("Scores", 0)->GetChild(0);
+    PlistTag* scores = mainSCORES.document.FindArray("Scores", 0);
+    PlistTag* first = scores ? scores->GetChild(0) : nullptr;
+    if (!first) {
+      ADD_FAILURE() << "no row on file";
+      return row;
+    }
     first->GetString("Name", &row.name, 0);
     first->GetLong("Score", &row.score, 0);
     first->GetLong("Level", &row.level, 0);
@@ -144,7 +170,16 @@ class QuitPathsTest : public ::testing::Test {
   RecordingDialogs dialogs;
 };
 
-enum class Ending { kCtrlQ, kCloseButton, kCloseInTheBackground, kSigterm, kSigint, kSighup, kDisplayGone };
+enum class Ending {
+  kCtrlQ,
+  kCloseButton,
+  kCloseInTheBackground,
+  kSigterm,
+  kSigint,
+  kSighup,
+  kSigtermInsideAPass,
+  kDisplayGone
+};
 
 // Each way of ending in the countdown after the last ship: nothing asked,
 // the row saved under the offered name with the game's score and wave. A
@@ -164,6 +199,7 @@ TEST_F(QuitPathsTest, InTheCountdownAfterTheLastShipEveryEndingKeepsTheScore) {
       {"SIGTERM", Ending::kSigterm, false, false},
       {"SIGINT", Ending::kSigint, false, false},
       {"SIGHUP", Ending::kSighup, false, false},
+      {"SIGTERM landing inside a pass", Ending::kSigtermInsideAPass, false, false},
       {"the display gone", Ending::kDisplayGone, false, false},
       {"Ctrl+Q, a second player joined", Ending::kCtrlQ, true, true},
       {"the close button, a second player joined", Ending::kCloseButton, true, true},
@@ -195,6 +231,7 @@ TEST_F(QuitPathsTest, InTheCountdownAfterTheLastShipEveryEndingKeepsTheScore) {
       case Ending::kSigterm: std::raise(SIGTERM); break;
       case Ending::kSigint: std::raise(SIGINT); break;
       case Ending::kSighup: std::raise(SIGHUP); break;
+      case Ending::kSigtermInsideAPass: SignalInsideAPass(); break;
       case Ending::kDisplayGone: displayGone = true; break;
     }
     EXPECT_EQ(confirmSCREEN.IsOpen(), c.asks);

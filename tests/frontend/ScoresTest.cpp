@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "frontend/MainLoop.h"
 #include "frontend/MainProgram.h"
 #include "frontend/Preferences.h"
 #include "frontend/Scores.h"
@@ -485,16 +486,27 @@ TEST_F(ScoresTest, TheEndWritesOnlyRowsNoSaveHasWritten) {
   dialogs.Clear();
 }
 
-// The front end's records of state (the writer's among them) go back to
-// fresh records with the front end's reset, whichever field a run changed.
+// The front end's records of state, each as the reset test dirties it and
+// asks it fresh. A record registered by a front-end file and missing here
+// fails the test below by its name.
+const std::vector<StateRecordTest> kFrontEndStateRecords = {
+    STATE_RECORD_TEST(gScoresState),
+    STATE_RECORD_TEST(gMainLoopState),
+};
+
+// The front end's records of state (the writer's and the main loop's among
+// them) go back to fresh records with the front end's reset, whichever
+// field a run changed.
 TEST_F(ScoresTest, TheFrontEndResetGivesEveryStateRecordBackFresh) {
-  const std::vector<StateRecordEntry> records = StateRecordsOf("frontend");
-  EXPECT_TRUE(NamesOf(records).count("gScoresState")) << "the writer's state did not register";
+  const StateRecordsMatched records = MatchStateRecords(StateRecordsOf("frontend"), kFrontEndStateRecords);
+  for (const std::string& r : records.unknown)
+    ADD_FAILURE() << r << " is registered and not in kFrontEndStateRecords (ScoresTest.cpp): its reset goes untested";
+  for (const std::string& r : records.unregistered)
+    ADD_FAILURE() << r << " is in kFrontEndStateRecords and its file does not register it (STATE_RECORD)";
   for (UInt8 byte : {0x00, 0x01}) {
-    for (const StateRecordEntry& r : records) r.dirty(byte);
+    for (const StateRecordTest& r : records.tested) r.dirty(byte);
     ResetFrontEndState();
-    for (const StateRecordEntry& r : records)
-      EXPECT_TRUE(r.isFresh()) << r.name << " (" << r.file << ") dirtied with " << int(byte);
+    for (const StateRecordTest& r : records.tested) EXPECT_TRUE(r.isFresh()) << r.name << " dirtied with " << int(byte);
   }
 }
 
@@ -502,7 +514,7 @@ TEST_F(ScoresTest, TheFrontEndResetGivesEveryStateRecordBackFresh) {
 // its type compared with `==`, whatever it is named) registered, and so is
 // dirtied by the test above.
 TEST(FrontEndStateRecords, EachIsRegistered) {
-  const std::filesystem::path frontend = std::filesystem::path(HALVANE_SOURCE_DIR) / "frontend";
+  const std::filesystem::path frontend = std::filesystem::path(SourceTreePath("src/frontend"));
   const std::set<std::string> registered = NamesOf(StateRecordsOf("frontend"));
   for (const std::string& record : StateRecordsDeclared(HeadersUnder(frontend)))
     EXPECT_TRUE(registered.count(record))

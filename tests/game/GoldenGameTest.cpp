@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "GameFixture.h"
+#include "support/Fixtures.h"
 
 namespace gd = gamedriver;
 
@@ -36,10 +37,7 @@ struct Played {
   bool foughtBoss = false;
 };
 
-std::string TracePath(const char* name) {
-  std::string here = __FILE__;
-  return here.substr(0, here.rfind('/')) + "/golden/" + name + ".trace";
-}
+std::string TracePath(const char* name) { return SourceTreePath(std::string("tests/game/golden/") + name + ".trace"); }
 
 // Four hex digits a step, sixteen steps a line.
 void WriteTrace(const char* name, const std::vector<UInt16>& steps) {

@@ -7,12 +7,8 @@
 #include "foundation/StringLibrary.h"
 #include "platform/DialogModel.h"
 #include "shell/NibDialogs.h"
+#include "support/Fixtures.h"
 #include "support/ScriptedDialogPresenter.h"
-
-inline std::string EngineNibPath() {
-  std::string here = __FILE__;
-  return here.substr(0, here.rfind("/tests/")) + "/resources/QK Engine.plist";
-}
 
 class DialogTest : public ShellTest {
  protected:

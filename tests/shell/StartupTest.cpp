@@ -13,8 +13,11 @@
 #include "foundation/Paths.h"
 #include "foundation/StringFunctions.h"
 #include "platform/KeyCodes.h"
+#include "shell/AllEvents.h"
+#include "shell/ApplInfo.h"
 #include "shell/AppleEvents.h"
 #include "shell/DialogLibrary.h"
+#include "shell/Events.h"
 #include "shell/FileChooser.h"
 #include "shell/GameMouse.h"
 #include "shell/InputDevices.h"
@@ -25,8 +28,10 @@
 #include "shell/Replay.h"
 #include "shell/ShellReports.h"
 #include "shell/StandardDialog.h"
+#include "shell/Startup.h"
 #include "shell/StyledText.h"
 #include "shell/TaskKeys.h"
+#include "support/Fixtures.h"
 #include "support/LetterKeys.h"
 #include "support/StateRecords.h"
 #include "support/TempFolder.h"
@@ -83,17 +88,35 @@ TEST_F(StartupTest, TheResetPutsTheShellsStateBackAsAtStart) {
               !adjustWindowSizeProc);
 }
 
+// The shell's records of state, each as the reset test dirties it and asks
+// it fresh. A record registered by a shell file and missing here fails the
+// test below by its name.
+const std::vector<StateRecordTest> kShellStateRecords = {
+    STATE_RECORD_TEST(gAllEventsState),      STATE_RECORD_TEST(gAppleEventsState),
+    STATE_RECORD_TEST(gApplInfoState),       STATE_RECORD_TEST(gDialogLibraryState),
+    STATE_RECORD_TEST(gEventsState),         STATE_RECORD_TEST(gFileChooserState),
+    STATE_RECORD_TEST(gGameMouseState),      STATE_RECORD_TEST(gInputDevicesState),
+    STATE_RECORD_TEST(gKeyCounts),           STATE_RECORD_TEST(gMainPrefsState),
+    STATE_RECORD_TEST(gMenusState),          STATE_RECORD_TEST(gNibDialogsState),
+    STATE_RECORD_TEST(gReplayState),         STATE_RECORD_TEST(gShellReportsState),
+    STATE_RECORD_TEST(gStandardDialogState), STATE_RECORD_TEST(gStartupState),
+    STATE_RECORD_TEST(gStyledTextState),     STATE_RECORD_TEST(gTaskKeysState),
+};
+
 // Every field of each record the shell's files register is dirtied twice,
 // its bytes all 0 and then all 1 (strings and vectors get content), so that
 // each differs from its start value at least once: the shell's reset gives
 // back a record equal to a fresh one, whichever field it holds.
 TEST_F(StartupTest, TheResetGivesEveryStateRecordBackFresh) {
-  const std::vector<StateRecordEntry> records = StateRecordsOf("shell");
+  const StateRecordsMatched records = MatchStateRecords(StateRecordsOf("shell"), kShellStateRecords);
+  for (const std::string& r : records.unknown)
+    ADD_FAILURE() << r << " is registered and not in kShellStateRecords (StartupTest.cpp): its reset goes untested";
+  for (const std::string& r : records.unregistered)
+    ADD_FAILURE() << r << " is in kShellStateRecords and its file does not register it (STATE_RECORD)";
   for (UInt8 byte : {0x00, 0x01}) {
-    for (const StateRecordEntry& r : records) r.dirty(byte);
+    for (const StateRecordTest& r : records.tested) r.dirty(byte);
     ResetShellState();
-    for (const StateRecordEntry& r : records)
-      EXPECT_TRUE(r.isFresh()) << r.name << " (" << r.file << ") dirtied with " << int(byte);
+    for (const StateRecordTest& r : records.tested) EXPECT_TRUE(r.isFresh()) << r.name << " dirtied with " << int(byte);
   }
 }
 
@@ -101,7 +124,7 @@ TEST_F(StartupTest, TheResetGivesEveryStateRecordBackFresh) {
 // type compared with `==`, whatever it is named) and that never registered
 // would go untested by the reset test, and so may be left out of the reset.
 TEST_F(StartupTest, EveryStateRecordOfTheShellIsRegistered) {
-  const std::filesystem::path shell = std::filesystem::path(HALVANE_SOURCE_DIR) / "shell";
+  const std::filesystem::path shell = std::filesystem::path(SourceTreePath("src/shell"));
   const std::set<std::string> registered = NamesOf(StateRecordsOf("shell"));
   const std::set<std::string> declared = StateRecordsDeclared(HeadersUnder(shell));
   for (const std::string& record : declared)

@@ -1,6 +1,8 @@
-// The machinery of the shell's reset test: DirtyRecord makes every field of
-// a record differ from its initialiser, whatever the record holds, and the
-// finder names every record of state a header declares.
+// The machinery of the shell's reset test: a record registered beside its
+// definition is listed with its name and address, and matched with the
+// test's table of records; DirtyRecord makes every field of a record
+// differ from its initialiser, whatever the record holds; and the finder
+// names every record of state a header declares.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,7 +11,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "foundation/DirtyRecord.h"
+#include "foundation/StateRecord.h"
+#include "support/DirtyRecord.h"
 #include "support/StateRecords.h"
 
 namespace {
@@ -82,6 +85,51 @@ void ExpectEveryFieldDirtied(const char* record) {
   const std::vector<bool> byZero = FieldsDiffering(zero, fresh), byOne = FieldsDiffering(one, fresh);
   ASSERT_EQ(byZero.size(), dirty_record::FieldCount<T>());
   for (size_t i = 0; i < byZero.size(); ++i) EXPECT_TRUE(byZero[i] || byOne[i]) << "field " << i + 1;
+}
+
+struct MachineryState {
+  int count = 2;
+  std::string name = "fresh";
+  bool operator==(const MachineryState&) const = default;
+};
+MachineryState gMachineryState, gMachineryOther;
+STATE_RECORD(gMachineryState);
+STATE_RECORD(gMachineryOther);
+
+// The registrations of the files linked into the program, read back: each
+// with the name, file and address it was registered with, and only once.
+TEST(StateRecordRegistryTest, ARecordRegisteredBesideItsDefinitionIsListedOnce) {
+  int listed = 0;
+  for (const StateRecordEntry& r : StateRecords()) {
+    if (r.address != &gMachineryState) continue;
+    ++listed;
+    EXPECT_STREQ(r.name, "gMachineryState");
+    EXPECT_NE(std::string(r.file).find("StateRecordMachineryTest.cpp"), std::string::npos) << r.file;
+  }
+  EXPECT_EQ(listed, 1);
+  // The program's own records are listed beside the test's.
+  EXPECT_TRUE(NamesOf(StateRecordsOf("shell")).count("gEventsState"));
+}
+
+// The test's table and the registered records, matched by address: a row
+// for each registered record is tested; one without a row, and a row for a
+// record that never registered, are named.
+TEST(StateRecordRegistryTest, TheTestsTableIsMatchedWithTheRegisteredRecords) {
+  MachineryState unregistered;
+  const std::vector<StateRecordEntry> registered = {{"gMachineryState", "a.cpp", &gMachineryState},
+                                                    {"gMachineryOther", "b.cpp", &gMachineryOther}};
+  const StateRecordsMatched m = MatchStateRecords(
+      registered,
+      {STATE_RECORD_TEST(gMachineryState), StateRecordTest{"unregistered", &unregistered, nullptr, nullptr}});
+  ASSERT_EQ(m.tested.size(), 1u);
+  EXPECT_STREQ(m.tested[0].name, "gMachineryState");
+  EXPECT_EQ(m.unknown, std::vector<std::string>{"gMachineryOther (b.cpp)"});
+  EXPECT_EQ(m.unregistered, std::vector<std::string>{"unregistered"});
+  // The row dirties the record and tells it fresh again once it is.
+  m.tested[0].dirty(0x01);
+  EXPECT_FALSE(m.tested[0].isFresh());
+  gMachineryState = {};
+  EXPECT_TRUE(m.tested[0].isFresh());
 }
 
 TEST(DirtyRecordTest, EveryFieldOfRecordsOfOneToSixFieldsDiffersFromItsInitialiser) {

@@ -18,6 +18,7 @@
 #include "sound/SoundServices.h"
 #include "support/FakeEventPlatform.h"
 #include "support/FakeTime.h"
+#include "support/Fixtures.h"
 #include "support/OggWriter.h"
 #include "support/RecordingDialogs.h"
 #include "support/ScriptedDialogPresenter.h"
@@ -25,11 +26,6 @@
 #include "support/openal/FakeOpenAL.h"
 
 namespace {
-
-std::string EngineNibPath() {
-  std::string here = __FILE__;
-  return here.substr(0, here.rfind("/tests/")) + "/resources/QK Engine.plist";
-}
 
 constexpr UInt8 kClosedByOK = ' ';      // low byte of 'ok  '
 constexpr UInt8 kClosedByCancel = '!';  // low byte of 'not!'

@@ -12,6 +12,8 @@ std::string FixturePath(const std::string& name) {
   return std::string(folder ? folder : "tests/fixtures") + "/" + name;
 }
 
+std::string SourceTreePath(const std::string& relative) { return std::string(HALVANE_SOURCE_TREE) + "/" + relative; }
+
 std::string FixtureBytes(const std::string& name) {
   std::ifstream in(FixturePath(name), std::ios::binary);
   EXPECT_TRUE(in) << "no fixture " << name;

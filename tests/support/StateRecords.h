@@ -1,11 +1,19 @@
-// The records of run-time state of one src folder, for its reset test: those
-// registered beside their definitions (foundation/StateRecord.h), which the
-// test dirties and asks fresh after the reset; and, as a net under them, the
-// records its headers declare, found by what they are rather than by their
-// names: a global `extern Type name;` whose type is compared with `==` (a
-// state record has default member initialisers and a defaulted comparison,
-// so that a test can tell it fresh whatever fields it holds). A declared
-// record that never registered goes untested, and the test says so.
+// The records of run-time state of one src folder, for its reset test.
+//
+// The program registers each record beside its definition as a name, a file
+// and an address (foundation/StateRecord.h); what a test does with a record
+// needs its type, so each reset test keeps a table of the records it knows
+// (STATE_RECORD_TEST), matched with the registered ones by address: a
+// registered record missing from the table fails the test by name, and so
+// does a row whose record never registered. The test dirties every field
+// of each (DirtyRecord.h) and asks it fresh after the reset.
+//
+// As a net under the registration, the records a folder's headers declare,
+// found by what they are rather than by their names: a global
+// `extern Type name;` whose type is compared with `==` (a state record has
+// default member initialisers and a defaulted comparison, so that a test
+// can tell it fresh whatever fields it holds). A declared record that never
+// registered goes untested, and the test says so.
 #pragma once
 
 #include <filesystem>
@@ -14,9 +22,93 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "foundation/StateRecord.h"
+#include "support/DirtyRecord.h"
+
+// The bounds the linker gives the registrations' section; null both when
+// the program registered nothing.
+extern "C" {
+[[gnu::weak]] extern const StateRecordEntry __start_halvane_state_records[];
+[[gnu::weak]] extern const StateRecordEntry __stop_halvane_state_records[];
+}
+
+// Every record registered by the files linked into the test program.
+inline std::vector<StateRecordEntry> StateRecords() {
+  if (!__start_halvane_state_records) return {};
+  return {__start_halvane_state_records, __stop_halvane_state_records};
+}
+
+// The records registered by the files of one src folder ("shell").
+inline std::vector<StateRecordEntry> StateRecordsOf(const std::string& folder) {
+  std::vector<StateRecordEntry> found;
+  for (const StateRecordEntry& r : StateRecords())
+    if (std::string(r.file).find("src/" + folder + "/") != std::string::npos) found.push_back(r);
+  return found;
+}
+
+// Their names.
+inline std::set<std::string> NamesOf(const std::vector<StateRecordEntry>& records) {
+  std::set<std::string> names;
+  for (const StateRecordEntry& r : records) names.insert(r.name);
+  return names;
+}
+
+// What a reset test does with one record, made where its type is known.
+struct StateRecordTest {
+  const char* name;
+  const void* address;
+  void (*dirty)(UInt8 byte);  // every field, DirtyRecord
+  bool (*isFresh)();          // equal to a new record
+};
+
+namespace state_record_test {
+
+template <auto& record>
+void Dirty(UInt8 byte) {
+  DirtyRecord(record, byte);
+}
+
+template <auto& record>
+bool IsFresh() {
+  return record == std::remove_cvref_t<decltype(record)>{};
+}
+
+}  // namespace state_record_test
+
+#define STATE_RECORD_TEST(record) \
+  StateRecordTest { #record, &record, &state_record_test::Dirty < record>, &state_record_test::IsFresh < record> }
+
+// The rows of a test's table matched with the registered records by
+// address. `unknown` gets the registered records the table lacks, and
+// `unregistered` the rows whose record is not among the registered.
+struct StateRecordsMatched {
+  std::vector<StateRecordTest> tested;
+  std::vector<std::string> unknown, unregistered;
+};
+
+inline StateRecordsMatched MatchStateRecords(const std::vector<StateRecordEntry>& registered,
+                                             const std::vector<StateRecordTest>& table) {
+  StateRecordsMatched m;
+  for (const StateRecordEntry& r : registered) {
+    bool known = false;
+    for (const StateRecordTest& t : table)
+      if (t.address == r.address) {
+        m.tested.push_back(t);
+        known = true;
+        break;
+      }
+    if (!known) m.unknown.push_back(std::string(r.name) + " (" + r.file + ")");
+  }
+  for (const StateRecordTest& t : table) {
+    bool found = false;
+    for (const StateRecordEntry& r : registered) found = found || r.address == t.address;
+    if (!found) m.unregistered.push_back(t.name);
+  }
+  return m;
+}
 
 // The state records that the text of headers declares (the types may be
 // compared in other headers of the text than the one declaring the global).
@@ -41,19 +133,4 @@ inline std::string HeadersUnder(const std::filesystem::path& folder) {
     text += '\n';
   }
   return text;
-}
-
-// The records registered by the files of one src folder ("shell").
-inline std::vector<StateRecordEntry> StateRecordsOf(const std::string& folder) {
-  std::vector<StateRecordEntry> found;
-  for (const StateRecordEntry& r : StateRecords())
-    if (std::string(r.file).find("src/" + folder + "/") != std::string::npos) found.push_back(r);
-  return found;
-}
-
-// Their names.
-inline std::set<std::string> NamesOf(const std::vector<StateRecordEntry>& records) {
-  std::set<std::string> names;
-  for (const StateRecordEntry& r : records) names.insert(r.name);
-  return names;
 }

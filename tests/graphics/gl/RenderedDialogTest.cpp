@@ -32,6 +32,7 @@
 #include "shell/StandardDialog.h"
 #include "support/DisplayCheck.h"
 #include "support/FakeEventPlatform.h"
+#include "support/Fixtures.h"
 #include "support/PictureColour.h"
 #include "support/RecordingDialogs.h"
 #include "support/RenderedDialogDriver.h"
@@ -117,11 +118,6 @@ double MeanDifference(const std::vector<Pixel>& a, const std::vector<Pixel>& b) 
   for (size_t i = 0; i < a.size() && i < b.size(); ++i)
     sum += std::abs(a[i].r - b[i].r) + std::abs(a[i].g - b[i].g) + std::abs(a[i].b - b[i].b);
   return a.empty() ? 0 : sum / (3.0 * double(a.size()));
-}
-
-std::string SourceNib() {
-  std::string here = __FILE__;
-  return here.substr(0, here.rfind("/tests/")) + "/resources/QK Engine.plist";
 }
 
 // The bundle the build made, whose Resources hold the engine's icons.
@@ -224,8 +220,7 @@ TEST_F(RenderedDialogTest, InputFieldTakesTypingAndShowsIt) {
 TEST_F(RenderedDialogTest, PasswordFieldShowsStarsAndChecks) {
   if (skip) return;
   IBNibRef nib = QKEngineNIB;
-  std::string here = __FILE__;
-  if (!QKEngineNIB) LoadQKEngineNibFile((here.substr(0, here.rfind("/tests/")) + "/resources/QK Engine.plist").c_str());
+  if (!QKEngineNIB) LoadQKEngineNibFile(EngineNibPath().c_str());
   steps.push_back([&] {
     Type("pw");
     ControlRef field = ByCommand(FOUR_CHAR('p', 'a', 's', 's'));
@@ -566,7 +561,7 @@ TEST_F(RenderedDialogTest, TheGameWindowUncoveredBehindAnAlertIsDrawnAgain) {
 TEST_F(RenderedDialogTest, MainPrefsWindowShowsItsPanelIcons) {
   if (skip) return;
   UseBuiltBundle();
-  if (!QKEngineNIB) LoadQKEngineNibFile(SourceNib().c_str());
+  if (!QKEngineNIB) LoadQKEngineNibFile(EngineNibPath().c_str());
   FakeEventPlatform platform;
   APPL.SetName("Halvane", "Halvane");
   struct Panel {
@@ -604,8 +599,7 @@ namespace {
 
 TEST_F(RenderedDialogTest, ProgressWindowIsShownWithoutWaiting) {
   if (skip) return;
-  std::string here = __FILE__;
-  if (!QKEngineNIB) LoadQKEngineNibFile((here.substr(0, here.rfind("/tests/")) + "/resources/QK Engine.plist").c_str());
+  if (!QKEngineNIB) LoadQKEngineNibFile(EngineNibPath().c_str());
   UseBuiltBundle();
   Pixel half{}, rest{}, icon{};
   presenter.afterDraw = [&](WindowPtr s, WindowRef d) {

@@ -19,6 +19,7 @@
 #include "sound/SoundMixer.h"
 #include "support/DisplayCheck.h"
 #include "support/FakeEventPlatform.h"
+#include "support/Fixtures.h"
 #include "support/PictureColour.h"
 #include "support/RecordingDialogs.h"
 #include "support/RenderedDialogDriver.h"
@@ -30,9 +31,7 @@ class AudioSettingsWindow : public RenderedDialogDriver {
   void SetUp() override {
     RenderedDialogDriver::SetUp();
     if (skip) return;
-    std::string here = __FILE__;
-    if (!QKEngineNIB)
-      LoadQKEngineNibFile((here.substr(0, here.rfind("/tests/")) + "/resources/QK Engine.plist").c_str());
+    if (!QKEngineNIB) LoadQKEngineNibFile(EngineNibPath().c_str());
     const char* bundle = getenv("HALVANE_BUNDLE");
     SetBundlePathForTesting(bundle ? bundle : "");
     soundInited = 0;
