@@ -742,6 +742,19 @@ int AnotherCopySaves(int fd) {
   return fsync(fd);
 }
 
+// This copy saves the name "Ours" for a new 500-point row over a file
+// holding "Old" at 900, while another copy saves the file with "Theirs"
+// at 700 too at the fsyncs `anotherCopy` chooses.
+void SaveOursWhileAnotherCopySaves(const std::string& file, int (*anotherCopy)(int)) {
+  theirSave = ScoresFileWith({{"Old", 900}, {"Theirs", 700}});
+  theirFile = file;
+  SafeSaveCalls calls = SetSafeSaveCalls(nullptr);
+  calls.fsync = anotherCopy;
+  SetSafeSaveCalls(&calls);
+  SetNewScoreName(0, "Ours");
+  SetSafeSaveCalls(nullptr);
+}
+
 // Where flock is missing (a network home without a lock service), a row
 // another copy saved between this copy's read and its rename is kept: the
 // save merges again, both rows are in the file, and nothing is told.
@@ -751,14 +764,8 @@ TEST_F(ScoresTest, WithoutFlockARowSavedBetweenTheReadAndTheRenameIsKept) {
   Result(0, 500, 2);
   ASSERT_EQ(mainSCORES.Check("Score"), 1);
   const FailingFlock fails(ENOLCK);
-  theirSave = ScoresFileWith({{"Old", 900}, {"Theirs", 700}});
-  theirFile = File();
-  SafeSaveCalls calls = SetSafeSaveCalls(nullptr);
-  calls.fsync = AnotherCopySaves;
-  SetSafeSaveCalls(&calls);
   RecordingDialogs dialogs;
-  SetNewScoreName(0, "Ours");
-  SetSafeSaveCalls(nullptr);
+  SaveOursWhileAnotherCopySaves(File(), AnotherCopySaves);
   EXPECT_TRUE(dialogs.Reports().empty());
   mainSCORES.document.DeleteChildren();
   LoadScores();
@@ -795,15 +802,9 @@ TEST_F(ScoresTest, ASaveEndsThoughTheFileKeepsChanging) {
   Result(0, 500, 2);
   ASSERT_EQ(mainSCORES.Check("Score"), 1);
   const FailingFlock fails(ENOLCK);
-  theirSave = ScoresFileWith({{"Old", 900}, {"Theirs", 700}});
-  theirFile = File();
   theirSaves = 0;
-  SafeSaveCalls calls = SetSafeSaveCalls(nullptr);
-  calls.fsync = AnotherCopyKeepsSaving;
-  SetSafeSaveCalls(&calls);
   RecordingDialogs dialogs;
-  SetNewScoreName(0, "Ours");
-  SetSafeSaveCalls(nullptr);
+  SaveOursWhileAnotherCopySaves(File(), AnotherCopyKeepsSaving);
   EXPECT_GT(theirSaves, 1) << "no merge made again";
   EXPECT_LT(theirSaves, kTheirSavesAtMost) << "the save merged again and again";
   ASSERT_EQ(dialogs.Reports().size(), 1u) << "the failed save was not told";

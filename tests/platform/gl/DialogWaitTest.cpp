@@ -8,6 +8,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -68,14 +69,14 @@ class DialogWait : public ::testing::Test {
     std::_Exit(3);
   WindowRecord record{PlatformWindowOfSDL(dialog), nullptr, 0};
   DialogInput input{};
-  while (NextDialogInput(&record, &input)) {
-  }
 
   // Once the dialog waits, its window gets an event, and the other
   // client's window goes.
   const long waiting = syscall(SYS_gettid);
+  std::atomic<bool> nudged{false};
   std::thread nudge([&] {
-    if (!PollUntil([&] { return WaitsInPoll(waiting); }, {}, std::chrono::seconds(10))) std::_Exit(4);
+    if (!PollUntil([&] { return WaitsInPoll(waiting); }, {}, std::chrono::seconds(20))) std::_Exit(4);
+    nudged = true;
     XEvent e{};
     e.xclient.type = ClientMessage;
     e.xclient.window = info.info.x11.window;
@@ -86,7 +87,13 @@ class DialogWait : public ::testing::Test {
     XSync(other, False);
   });
   testing::internal::CaptureStderr();
-  WaitDialogInput(10000);
+  // The windows' own events (shown, exposed) may still be coming: each
+  // ends a wait, so the dialog drains and waits again until the nudge came.
+  do {
+    while (NextDialogInput(&record, &input)) {
+    }
+    WaitDialogInput(10000);
+  } while (!nudged);
   nudge.join();
   // SDL closes its connections, and reads what came back on them.
   SDL_Quit();
