@@ -14,7 +14,7 @@ std::deque<PlatformEvent> queue;
 EventPlatform* installed = nullptr;
 ProgramCommandProc programCommandProc = nullptr;
 
-void Trace(const char* what, const PlatformEvent& e) {
+void TraceEvent(const char* what, const PlatformEvent& e) {
   if (!TraceOn(TraceKind::Input)) return;
   char text[96];
   Trace(TraceKind::Input, "%s %s", what, DescribePlatformEvent(e, text, sizeof text));
@@ -53,7 +53,7 @@ bool NextPlatformEvent(PlatformEvent* e) {
   if (queue.empty()) return false;
   *e = queue.front();
   queue.pop_front();
-  Trace("taken", *e);
+  TraceEvent("taken", *e);
   return true;
 }
 
@@ -64,7 +64,7 @@ bool NextPlatformEventOf(UInt16 mask, PlatformEvent* e) {
   if (found == queue.end()) return false;
   *e = *found;
   queue.erase(found);
-  Trace("taken", *e);
+  TraceEvent("taken", *e);
   return true;
 }
 
@@ -117,10 +117,10 @@ void FlushEvents(UInt16 whichMask, UInt16 stopMask) {
       keep = std::erase(commandKeysDown, e->keyCode) != 0;
     }
     if (keep) {
-      if (ClassBit(*e) & whichMask) Trace("kept", *e);
+      if (ClassBit(*e) & whichMask) TraceEvent("kept", *e);
       kept.push_back(*e);
     } else {
-      Trace("flushed", *e);
+      TraceEvent("flushed", *e);
       ++removed;
     }
   }
