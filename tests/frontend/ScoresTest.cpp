@@ -76,6 +76,11 @@ class ScoresTest : public ::testing::Test {
     mainSCORES.checkEntry[UInt32(player)].NewChar("Level", level);
   }
   SInt16 Position(int player) { return mainSCORES.checkEntry[UInt32(player)].position; }
+  // A file holding "Old" at 900, loaded, and a new 500-point row for player
+  // one that makes the table.
+  void OldOnFileAndANewRow();
+  // The file as loaded anew holds "Old", "Theirs", then "Ours" at 500.
+  void ExpectOldTheirsAndOurs();
   ScopedHome home;
 };
 
@@ -742,6 +747,22 @@ int AnotherCopySaves(int fd) {
   return fsync(fd);
 }
 
+void ScoresTest::OldOnFileAndANewRow() {
+  home.Folder().Write(Relative(File()), ScoresFileWith({{"Old", 900}}));
+  LoadScores();
+  Result(0, 500, 2);
+  ASSERT_EQ(mainSCORES.Check("Score"), 1);
+}
+
+void ScoresTest::ExpectOldTheirsAndOurs() {
+  mainSCORES.document.DeleteChildren();
+  LoadScores();
+  EXPECT_EQ(NameAt(0), "Old");
+  EXPECT_EQ(NameAt(1), "Theirs");
+  EXPECT_EQ(NameAt(2), "Ours");
+  EXPECT_EQ(ScoreAt(2), 500);
+}
+
 // This copy saves the name "Ours" for a new 500-point row over a file
 // holding "Old" at 900, while another copy saves the file with "Theirs"
 // at 700 too at the fsyncs `anotherCopy` chooses.
@@ -759,20 +780,12 @@ void SaveOursWhileAnotherCopySaves(const std::string& file, int (*anotherCopy)(i
 // another copy saved between this copy's read and its rename is kept: the
 // save merges again, both rows are in the file, and nothing is told.
 TEST_F(ScoresTest, WithoutFlockARowSavedBetweenTheReadAndTheRenameIsKept) {
-  home.Folder().Write(Relative(File()), ScoresFileWith({{"Old", 900}}));
-  LoadScores();
-  Result(0, 500, 2);
-  ASSERT_EQ(mainSCORES.Check("Score"), 1);
+  ASSERT_NO_FATAL_FAILURE(OldOnFileAndANewRow());
   const FailingFlock fails(ENOLCK);
   RecordingDialogs dialogs;
   SaveOursWhileAnotherCopySaves(File(), AnotherCopySaves);
   EXPECT_TRUE(dialogs.Reports().empty());
-  mainSCORES.document.DeleteChildren();
-  LoadScores();
-  EXPECT_EQ(NameAt(0), "Old");
-  EXPECT_EQ(NameAt(1), "Theirs");
-  EXPECT_EQ(NameAt(2), "Ours");
-  EXPECT_EQ(ScoreAt(2), 500);
+  ExpectOldTheirsAndOurs();
 }
 
 // Another copy of the game that saves the scores file at every fsync of
@@ -797,10 +810,7 @@ int AnotherCopyKeepsSaving(int fd) {
 // save; the file is left as the other copy saved it, the new row waits in
 // the table, and the next save, the other copy quiet, writes it.
 TEST_F(ScoresTest, ASaveEndsThoughTheFileKeepsChanging) {
-  home.Folder().Write(Relative(File()), ScoresFileWith({{"Old", 900}}));
-  LoadScores();
-  Result(0, 500, 2);
-  ASSERT_EQ(mainSCORES.Check("Score"), 1);
+  ASSERT_NO_FATAL_FAILURE(OldOnFileAndANewRow());
   const FailingFlock fails(ENOLCK);
   theirSaves = 0;
   RecordingDialogs dialogs;
@@ -814,12 +824,7 @@ TEST_F(ScoresTest, ASaveEndsThoughTheFileKeepsChanging) {
   for (int r = 0; r < 15; ++r) names.insert(NameAt(r));
   EXPECT_TRUE(names.count("Ours")) << "the row is not kept";
   ASSERT_EQ(SaveScores(), 0);
-  mainSCORES.document.DeleteChildren();
-  LoadScores();
-  EXPECT_EQ(NameAt(0), "Old");
-  EXPECT_EQ(NameAt(1), "Theirs");
-  EXPECT_EQ(NameAt(2), "Ours");
-  EXPECT_EQ(ScoreAt(2), 500);
+  ExpectOldTheirsAndOurs();
   EXPECT_EQ(NameAt(3), "-");
 }
 
