@@ -73,9 +73,8 @@ int MainPrefs::Load(PlistTag* dict) {
     Defaults(true);
     return -4;
   }
-  // A key that is missing, of another type or outside what the settings
-  // allow takes its default.
-  Defaults(true);
+  // A key that is missing or of another type leaves its setting as it was;
+  // a monitor mode outside the three takes its default.
   SInt32 monitor;
   if (dict->GetLong("Monitor Mode", &monitor, 0))
     monitorMode = monitor >= kMonitorModeSwitch && monitor <= kMonitorModeNever ? char(monitor) : char(kMonitorModeAsk);
