@@ -5,10 +5,10 @@
 #include "foundation/ErrorDialog.h"
 #include "foundation/Paths.h"
 #include "foundation/PlistTag.h"
-#include "foundation/StateRecord.h"
 #include "foundation/TextBuffer.h"
 #include "platform/PlatformFiles.h"
 #include "platform/SafeSave.h"
+#include "platform/StateRecord.h"
 #include "shell/ApplInfo.h"
 
 MainPrefsState gMainPrefsState;
