@@ -2,7 +2,6 @@
 
 #include "foundation/Clock.h"
 #include "foundation/ErrorDialog.h"
-#include "foundation/StateRecord.h"
 #include "frontend/ApplicationHooks.h"
 #include "frontend/KeyNames.h"
 #include "frontend/Resources.h"
@@ -15,6 +14,7 @@
 #include "platform/GameWindowPlatform.h"
 #include "platform/KeyCodes.h"
 #include "platform/PlatformSystem.h"
+#include "platform/StateRecord.h"
 #include "platform/Trace.h"
 #include "shell/AllEvents.h"
 #include "shell/ApplInfo.h"

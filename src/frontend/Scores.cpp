@@ -9,11 +9,11 @@
 #include "foundation/ErrorDialog.h"
 #include "foundation/Paths.h"
 #include "foundation/Random.h"
-#include "foundation/StateRecord.h"
 #include "foundation/TextBuffer.h"
 #include "frontend/Preferences.h"
 #include "platform/PlatformFiles.h"
 #include "platform/SafeSave.h"
+#include "platform/StateRecord.h"
 
 Scores mainSCORES(10, 1);
 ScoresState gScoresState;

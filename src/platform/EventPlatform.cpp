@@ -6,13 +6,18 @@
 
 #include "platform/MenuModel.h"
 #include "platform/SDLEventPlatform.h"
+#include "platform/StateRecord.h"
 #include "platform/Trace.h"
+
+EventPlatformState gEventPlatformState;
+STATE_RECORD(gEventPlatformState);
+void ResetEventPlatformState() { gEventPlatformState = {}; }
 
 namespace {
 
 std::deque<PlatformEvent> queue;
 EventPlatform* installed = nullptr;
-ProgramCommandProc programCommandProc = nullptr;
+ProgramCommandProc& programCommandProc = gEventPlatformState.programCommandProc;
 
 void TraceEvent(const char* what, const PlatformEvent& e) {
   if (!TraceOn(TraceKind::Input)) return;

@@ -133,6 +133,16 @@ void FlushEvents(UInt16 whichMask, UInt16 stopMask);
 using ProgramCommandProc = bool (*)(SInt32 menuChoice);
 ProgramCommandProc SetProgramCommandProc(ProgramCommandProc proc);
 
+// The event layer's run-time state; ResetEventPlatformState puts a fresh
+// record back. The shell's reset calls it, as the menus install the command
+// procedure.
+struct EventPlatformState {
+  ProgramCommandProc programCommandProc = nullptr;
+  bool operator==(const EventPlatformState&) const = default;
+};
+extern EventPlatformState gEventPlatformState;
+void ResetEventPlatformState();
+
 struct EventPlatform {
   virtual ~EventPlatform() = default;
   // Moves the system's pending events into our queue.

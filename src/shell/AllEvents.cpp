@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "foundation/StateRecord.h"
 #include "platform/EventPlatform.h"
 #include "platform/PlatformTime.h"
+#include "platform/StateRecord.h"
 #include "shell/ApplInfo.h"
 #include "shell/Events.h"
 #include "shell/Startup.h"

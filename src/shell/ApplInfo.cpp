@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "foundation/MainTimer.h"
-#include "foundation/StateRecord.h"
+#include "platform/StateRecord.h"
 
 ApplInfoState gApplInfoState;
 STATE_RECORD(gApplInfoState);

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "foundation/ErrorDialog.h"
-#include "foundation/StateRecord.h"
+#include "platform/StateRecord.h"
 #include "shell/ApplInfo.h"
 #include "shell/Events.h"
 #include "shell/Startup.h"

@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "foundation/ErrorDialog.h"
-#include "foundation/StateRecord.h"
 #include "foundation/StringFunctions.h"
 #include "platform/KeyCodes.h"
 #include "platform/PlatformTime.h"
+#include "platform/StateRecord.h"
 #include "shell/ErrorAlertDialogs.h"
 #include "shell/Events.h"
 #include "shell/Startup.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "foundation/Letterbox.h"
-#include "foundation/StateRecord.h"
 #include "platform/QuickDraw.h"
+#include "platform/StateRecord.h"
 #include "shell/ApplInfo.h"
 #include "shell/Events.h"
 #include "shell/Menus.h"

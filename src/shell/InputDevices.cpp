@@ -5,8 +5,8 @@
 #include <string>
 
 #include "foundation/ErrorDialog.h"
-#include "foundation/StateRecord.h"
 #include "foundation/StringFunctions.h"
+#include "platform/StateRecord.h"
 #include "shell/ApplInfo.h"
 #include "shell/ErrorAlertDialogs.h"
 #include "shell/Events.h"

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "foundation/StateRecord.h"
 #include "platform/KeyCodes.h"
+#include "platform/StateRecord.h"
 #include "shell/Events.h"
 
 KeyCounts gKeyCounts;

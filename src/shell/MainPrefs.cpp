@@ -5,10 +5,10 @@
 #include "foundation/ErrorDialog.h"
 #include "foundation/Paths.h"
 #include "foundation/PlistTag.h"
-#include "foundation/StateRecord.h"
 #include "foundation/TextBuffer.h"
 #include "platform/PlatformFiles.h"
 #include "platform/SafeSave.h"
+#include "platform/StateRecord.h"
 #include "shell/ApplInfo.h"
 
 MainPrefsState gMainPrefsState;
@@ -73,9 +73,8 @@ int MainPrefs::Load(PlistTag* dict) {
     Defaults(true);
     return -4;
   }
-  // A key that is missing, of another type or outside what the settings
-  // allow takes its default.
-  Defaults(true);
+  // A key that is missing or of another type leaves its setting as it was;
+  // a monitor mode outside the three takes its default.
   SInt32 monitor;
   if (dict->GetLong("Monitor Mode", &monitor, 0))
     monitorMode = monitor >= kMonitorModeSwitch && monitor <= kMonitorModeNever ? char(monitor) : char(kMonitorModeAsk);

@@ -28,8 +28,10 @@ class MainPrefs {
   void Defaults(bool full);
   void SetFileName(const char* name);
   unsigned char FullScreen() const { return fullScreen; }
-  // 0 loaded; -1 no file name, -2 no dictionary (both fatal reports first);
-  // -3 no file, -4 a file that holds no whole property list (empty,
+  // 0 loaded: each setting whose key the file holds, of its type, is taken
+  // (a monitor mode outside the three as kMonitorModeAsk), the others stay
+  // as they were. -1 no file name, -2 no dictionary (both fatal reports
+  // first); -3 no file, -4 a file that holds no whole property list (empty,
   // truncated, garbled), -5 a file too big to read (kMostTextBytes): in
   // these the defaults apply, full screen included.
   int Load(PlistTag* dict);

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <iterator>
 
-#include "foundation/StateRecord.h"
 #include "platform/DialogModel.h"
 #include "platform/EventPlatform.h"
+#include "platform/StateRecord.h"
 #include "shell/AllEvents.h"
 #include "shell/ApplInfo.h"
 #include "shell/AppleEvents.h"

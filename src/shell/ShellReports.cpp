@@ -1,6 +1,6 @@
 #include "shell/ShellReports.h"
 
-#include "foundation/StateRecord.h"
+#include "platform/StateRecord.h"
 #include "shell/ErrorAlertDialogs.h"
 
 ShellReportsState gShellReportsState;

@@ -9,7 +9,6 @@
 #include "foundation/Frameworks.h"
 #include "foundation/Paths.h"
 #include "foundation/Random.h"
-#include "foundation/StateRecord.h"
 #include "foundation/StringFunctions.h"
 #include "foundation/StringLibrary.h"
 #include "foundation/TextEncodings.h"
@@ -17,6 +16,7 @@
 #include "platform/FontCatalog.h"
 #include "platform/PlatformSystem.h"
 #include "platform/QuickDraw.h"
+#include "platform/StateRecord.h"
 #include "shell/AllEvents.h"
 #include "shell/ApplInfo.h"
 #include "shell/AppleEvents.h"
@@ -257,6 +257,7 @@ void ResetShellState() {
   ResetAppleEventsState();
   ResetDialogLibraryState();
   ResetEventsState();
+  ResetEventPlatformState();
   ResetFileChooserState();
   ResetGameMouseState();
   ResetInputDevicesState();

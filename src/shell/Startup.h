@@ -51,7 +51,8 @@ void Startup();
 void Shutdown(unsigned char noExit);
 void InitGlobals();
 // Puts the shell's run-time state back as a program starts: each shell
-// file's state record, through the reset beside it. What stays on purpose is
+// file's state record, through the reset beside it, and the event layer's
+// record, whose command procedure the menus install. What stays on purpose is
 // what the start-up or the layers above put in place once: the seams the
 // graphics, sound and front end fill (mainWindowProc, flushWindowProc,
 // zoomWindowProc, menuBarAllowedProc, loadAudioPrefsProc, saveAudioPrefsProc,

@@ -5,7 +5,6 @@
 
 #include "foundation/ErrorDialog.h"
 #include "foundation/Paths.h"
-#include "foundation/StateRecord.h"
 #include "foundation/StringFunctions.h"
 #include "foundation/StringLibrary.h"
 #include "foundation/TextEncodings.h"
@@ -15,6 +14,7 @@
 #include "platform/PlatformTime.h"
 #include "platform/QuickDraw.h"
 #include "platform/QuickDrawColor.h"
+#include "platform/StateRecord.h"
 #include "shell/DialogLibrary.h"
 #include "shell/ErrorAlertDialogs.h"
 #include "shell/Events.h"

@@ -3,10 +3,10 @@
 #include "foundation/Atomic.h"
 #include "foundation/DataUtils.h"
 #include "foundation/ErrorDialog.h"
-#include "foundation/StateRecord.h"
 #include "foundation/Timer.h"
 #include "platform/EventPlatform.h"
 #include "platform/QuickDraw.h"
+#include "platform/StateRecord.h"
 #include "shell/Startup.h"
 
 TaskKeysState gTaskKeysState;

@@ -39,6 +39,8 @@ class PreferencesTest : public ::testing::Test {
   ScopedHome home;
 };
 
+// The first start (no file) opens full screen with the engine's defaults,
+// from a record all off as at start.
 TEST_F(PreferencesTest, FirstRunGivesDefaultsAndDefaultKeys) {
   PREFS.effects = 0;
   PREFS.firstPlay = 0;
@@ -48,6 +50,9 @@ TEST_F(PreferencesTest, FirstRunGivesDefaultsAndDefaultKeys) {
   EXPECT_EQ(PREFS.firstPlay, 1);
   EXPECT_EQ(PREFS.sharedScore, 0);
   for (int i = 0; i < 10; ++i) EXPECT_EQ(playerKEY[i], kDefaults[i]) << i;
+  EXPECT_TRUE(mainPREFS.FullScreen());
+  EXPECT_TRUE(mainPREFS.graphicsMode);
+  EXPECT_EQ(mainPREFS.monitorMode, kMonitorModeAsk);
 }
 
 TEST_F(PreferencesTest, KeysAreWrittenInOrderBeforeTheShellsOwn) {
@@ -108,11 +113,17 @@ TEST_F(PreferencesTest, RoundTripIsByteExact) {
   EXPECT_EQ(ReadWholeFile(File()), first);
 }
 
+// A file of the game's keys only is read, and leaves the engine's settings
+// as they were.
 TEST_F(PreferencesTest, FileWithoutCustomKeysGivesDefaultKeys) {
   WritePrefs("\t<key>First Play</key>\r\t<false/>");
+  mainPREFS.graphicsMode = true;
   LoadPreferences();
   EXPECT_EQ(PREFS.firstPlay, 0);
   for (int i = 0; i < 10; ++i) EXPECT_EQ(playerKEY[i], kDefaults[i]) << i;
+  EXPECT_FALSE(mainPREFS.FullScreen());
+  EXPECT_TRUE(mainPREFS.graphicsMode);
+  EXPECT_EQ(mainPREFS.monitorMode, kMonitorModeSwitch);
 }
 
 TEST_F(PreferencesTest, OnlyTheSecondPlayersKeysReadWhenOnlyTheyAreStored) {

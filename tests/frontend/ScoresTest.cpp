@@ -503,28 +503,14 @@ const std::vector<StateRecordTest> kFrontEndStateRecords = {
 // them) go back to fresh records with the front end's reset, whichever
 // field a run changed.
 TEST_F(ScoresTest, TheFrontEndResetGivesEveryStateRecordBackFresh) {
-  const StateRecordsMatched records = MatchStateRecords(StateRecordsOf("frontend"), kFrontEndStateRecords);
-  for (const std::string& r : records.unknown)
-    ADD_FAILURE() << r << " is registered and not in kFrontEndStateRecords (ScoresTest.cpp): its reset goes untested";
-  for (const std::string& r : records.unregistered)
-    ADD_FAILURE() << r << " is in kFrontEndStateRecords and its file does not register it (STATE_RECORD)";
-  for (UInt8 byte : {0x00, 0x01}) {
-    for (const StateRecordTest& r : records.tested) r.dirty(byte);
-    ResetFrontEndState();
-    for (const StateRecordTest& r : records.tested) EXPECT_TRUE(r.isFresh()) << r.name << " dirtied with " << int(byte);
-  }
+  ExpectTheResetGivesEveryStateRecordBackFresh("frontend", kFrontEndStateRecords,
+                                               "kFrontEndStateRecords (ScoresTest.cpp)", ResetFrontEndState);
 }
 
 // Each record of state the front end's headers declare (`extern Type name;`,
 // its type compared with `==`, whatever it is named) registered, and so is
 // dirtied by the test above.
-TEST(FrontEndStateRecords, EachIsRegistered) {
-  const std::filesystem::path frontend = std::filesystem::path(SourceTreePath("src/frontend"));
-  const std::set<std::string> registered = NamesOf(StateRecordsOf("frontend"));
-  for (const std::string& record : StateRecordsDeclared(HeadersUnder(frontend)))
-    EXPECT_TRUE(registered.count(record))
-        << record << " is declared under " << frontend << " and not registered (STATE_RECORD beside its definition)";
-}
+TEST(FrontEndStateRecords, EachIsRegistered) { ExpectEveryStateRecordDeclaredIsRegistered("frontend"); }
 
 TEST_F(ScoresTest, InitKeepsCountsForNonPositiveValues) {
   mainSCORES.Init(0, -1);

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <ostream>
 
 #include "ShellFixture.h"
 #include "foundation/PlistTag.h"
@@ -86,40 +88,82 @@ TEST_F(MainPrefsTest, SaveThenLoadRoundTripsByteForByte) {
   EXPECT_EQ(ReadWholeFile(PrefsFile()), first);
 }
 
-TEST_F(MainPrefsTest, DamagedFilesFallBackToTheDefaults) {
+struct Settings {
+  bool fullScreen, graphicsMode;
+  char monitorMode;
+  bool operator==(const Settings&) const = default;
+  friend void PrintTo(const Settings& s, std::ostream* out) {
+    *out << "full screen " << s.fullScreen << ", graphics mode " << s.graphicsMode << ", monitor mode "
+         << int(s.monitorMode);
+  }
+};
+
+// The three settings as a load leaves them: a file that reads whole sets
+// those of its keys it holds with their type and leaves the others as they
+// were before the load; no file, or one that does not read, gives the
+// defaults with full screen.
+TEST_F(MainPrefsTest, EachFileLeavesTheSettingsAsItHoldsThem) {
+  const Settings kDefaults = {true, true, 1};
+  const Settings kOff = {false, false, 0};
   const std::string valid =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r<plist version=\"1.0\">\r<dict>\r"
       "\t<key>Full Screen</key>\r\t<false/>\r\t<key>Monitor Mode</key>\r\t<integer>0</integer>\r</dict>\r</plist>";
   struct Case {
     const char* what;
-    std::string text;
+    Settings before;
     int result;
-    bool fullScreen, graphicsMode;
-    char monitorMode;
+    Settings after;
+    std::optional<std::string> text;  // none: no file
   } cases[] = {
-      {"empty", "", -4, true, true, 1},
-      {"garbled", "not a property list at all", -4, true, true, 1},
-      {"truncated", valid.substr(0, valid.size() / 2), -4, true, true, 1},
-      // A key that is missing or of another type takes its default, not
-      // what the field held before the load (false).
-      {"whole", valid, 0, false, true, 0},
-      {"monitor mode out of range", "<dict><key>Monitor Mode</key><integer>9</integer></dict>", 0, true, true, 1},
-      {"negative monitor mode", "<dict><key>Monitor Mode</key><integer>-1</integer></dict>", 0, true, true, 1},
-      {"full screen as a string", "<dict><key>Full Screen</key><string>false</string></dict>", 0, true, true, 1},
+      {"no file", kOff, -3, kDefaults, std::nullopt},
+      {"no file, other settings before", {true, false, 2}, -3, kDefaults, std::nullopt},
+      {"empty", kOff, -4, kDefaults, ""},
+      {"garbled", kOff, -4, kDefaults, "not a property list at all"},
+      {"truncated", kOff, -4, kDefaults, valid.substr(0, valid.size() / 2)},
+      {"whole, without graphics mode", {true, true, 2}, 0, {false, true, 0}, valid},
+      {"only the game's keys", kOff, 0, kOff, "<dict><key>Last Player 1</key><string>Ann</string></dict>"},
+      {"full screen and monitor mode, without graphics mode",
+       kOff,
+       0,
+       {true, false, 2},
+       "<dict><key>Full Screen</key><true/><key>Monitor Mode</key><integer>2</integer></dict>"},
+      {"full screen as a string",
+       {true, false, 2},
+       0,
+       {true, false, 2},
+       "<dict><key>Full Screen</key><string>false</string></dict>"},
+      {"monitor mode as a string", kOff, 0, kOff, "<dict><key>Monitor Mode</key><string>1</string></dict>"},
       {"graphics mode as an integer",
-       "<dict><key>Graphics Mode</key><integer>0</integer><key>Full Screen</key><false/></dict>", 0, false, true, 1},
-      {"both stored false", "<dict><key>Graphics Mode</key><false/><key>Full Screen</key><false/></dict>", 0, false,
-       false, 1},
+       {true, true, 2},
+       0,
+       {false, true, 2},
+       "<dict><key>Graphics Mode</key><integer>0</integer><key>Full Screen</key><false/></dict>"},
+      {"both stored false",
+       {true, true, 2},
+       0,
+       {false, false, 2},
+       "<dict><key>Graphics Mode</key><false/><key>Full Screen</key><false/></dict>"},
+      {"monitor mode out of range",
+       kOff,
+       0,
+       {false, false, 1},
+       "<dict><key>Monitor Mode</key><integer>9</integer></dict>"},
+      {"negative monitor mode",
+       {true, true, 2},
+       0,
+       {true, true, 1},
+       "<dict><key>Monitor Mode</key><integer>-1</integer></dict>"},
   };
   for (const Case& c : cases) {
-    WritePrefs(c.text);
-    mainPREFS.fullScreen = mainPREFS.graphicsMode = false;
-    mainPREFS.monitorMode = 0;
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(PrefsFile());
+    if (c.text) WritePrefs(*c.text);
+    mainPREFS.fullScreen = c.before.fullScreen;
+    mainPREFS.graphicsMode = c.before.graphicsMode;
+    mainPREFS.monitorMode = c.before.monitorMode;
     Dict dict;
-    EXPECT_EQ(mainPREFS.Load(&dict), c.result) << c.what;
-    EXPECT_EQ(mainPREFS.fullScreen, c.fullScreen) << c.what;
-    EXPECT_EQ(mainPREFS.graphicsMode, c.graphicsMode) << c.what;
-    EXPECT_EQ(mainPREFS.monitorMode, c.monitorMode) << c.what;
+    EXPECT_EQ(mainPREFS.Load(&dict), c.result);
+    EXPECT_EQ((Settings{mainPREFS.fullScreen, mainPREFS.graphicsMode, mainPREFS.monitorMode}), c.after);
   }
 }
 

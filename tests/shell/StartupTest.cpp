@@ -12,6 +12,7 @@
 #include "foundation/Frameworks.h"
 #include "foundation/Paths.h"
 #include "foundation/StringFunctions.h"
+#include "platform/EventPlatform.h"
 #include "platform/KeyCodes.h"
 #include "shell/AllEvents.h"
 #include "shell/ApplInfo.h"
@@ -72,6 +73,7 @@ TEST_F(StartupTest, TheResetPutsTheShellsStateBackAsAtStart) {
   captureMenusProc = [](bool) {};
   setWindowSizeProc = [](Point) {};
   adjustWindowSizeProc = [] {};
+  SetProgramCommandProc([](SInt32) { return true; });
 
   ResetShellState();
   EXPECT_EQ(APPL.gameWidth, ApplInfo().gameWidth);
@@ -86,6 +88,8 @@ TEST_F(StartupTest, TheResetPutsTheShellsStateBackAsAtStart) {
   EXPECT_EQ(menuBarRECT.bottom + gMenuBarRECT.bottom + windowMenuID + fullScreenItemID, 0);
   EXPECT_TRUE(!menuKeyProc && !handleMenuProc && !highLevelEventProc && !captureMenusProc && !setWindowSizeProc &&
               !adjustWindowSizeProc);
+  // The menus install it again with the menu bar, which the reset took.
+  EXPECT_EQ(SetProgramCommandProc(nullptr), nullptr) << "the program's command procedure outlived the reset";
 }
 
 // The shell's records of state, each as the reset test dirties it and asks
@@ -108,30 +112,19 @@ const std::vector<StateRecordTest> kShellStateRecords = {
 // each differs from its start value at least once: the shell's reset gives
 // back a record equal to a fresh one, whichever field it holds.
 TEST_F(StartupTest, TheResetGivesEveryStateRecordBackFresh) {
-  const StateRecordsMatched records = MatchStateRecords(StateRecordsOf("shell"), kShellStateRecords);
-  for (const std::string& r : records.unknown)
-    ADD_FAILURE() << r << " is registered and not in kShellStateRecords (StartupTest.cpp): its reset goes untested";
-  for (const std::string& r : records.unregistered)
-    ADD_FAILURE() << r << " is in kShellStateRecords and its file does not register it (STATE_RECORD)";
-  for (UInt8 byte : {0x00, 0x01}) {
-    for (const StateRecordTest& r : records.tested) r.dirty(byte);
-    ResetShellState();
-    for (const StateRecordTest& r : records.tested) EXPECT_TRUE(r.isFresh()) << r.name << " dirtied with " << int(byte);
-  }
+  ExpectTheResetGivesEveryStateRecordBackFresh("shell", kShellStateRecords, "kShellStateRecords (StartupTest.cpp)",
+                                               ResetShellState);
 }
 
 // A record of state that a shell header declares (`extern Type name;`, its
 // type compared with `==`, whatever it is named) and that never registered
 // would go untested by the reset test, and so may be left out of the reset.
 TEST_F(StartupTest, EveryStateRecordOfTheShellIsRegistered) {
-  const std::filesystem::path shell = std::filesystem::path(SourceTreePath("src/shell"));
-  const std::set<std::string> registered = NamesOf(StateRecordsOf("shell"));
-  const std::set<std::string> declared = StateRecordsDeclared(HeadersUnder(shell));
-  for (const std::string& record : declared)
-    EXPECT_TRUE(registered.count(record))
-        << record << " is declared under " << shell << " and not registered (STATE_RECORD beside its definition)";
+  ExpectEveryStateRecordDeclaredIsRegistered("shell");
+  const std::set<std::string> declared = StateRecordsDeclared(HeadersUnder(SourceTreePath("src/shell")));
   EXPECT_TRUE(declared.count("gEventsState") && declared.count("gKeyCounts"))
-      << "the records' declarations were not found under " << shell;
+      << "the records' declarations were not found under src/shell";
+  const std::set<std::string> registered = NamesOf(StateRecordsOf("shell"));
   EXPECT_TRUE(registered.count("gEventsState") && registered.count("gKeyCounts"))
       << "the shell's records did not register";
 }

@@ -1,18 +1,22 @@
-// The machinery of the shell's reset test: a record registered beside its
-// definition is listed with its name and address, and matched with the
+// The machinery of the folders' reset tests: a record registered beside
+// its definition is listed with its name and address, and matched with the
 // test's table of records; DirtyRecord makes every field of a record
-// differ from its initialiser, whatever the record holds; and the finder
-// names every record of state a header declares.
+// differ from its initialiser, whatever the record holds; the finder names
+// every record of state a header declares; and each folder that registers
+// records has its reset test.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <regex>
 #include <set>
 #include <string>
 #include <type_traits>
 #include <vector>
 
-#include "foundation/StateRecord.h"
+#include "platform/StateRecord.h"
 #include "support/DirtyRecord.h"
+#include "support/Fixtures.h"
 #include "support/StateRecords.h"
 
 namespace {
@@ -179,6 +183,26 @@ TEST(StateRecordFinderTest, FindsEveryGlobalRecordComparedWithEqualsWhateverItsN
        {"clockSTATE"}},
   };
   for (const auto& c : cases) EXPECT_EQ(StateRecordsDeclared(c.headers), c.found) << c.what;
+}
+
+// Each src folder whose files register records of state has the reset test
+// of them among its tests, whichever layer it is: the registrations are read
+// from the sources, since a test program holds those of its own layers only.
+TEST(StateRecordRegistryTest, EachFolderThatRegistersRecordsHasItsResetTest) {
+  const std::filesystem::path src(SourceTreePath("src")), tests(SourceTreePath("tests"));
+  const std::regex registration(R"((^|\n)STATE_RECORD\(\w+\);)");
+  std::set<std::string> registering;
+  for (const auto& folder : std::filesystem::directory_iterator(src)) {
+    if (!folder.is_directory() || !std::regex_search(FilesUnder(folder.path(), ".cpp"), registration)) continue;
+    const std::string name = folder.path().filename().string();
+    registering.insert(name);
+    const std::filesystem::path own = tests / name;
+    const std::string call = "ExpectTheResetGivesEveryStateRecordBackFresh(\"" + name + "\"";
+    EXPECT_TRUE(std::filesystem::is_directory(own) && FilesUnder(own, ".cpp").find(call) != std::string::npos)
+        << "src/" << name << " registers records of state and " << own << " has no " << call << ", ...)";
+  }
+  EXPECT_TRUE(registering.count("shell") && registering.count("frontend"))
+      << "the registrations were not found under " << src;
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The records of run-time state of one src folder, for its reset test.
 //
 // The program registers each record beside its definition as a name, a file
-// and an address (foundation/StateRecord.h); what a test does with a record
+// and an address (platform/StateRecord.h); what a test does with a record
 // needs its type, so each reset test keeps a table of the records it knows
 // (STATE_RECORD_TEST), matched with the registered ones by address: a
 // registered record missing from the table fails the test by name, and so
@@ -16,6 +16,8 @@
 // registered goes untested, and the test says so.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -25,8 +27,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "foundation/StateRecord.h"
+#include "platform/StateRecord.h"
 #include "support/DirtyRecord.h"
+#include "support/Fixtures.h"
 
 // The bounds the linker gives the registrations' section; null both when
 // the program registered nothing.
@@ -123,14 +126,51 @@ inline std::set<std::string> StateRecordsDeclared(const std::string& headers) {
   return records;
 }
 
-// The text of every header under a folder, one after another.
-inline std::string HeadersUnder(const std::filesystem::path& folder) {
+// The text of every file of one extension (".cpp") under a folder, one
+// after another.
+inline std::string FilesUnder(const std::filesystem::path& folder, const std::string& extension) {
   std::string text;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-    if (entry.path().extension() != ".h") continue;
+    if (entry.path().extension() != extension) continue;
     std::ifstream file(entry.path());
     text.append(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     text += '\n';
   }
   return text;
+}
+
+// The text of every header under a folder.
+inline std::string HeadersUnder(const std::filesystem::path& folder) { return FilesUnder(folder, ".h"); }
+
+// The reset test of one src folder ("shell"): every record its files
+// register has its row in `table` (`tableName` says where the table is) and
+// every row's record registered; each record, its fields dirtied twice (all
+// bytes 0, then all 1, so that each differs from its start value once), is
+// fresh after `reset`, the folder's reset.
+inline void ExpectTheResetGivesEveryStateRecordBackFresh(const std::string& folder,
+                                                         const std::vector<StateRecordTest>& table,
+                                                         const std::string& tableName, void (*reset)()) {
+  const StateRecordsMatched records = MatchStateRecords(StateRecordsOf(folder), table);
+  for (const std::string& r : records.unknown)
+    ADD_FAILURE() << r << " is registered and not in " << tableName << ": its reset goes untested";
+  for (const std::string& r : records.unregistered)
+    ADD_FAILURE() << r << " is in " << tableName << " and its file does not register it (STATE_RECORD)";
+  EXPECT_FALSE(records.tested.empty()) << "no record of src/" << folder << " registered";
+  for (UInt8 byte : {0x00, 0x01}) {
+    for (const StateRecordTest& r : records.tested) r.dirty(byte);
+    reset();
+    for (const StateRecordTest& r : records.tested) EXPECT_TRUE(r.isFresh()) << r.name << " dirtied with " << int(byte);
+  }
+}
+
+// Each record of state that a header of the src folder declares registered,
+// and so dirtied by the folder's reset test.
+inline void ExpectEveryStateRecordDeclaredIsRegistered(const std::string& folder) {
+  const std::filesystem::path path = std::filesystem::path(SourceTreePath("src/" + folder));
+  const std::set<std::string> registered = NamesOf(StateRecordsOf(folder));
+  const std::set<std::string> declared = StateRecordsDeclared(HeadersUnder(path));
+  EXPECT_FALSE(declared.empty()) << "no record's declaration found under " << path;
+  for (const std::string& record : declared)
+    EXPECT_TRUE(registered.count(record))
+        << record << " is declared under " << path << " and not registered (STATE_RECORD beside its definition)";
 }

@@ -7,7 +7,6 @@
 #include <sys/mman.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/PlatformTime.h"
 #include "platform/posix/ChildSetup.h"
 
 bool PackSystemVersion(const char* release, SInt32* version) {
@@ -198,8 +198,8 @@ void IgnoreBrokenPipes() { signal(SIGPIPE, SIG_IGN); }
 
 struct IsolatedRun {
   pid_t child;
-  int verdict;  // the read end of the child's pipe
-  struct timespec start;
+  int verdict;     // the read end of the child's pipe
+  SInt64 startMs;  // SystemMonotonicMs() at the start
   // The child is reaped and its verdict kept: its pid may belong to
   // another process by now, so it is never signalled again.
   bool ended;
@@ -225,9 +225,7 @@ IsolatedRun* PlatformStartIsolated(bool (*work)(void* data), void* data, double 
     _exit(0);
   }
   close(channel[1]);
-  auto* run = new IsolatedRun{child, channel[0], {}, false, 0};
-  clock_gettime(CLOCK_MONOTONIC, &run->start);
-  return run;
+  return new IsolatedRun{child, channel[0], SystemMonotonicMs(), false, 0};
 }
 
 namespace {
@@ -268,9 +266,7 @@ bool PlatformFinishIsolated(IsolatedRun* run, double seconds) {
   bool answered = run->ended;
   if (!answered) verdict = VerdictWritten(run->verdict, &answered);
   while (!answered && !TerminationSignalled()) {
-    struct timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    double left = seconds - (double(now.tv_sec - run->start.tv_sec) + double(now.tv_nsec - run->start.tv_nsec) / 1e9);
+    double left = seconds - double(SystemMonotonicMs() - run->startMs) / 1000.0;
     if (left <= 0) break;
     struct pollfd wait {
       run->verdict, POLLIN, 0
