@@ -1062,6 +1062,30 @@ TEST_F(SafeSave, WithoutFlockAHoldIsNeverSeenHalfMade) {
   }
 }
 
+// Where flock is missing and the file system makes no hard links either,
+// the hold is made in place and holds as well: its line whole, another
+// writer kept out, and gone with its hold.
+TEST_F(SafeSave, WithoutFlockOrHardLinksAHoldIsMadeInPlace) {
+  const std::string path = folder.Write("Scores.plist", "rows");
+  const std::string holdFile = folder / ".Scores.plist.saving";
+  const FailingFlock fails(ENOLCK);
+  SafeSaveCalls calls = SetSafeSaveCalls(nullptr);
+  calls.link = [](const char*, const char*) {
+    errno = EPERM;
+    return -1;
+  };
+  SetSafeSaveCalls(&calls);
+  {
+    const auto holder = NEVER_WAITS(std::make_unique<SaveLock>(path));
+    ASSERT_EQ(holder->Result(), noErr);
+    const std::string line = ReadWholeFile(holdFile);
+    EXPECT_EQ(line.find(ThisMachine() + " " + std::to_string(getpid()) + " "), 0u) << line;
+    EXPECT_EQ(NEVER_WAITS(SaveLock(path).Result()), fBsyErr);
+  }
+  EXPECT_FALSE(std::filesystem::exists(holdFile)) << "the hold file outlived its hold";
+  EXPECT_EQ(FolderItems(), 2u) << "a file of the hold left behind";
+}
+
 // Where flock is missing, the wait reads the file system's clock off a new
 // file of its own: a file elsewhere, linked at the name the wait's file
 // would take, keeps its time, and the link stays.
