@@ -78,16 +78,28 @@ OSErr SafeSaveFile(const std::string& path, const void* bytes, SInt64 count, con
 // fBsyErr. On a file system without flock (ENOLCK, EOPNOTSUPP, ENOSYS: a
 // network home without a lock service) the hold is a file of its own made
 // beside the lock file, ".NAME.saving", which one writer at a time can make
-// (an exclusive create) and which names its holder ("MACHINE PID\n"); it is
-// removed when the hold ends. One left by a writer that ended inside its
-// save is stale and removed by the next writer:
-//   - a holder on this machine: when its process is gone, never by its age
-//     (a live holder is waited for however long it holds);
-//   - a holder on another machine: when the hold is kStaleSaveHoldSeconds
-//     old, or as far ahead (a clock set back), by the file system's clock,
-//     which a network home's server may keep apart from this machine's;
-//   - no whole line yet (a writer killed between the create and its line):
-//     when kEmptySaveHoldGraceMs old, or far ahead, on the same clock.
+// and which names its holder: "MACHINE PID START BOOT PIDNS FD\n" (its
+// process's start in clock ticks after the boot, the boot's id, its pid
+// namespace, and the descriptor it keeps the hold open by), or
+// "MACHINE PID\n" where /proc does not tell the rest. The line is written
+// before the hold takes its name (a link), so no hold is ever seen without
+// it. The hold is removed when it ends. One left by a writer that ended
+// inside its save is stale and removed by the next writer:
+//   - a holder on this machine, this boot and pid namespace: when no
+//     process of its number runs, started as it did, with the hold open as
+//     it named (a number given again to another process is no holder; nor
+//     is the waiting process itself, unless it holds that hold still), never
+//     by its age (a live holder is waited for however long it holds); a
+//     line naming only machine and number, when no process of that number
+//     runs or it is the waiter's own;
+//   - a holder on another machine, another boot or pid namespace, or a
+//     number that names no holder (0, 1, 2^22 and beyond): when the hold
+//     is kStaleSaveHoldSeconds old, or as far ahead (a clock set back), by
+//     the file system's clock, which a network home's server may keep apart
+//     from this machine's;
+//   - no whole line (a hold made in place where the file system makes no
+//     hard links, its writer killed before its line): when
+//     kEmptySaveHoldGraceMs old, or far ahead, on the same clock.
 // Only the hold judged stale is removed, never one another writer made in
 // its place meanwhile. The
 // lock never costs a save where it cannot be had at all: where neither can
@@ -110,13 +122,39 @@ class SaveLock {
 
  private:
   int fd_ = -1;
-  std::string holdFile_;  // the ".NAME.saving" made, where flock is missing
+  // Where flock is missing: the ".NAME.saving" made, the descriptor it is
+  // held open by, its line, and a name to move it aside to as it goes.
+  std::string holdFile_;
+  int holdFd_ = -1;
+  std::string holdLine_;
+  std::string holdAside_;
   OSErr result_;
 };
 constexpr int kSaveLockWaitMs = 1000;
 constexpr int kSaveLockQuitWaitMs = 200;
 constexpr int kStaleSaveHoldSeconds = 10;
 constexpr int kEmptySaveHoldGraceMs = 500;
+
+// What a wait makes of a hold file (device, inode) holding `line`, before
+// its age is read: held by a live writer (waited for), left over (taken over
+// at once), or to be judged by its age, as a whole line or as none.
+enum class SaveHoldJudged { kHeld, kLeftOver, kByAge, kUnfinished };
+SaveHoldJudged JudgeSaveHold(const std::string& line, UInt64 device, UInt64 inode);
+
+// Test seam: what a wait learns of a process of this machine that a hold
+// names. Each answers 1 or 0, or -1 where the system cannot tell (no /proc,
+// a process it may not look into). The setter returns the calls in use
+// before; null puts back the system's own.
+struct SaveHoldProcessCalls {
+  // 1, with its start (clock ticks after the boot, field 22 of
+  // /proc/PID/stat), while process `pid` runs; 0 when none of that number
+  // runs (a zombie runs no more).
+  int (*started)(long pid, UInt64* ticks);
+  // Whether process `pid` has descriptor `fd` open on the file (`device`,
+  // `inode`).
+  int (*holdsOpen)(long pid, int fd, UInt64 device, UInt64 inode);
+};
+SaveHoldProcessCalls SetSaveHoldProcessCalls(const SaveHoldProcessCalls* calls);
 
 // Test seam: makes the given step of every later save fail with `error`
 // (an errno value) until reset with kSafeSaveNoFailure. An injected write
@@ -150,5 +188,8 @@ struct SafeSaveCalls {
   // fstat(fd, st): where a hold file's time and the file system's clock are
   // read (a test shifts them as a server's clock apart from this machine's)
   int (*fstat)(int fd, struct stat* st);
+  // link(from, to): a hold's line, written into a file of the wait's own,
+  // given the hold's name; a hold moved aside put back
+  int (*link)(const char* from, const char* to);
 };
 SafeSaveCalls SetSafeSaveCalls(const SafeSaveCalls* calls);

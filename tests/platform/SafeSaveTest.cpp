@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,7 @@ class SafeSave : public testing::Test {
   void TearDown() override {
     SetSafeSaveFailure(kSafeSaveNoFailure, 0);
     SetSafeSaveCalls(nullptr);
+    SetSaveHoldProcessCalls(nullptr);
   }
   size_t FolderItems() const {
     size_t n = 0;
@@ -122,6 +124,10 @@ const SafeSaveCalls kRecordingCalls = {
     [](int fd, struct stat* st) {
       callLog->calls.push_back("fstat " + callLog->Of(fd));
       return callLog->system.fstat(fd, st);
+    },
+    [](const char* from, const char* to) {
+      callLog->calls.push_back("link " + callLog->Name(from) + " to " + callLog->Name(to));
+      return callLog->system.link(from, to);
     },
 };
 
@@ -601,14 +607,63 @@ void WriteHoldFile(const TempFolder& folder, const std::string& name, const std:
   ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 }
 
+// The words of the line that names a hold's writer: machine, process
+// number, start, boot, pid namespace and the descriptor it holds it by.
+enum HolderWord { kMachineWord, kPidWord, kStartWord, kBootWord, kNamespaceWord, kFdWord };
+using HolderWords = std::vector<std::string>;
+
+// The words of the line a hold of this process makes.
+HolderWords OwnHolderWords() {
+  const TempFolder own;
+  const FailingFlock fails(ENOLCK);
+  const SaveLock hold(own / "Own.plist");
+  std::istringstream line(ReadWholeFile(own / ".Own.plist.saving"));
+  HolderWords words;
+  for (std::string word; line >> word;) words.push_back(word);
+  return words;
+}
+
+// This process's line with the number, start and descriptor of another
+// writer of this machine, boot and pid namespace.
+HolderWords WriterWords(const HolderWords& own, long pid, UInt64 start, int fd) {
+  HolderWords words = own;
+  words[kPidWord] = std::to_string(pid);
+  words[kStartWord] = std::to_string(start);
+  words[kFdWord] = std::to_string(fd);
+  return words;
+}
+
+HolderWords With(HolderWords words, HolderWord which, const std::string& word) {
+  words[which] = word;
+  return words;
+}
+
+std::string LineOf(const HolderWords& words) {
+  std::string line;
+  for (const std::string& word : words) line += (line.empty() ? "" : " ") + word;
+  return line + "\n";
+}
+
+// Process `pid`'s start, as the system tells it.
+UInt64 StartOf(pid_t pid) {
+  const SaveHoldProcessCalls system = SetSaveHoldProcessCalls(nullptr);
+  UInt64 ticks = 0;
+  EXPECT_EQ(system.started(pid, &ticks), 1) << pid;
+  return ticks;
+}
+
 // Where flock is missing, a hold file is judged by its holder and by its
 // age on the file system's clock, whatever this machine's reads (a network
 // home's server keeps its own time, behind or ahead): a live holder on this
 // machine is waited for however old or new its hold reads, a gone one's
-// hold is taken over at once; another machine's is taken over once
-// kStaleSaveHoldSeconds old or as far ahead; a hold with no whole line once
-// a short grace has passed. A hold waited for is left as it was; one taken
-// over goes, and so does every file the wait made.
+// hold is taken over at once, and so is one naming a process of its number
+// that is not its writer (started later, or no longer holding it open) or
+// the waiting process itself in the line of a writer without /proc;
+// another machine's is taken over once kStaleSaveHoldSeconds old or as far
+// ahead, and so is one of another boot or pid namespace, or naming a number
+// that is no holder's (init, or past any process number); a hold with no
+// whole line once a short grace has passed. A hold waited for is left as it
+// was; one taken over goes, and so does every file the wait made.
 TEST_F(SafeSave, WithoutFlockAHoldIsJudgedByItsHolderAndTheFileSystemsClock) {
   const std::string path = folder.Write("Scores.plist", "rows");
   const std::string holdFile = folder / ".Scores.plist.saving";
@@ -617,6 +672,17 @@ TEST_F(SafeSave, WithoutFlockAHoldIsJudgedByItsHolderAndTheFileSystemsClock) {
   const std::string liveHere = here + " " + std::to_string(live.Pid()) + "\n";
   const std::string goneHere = here + " " + std::to_string(DeadPid()) + "\n";
   const std::string elsewhere = "elsewhere 1\n";
+  const std::string ownNumber = here + " " + std::to_string(getpid()) + "\n";
+  const HolderWords own = OwnHolderWords();
+  ASSERT_EQ(own.size(), 6u) << LineOf(own);
+  const UInt64 started = StartOf(live.Pid());
+  // The live process, named as a writer holding the hold by descriptor 3,
+  // which it does not.
+  const HolderWords liveWriter = WriterWords(own, live.Pid(), started, 3);
+  const std::string letGo = LineOf(liveWriter);
+  const std::string startedLater = LineOf(With(liveWriter, kStartWord, std::to_string(started + 1)));
+  const std::string otherBoot = LineOf(With(liveWriter, kBootWord, "0f0e0d0c-0b0a-0908-0706-050403020100"));
+  const std::string otherNamespace = LineOf(With(liveWriter, kNamespaceWord, "1"));
   constexpr int kHour = 3600;
   // The ages of holds waited for stay short of kStaleSaveHoldSeconds by
   // more than the wait.
@@ -643,6 +709,17 @@ TEST_F(SafeSave, WithoutFlockAHoldIsJudgedByItsHolderAndTheFileSystemsClock) {
       {"an empty hold 1 s old, the server's clock 20 s behind", "", 1, -20, noErr},
       {"an empty hold an hour ahead", "", -kHour, 0, noErr},
       {"a half-written line 1 s old", here, 1, 0, noErr},
+      {"this process's own number (an earlier process's), just made", ownNumber, 0, 0, noErr},
+      {"a live process of the number that started after its writer", startedLater, 0, 0, noErr},
+      {"a live process started as named that holds it open no more", letGo, 0, 0, noErr},
+      {"init's number here (a copy in a container of its own), just made", here + " 1\n", 0, 0, fBsyErr},
+      {"init's number here, 11 s old", here + " 1\n", 11, 0, noErr},
+      {"a number that wraps to -1, 11 s old", here + " 4294967295\n", 11, 0, noErr},
+      {"a number that wraps to 0, 11 s old", here + " 4294967296\n", 11, 0, noErr},
+      {"another boot's writer, just made", otherBoot, 0, 0, fBsyErr},
+      {"another boot's writer, 11 s old", otherBoot, 11, 0, noErr},
+      {"another pid namespace's writer, just made", otherNamespace, 0, 0, fBsyErr},
+      {"another pid namespace's writer, 11 s old", otherNamespace, 11, 0, noErr},
   };
   const FailingFlock fails(ENOLCK);
   for (const auto& c : cases) {
@@ -726,16 +803,322 @@ TEST_F(SafeSave, WithoutFlockATakeoverRemovesOnlyTheHoldItJudgedStale) {
   }
 }
 
-// Two processes save 150 rows each into the file at `path` where flock is
-// missing, each row merged into what the file holds; the file then holds
-// every row once.
-void SaveRowsInTwoProcesses(const std::string& path) {
+// The process a hold's line names, as the system tells of it in the table
+// below: whether it runs (1, 0, or -1 where the system cannot tell), its
+// start, and whether it holds the hold open by the descriptor named.
+struct NamedProcess {
+  int runs;
+  UInt64 start;
+  int holdsOpen;
+};
+NamedProcess namedProcess{};
+constexpr UInt64 kHoldDevice = 0x801;
+constexpr UInt64 kHoldInode = 4242;
+constexpr int kHoldFd = 7;
+const SaveHoldProcessCalls kNamedProcessCalls = {
+    [](long, UInt64* ticks) {
+      *ticks = namedProcess.start;
+      return namedProcess.runs;
+    },
+    [](long, int fd, UInt64 device, UInt64 inode) {
+      if (namedProcess.holdsOpen != 1) return namedProcess.holdsOpen;
+      return int(fd == kHoldFd && device == kHoldDevice && inode == kHoldInode);
+    },
+};
+
+// Where flock is missing, a hold of this machine is held while its writer
+// runs: a process of its number, started as it was, holding it open by the
+// descriptor named; any other process of that number holds nothing, the
+// waiting process too. What the system cannot tell counts as held. A number
+// that can be no holder's, and one read in another boot or pid namespace,
+// leave the hold to its age, as another machine's; a hold without a whole
+// line is left to the grace. A line that names only a machine and a number
+// (a writer without /proc) is judged by its number, and the waiting
+// process's own there is an earlier process's.
+TEST_F(SafeSave, WithoutFlockAHoldIsHeldOnlyByTheWriterItNames) {
+  const HolderWords own = OwnHolderWords();
+  ASSERT_EQ(own.size(), 6u) << LineOf(own);
+  const std::string here = own[kMachineWord];
+  constexpr long kOther = 4242;
+  constexpr UInt64 kStart = 700;
+  const NamedProcess holding{1, kStart, 1};
+  const NamedProcess letGo{1, kStart, 0};
+  const NamedProcess startedLater{1, kStart + 90, 0};
+  const NamedProcess gone{0, 0, 0};
+  auto writer = [&](long pid) { return WriterWords(own, pid, kStart, kHoldFd); };
+  const std::string other = LineOf(writer(kOther));
+  const std::string self = LineOf(writer(getpid()));
+  auto numberAlone = [&](const std::string& number) { return here + " " + number + "\n"; };
+  using J = SaveHoldJudged;
+  const struct {
+    const char* what;
+    std::string line;
+    NamedProcess process;
+    SaveHoldJudged judged;
+  } cases[] = {
+      {"its writer, holding it", other, holding, J::kHeld},
+      {"its writer, having let go (a hold put back after its end)", other, letGo, J::kLeftOver},
+      {"its writer, holding another file by that descriptor", LineOf(With(writer(kOther), kFdWord, "9")), holding,
+       J::kLeftOver},
+      {"a process given the number since", other, startedLater, J::kLeftOver},
+      {"a process given the number since, what it holds open cannot be told",
+       other,
+       {1, kStart + 90, -1},
+       J::kLeftOver},
+      {"no process of the number", other, gone, J::kLeftOver},
+      {"a process whose start cannot be told, holding it", other, {-1, 0, 1}, J::kHeld},
+      {"a process whose start cannot be told, holding it not", other, {-1, 0, 0}, J::kLeftOver},
+      {"its writer, what it holds open cannot be told", other, {1, kStart, -1}, J::kHeld},
+      {"this process, holding it (a second hold of one process waits)", self, holding, J::kHeld},
+      {"this process, holding it no more", self, letGo, J::kLeftOver},
+      {"an earlier process of this process's number", self, startedLater, J::kLeftOver},
+      {"a writer of another boot", LineOf(With(writer(kOther), kBootWord, "another-boot")), holding, J::kByAge},
+      {"a writer of another pid namespace", LineOf(With(writer(kOther), kNamespaceWord, "1")), holding, J::kByAge},
+      {"init (a container's)", LineOf(writer(1)), holding, J::kByAge},
+      {"a number past any process's", LineOf(writer(1 << 22)), holding, J::kByAge},
+      {"a writer of another machine", LineOf(With(writer(kOther), kMachineWord, "elsewhere")), holding, J::kByAge},
+      {"a start that is no number", LineOf(With(writer(kOther), kStartWord, "-700")), holding, J::kByAge},
+      {"a word too many", LineOf(With(writer(kOther), kFdWord, "7 7")), holding, J::kByAge},
+      {"a number alone, running", numberAlone("4242"), holding, J::kHeld},
+      {"a number alone, running, what it is cannot be told", numberAlone("4242"), {-1, 0, -1}, J::kHeld},
+      {"a number alone, gone", numberAlone("4242"), gone, J::kLeftOver},
+      {"a number alone, this process's", numberAlone(std::to_string(getpid())), holding, J::kLeftOver},
+      {"a number alone, init", numberAlone("1"), holding, J::kByAge},
+      {"a number alone, 0", numberAlone("0"), holding, J::kByAge},
+      {"a number alone, -1", numberAlone("-1"), holding, J::kByAge},
+      {"a number alone, wrapping to -1", numberAlone("4294967295"), holding, J::kByAge},
+      {"a number alone, wrapping to 0", numberAlone("4294967296"), holding, J::kByAge},
+      {"a number alone, past 64 bits", numberAlone("18446744073709551617"), holding, J::kByAge},
+      {"a number and a word", numberAlone("4242 x"), holding, J::kByAge},
+      {"no number", here + "\n", holding, J::kByAge},
+      {"nothing", "", holding, J::kUnfinished},
+      {"no line end", other.substr(0, other.size() - 1), holding, J::kUnfinished},
+  };
+  SetSaveHoldProcessCalls(&kNamedProcessCalls);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + ": " + c.line);
+    namedProcess = c.process;
+    EXPECT_EQ(int(JudgeSaveHold(c.line, kHoldDevice, kHoldInode)), int(c.judged));
+  }
+}
+
+// Another copy of the program in a process of its own: it takes the hold on
+// the file at `path` when told (answering what the hold answered) and lets
+// go of it when told, and runs on until this ends.
+class OtherCopy {
+ public:
+  explicit OtherCopy(const std::string& path) {
+    int orders[2];
+    int answers[2];
+    if (pipe(orders) != 0 || pipe(answers) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(orders[1]);
+      close(answers[0]);
+      std::unique_ptr<SaveLock> hold;
+      for (char order; read(orders[0], &order, 1) == 1;) {
+        if (order == 't') hold = std::make_unique<SaveLock>(path);
+        if (order == 'l') hold.reset();
+        const OSErr answer = hold ? hold->Result() : OSErr(noErr);
+        if (write(answers[1], &answer, sizeof answer) != sizeof answer) break;
+      }
+      for (;;) pause();
+    }
+    close(orders[0]);
+    close(answers[1]);
+    orders_ = orders[1];
+    answers_ = answers[0];
+  }
+  ~OtherCopy() {
+    close(orders_);
+    close(answers_);
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  OtherCopy(const OtherCopy&) = delete;
+  OtherCopy& operator=(const OtherCopy&) = delete;
+  pid_t Pid() const { return pid_; }
+  OSErr Take() { return Ask('t'); }
+  void LetGo() { Ask('l'); }
+
+ private:
+  OSErr Ask(char order) {
+    OSErr answer = ioErr;
+    if (write(orders_, &order, 1) != 1 || read(answers_, &answer, sizeof answer) != sizeof answer) return ioErr;
+    return answer;
+  }
+
+  pid_t pid_ = -1;
+  int orders_ = -1;
+  int answers_ = -1;
+};
+
+// What another copy does as a wait puts a hold it moved aside back: set by
+// a test, done once, before the put-back's link.
+std::function<void()> beforePutBack;
+int LinkAfterTheHolder(const char* from, const char* to) {
+  if (beforePutBack && std::string(from).find("-aside-") != std::string::npos) {
+    const auto act = std::move(beforePutBack);
+    beforePutBack = nullptr;
+    act();
+  }
+  return link(from, to);
+}
+
+// A waiter moves a live hold aside at the worst moment: it judged a hold
+// stale, which was removed meanwhile, and another copy has just made its
+// own, which the waiter's takeover moves aside; the copy ends its save and
+// lets go while its hold stands aside, and the waiter puts the hold back.
+// The hold then names a copy that runs on and holds nothing: it is taken
+// over at once, by the waiter or the next save, and nothing of it stays.
+// A copy killed while holding leaves a hold taken over at once too.
+TEST_F(SafeSave, WithoutFlockAHoldItsWriterLetGoOfIsTakenOverAtOnce) {
+  const std::string path = folder.Write("Scores.plist", "rows");
+  const std::string holdFile = folder / ".Scores.plist.saving";
+  const FailingFlock fails(ENOLCK);
+  {
+    OtherCopy copy(path);
+    ASSERT_EQ(copy.Take(), noErr);
+    EXPECT_EQ(NEVER_WAITS(SaveLock(path).Result()), fBsyErr) << "a live copy's hold was taken";
+    copy.LetGo();
+    EXPECT_FALSE(std::filesystem::exists(holdFile));
+    ASSERT_EQ(copy.Take(), noErr);
+    kill(copy.Pid(), SIGKILL);
+    waitpid(copy.Pid(), nullptr, 0);
+    EXPECT_EQ(NEVER_WAITS(SaveLock(path).Result()), noErr) << "a killed copy's hold was not taken";
+  }
+  OtherCopy copy(path);
+  WriteHoldFile(folder, ".Scores.plist.saving", "elsewhere 1\n", kStaleSaveHoldSeconds + 1);
+  OSErr copyTook = ioErr;
+  bool letGo = false;
+  beforeTakeover = [&](const std::string& p) {
+    std::filesystem::remove(p);
+    copyTook = copy.Take();
+  };
+  beforePutBack = [&] {
+    copy.LetGo();
+    letGo = true;
+  };
+  SafeSaveCalls calls = SetSafeSaveCalls(nullptr);
+  calls.rename = RenameAfterAnotherWaiter;
+  calls.link = LinkAfterTheHolder;
+  SetSafeSaveCalls(&calls);
+  EXPECT_EQ(NEVER_WAITS(SaveLock(path).Result()), noErr) << "the hold put back refused the save";
+  SetSafeSaveCalls(nullptr);
+  EXPECT_EQ(copyTook, noErr);
+  EXPECT_TRUE(letGo) << "no hold was put back";
+  beforeTakeover = nullptr;
+  beforePutBack = nullptr;
+  EXPECT_EQ(kill(copy.Pid(), 0), 0) << "the copy ended";
+  EXPECT_EQ(copy.Take(), noErr) << "the copy's own next save was refused";
+  copy.LetGo();
+  EXPECT_FALSE(std::filesystem::exists(holdFile));
+  EXPECT_EQ(FolderItems(), 2u) << "a file of the takeover left behind";
+}
+
+// What happens at each step that makes a hold: set by a test, done before
+// each write and after each link of it.
+std::function<void()> atHoldStep;
+long WriteAtHoldStep(int fd, const void* bytes, unsigned long count) {
+  if (atHoldStep) atHoldStep();
+  return long(write(fd, bytes, count));
+}
+int LinkAtHoldStep(const char* from, const char* to) {
+  const int linked = link(from, to);
+  if (atHoldStep) atHoldStep();
+  return linked;
+}
+
+// Where flock is missing, a hold is whole from the moment it has its name:
+// another copy that waits for it at any step of its making (before each
+// write and after each link) finds none, or one whose writer holds it, and
+// never takes it over, whether the file system's clock is behind this
+// machine's or ahead of it.
+TEST_F(SafeSave, WithoutFlockAHoldIsNeverSeenHalfMade) {
+  const std::string path = folder.Write("Scores.plist", "rows");
+  const std::string holdFile = folder / ".Scores.plist.saving";
+  const FailingFlock fails(ENOLCK);
+  for (const int skewSeconds : {-20, 3600}) {
+    SCOPED_TRACE("the file system's clock off by " + std::to_string(skewSeconds) + " s");
+    const SkewedFileSystemClock skew(skewSeconds);
+    OtherCopy waiter(path);
+    std::vector<OSErr> waits;
+    atHoldStep = [&] {
+      if (!std::filesystem::exists(holdFile)) return;
+      waits.push_back(waiter.Take());
+      waiter.LetGo();
+    };
+    const SafeSaveCalls skewed = SetSafeSaveCalls(nullptr);
+    SafeSaveCalls calls = skewed;
+    calls.write = WriteAtHoldStep;
+    calls.link = LinkAtHoldStep;
+    SetSafeSaveCalls(&calls);
+    EXPECT_EQ(NEVER_WAITS(SaveLock(path).Result()), noErr);
+    SetSafeSaveCalls(&skewed);
+    atHoldStep = nullptr;
+    EXPECT_FALSE(waits.empty()) << "no step left a hold to wait for";
+    for (const OSErr waited : waits) EXPECT_EQ(waited, fBsyErr) << "a hold being made was taken over";
+    EXPECT_FALSE(std::filesystem::exists(holdFile));
+  }
+}
+
+// Where flock is missing and the file system makes no hard links either,
+// the hold is made in place and holds as well: its line whole, another
+// writer kept out, and gone with its hold.
+TEST_F(SafeSave, WithoutFlockOrHardLinksAHoldIsMadeInPlace) {
+  const std::string path = folder.Write("Scores.plist", "rows");
+  const std::string holdFile = folder / ".Scores.plist.saving";
+  const FailingFlock fails(ENOLCK);
+  SafeSaveCalls calls = SetSafeSaveCalls(nullptr);
+  calls.link = [](const char*, const char*) {
+    errno = EPERM;
+    return -1;
+  };
+  SetSafeSaveCalls(&calls);
+  {
+    const auto holder = NEVER_WAITS(std::make_unique<SaveLock>(path));
+    ASSERT_EQ(holder->Result(), noErr);
+    const std::string line = ReadWholeFile(holdFile);
+    EXPECT_EQ(line.find(ThisMachine() + " " + std::to_string(getpid()) + " "), 0u) << line;
+    EXPECT_EQ(NEVER_WAITS(SaveLock(path).Result()), fBsyErr);
+  }
+  EXPECT_FALSE(std::filesystem::exists(holdFile)) << "the hold file outlived its hold";
+  EXPECT_EQ(FolderItems(), 2u) << "a file of the hold left behind";
+}
+
+// Where flock is missing, the wait reads the file system's clock off a new
+// file of its own: a file elsewhere, linked at the name the wait's file
+// would take, keeps its time, and the link stays.
+TEST_F(SafeSave, WithoutFlockTheWaitsClockFileIsItsOwn) {
+  const std::string path = folder.Write("Scores.plist", "rows");
+  const TempFolder elsewhere;
+  const std::string kept = elsewhere.Write("kept", "kept");
+  const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, kept.c_str(), old, 0), 0);
+  const std::string linked = folder / (".Scores.plist.tmp-" + std::to_string(getpid()) + "-clock");
+  ASSERT_EQ(link(kept.c_str(), linked.c_str()), 0);
+  // Another machine's hold, which the wait judges by the clock.
+  WriteHoldFile(folder, ".Scores.plist.saving", "elsewhere 1\n", 5);
+  const FailingFlock fails(ENOLCK);
+  EXPECT_EQ(NEVER_WAITS(SaveLock(path).Result()), fBsyErr);
+  struct stat st;
+  ASSERT_EQ(stat(kept.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mtim.tv_sec, 1000000000) << "the linked file's time was set";
+  EXPECT_EQ(ReadWholeFile(kept), "kept");
+  EXPECT_TRUE(std::filesystem::exists(linked));
+  EXPECT_EQ(FolderItems(), 4u) << "a file of the wait left behind";
+}
+
+// `writerCount` processes save 150 rows each into the file at `path` where
+// flock is missing, each row merged into what the file holds; the file then
+// holds every row once.
+void SaveRowsInProcesses(const std::string& path, int writerCount) {
   constexpr int kRows = 150;
   const FailingFlock fails(ENOLCK);
-  pid_t writers[2];
-  for (int w = 0; w < 2; ++w) {
-    writers[w] = fork();
-    if (writers[w] == 0) {
+  std::vector<pid_t> writers(static_cast<size_t>(writerCount));
+  for (int w = 0; w < writerCount; ++w) {
+    writers[size_t(w)] = fork();
+    if (writers[size_t(w)] == 0) {
       for (int i = 0; i < kRows; ++i) {
         OSErr saved;
         for (int tries = 0; tries < 20; ++tries) {
@@ -752,16 +1135,23 @@ void SaveRowsInTwoProcesses(const std::string& path) {
   std::ifstream file(path);
   std::set<std::string> rows;
   for (std::string row; std::getline(file, row);) EXPECT_TRUE(rows.insert(row).second) << row << " doubled";
-  EXPECT_EQ(rows.size(), size_t(2 * kRows)) << "rows lost";
+  EXPECT_EQ(rows.size(), size_t(writerCount * kRows)) << "rows lost";
 }
 
-// No row answered as saved is lost, also where the file system's clock is
-// far from this machine's.
+// No row answered as saved is lost, with two writers or three, also where
+// the file system's clock is far from this machine's.
 TEST_F(SafeSave, TwoWritersWithoutFlockLoseNoRow) {
   for (const int skewSeconds : {0, -20, 3600}) {
     SCOPED_TRACE("the file system's clock off by " + std::to_string(skewSeconds) + " s");
     const SkewedFileSystemClock skew(skewSeconds);
-    SaveRowsInTwoProcesses(folder / ("Rows" + std::to_string(skewSeconds)));
+    SaveRowsInProcesses(folder / ("Rows" + std::to_string(skewSeconds)), 2);
+  }
+}
+TEST_F(SafeSave, ThreeWritersWithoutFlockLoseNoRow) {
+  for (const int skewSeconds : {0, -20, 3600}) {
+    SCOPED_TRACE("the file system's clock off by " + std::to_string(skewSeconds) + " s");
+    const SkewedFileSystemClock skew(skewSeconds);
+    SaveRowsInProcesses(folder / ("Rows" + std::to_string(skewSeconds)), 3);
   }
 }
 
