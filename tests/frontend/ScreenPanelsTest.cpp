@@ -581,6 +581,9 @@ TEST_F(ScreenPanelsTest, ANameIsSavedAsItWasTyped) {
   const Stroke keypad0{kKeypad0, '0'}, blank{kSpace, ' '}, left{kLeftArrow, keychar::kLeftArrow};
   const Stroke tapF{kF, 'f'}, capF{kF, 'F', shiftKey}, repeatZ{kZ, 'z', 0, autoKey};
   const Stroke repeatF{kF, 'f', 0, autoKey}, repeatW{kW, 'w', 0, autoKey};
+  // The keypad's 1, 2, 4 and 7, and the main block's 1 and 2 (no player's keys).
+  const Stroke keypad1{83, '1'}, keypad2{84, '2'}, keypad4{kKeypad4, '4'}, keypad7{89, '7'};
+  const Stroke one{18, '1'}, two{19, '2'};
   auto wait = [](int steps) { return Stroke{0, 0, 0, nullEvent, steps}; };
   // Player 2's left, right, up, down and fire.
   using Keys5 = std::vector<UInt8>;
@@ -658,6 +661,45 @@ TEST_F(ScreenPanelsTest, ANameIsSavedAsItWasTyped) {
        Keys({Times(3, repeatW), {letGo}}), "Testpilot"},
       {"W A S D, fire on F: fire held, repeating past the first moment, then Return", wasdFireF, kSpace, 0, "Testpilot",
        Keys({{tapF}, Spaced(2, Times(60, repeatF))}), "Testpilot"},
+      // A game key's character that is no letter waits as a letter does.
+      {"the defaults: \"4711\" on the keypad from 2 s",
+       keypad,
+       kSpace,
+       0,
+       "Testpilot",
+       {wait(120), keypad4, keypad7, keypad1, keypad1},
+       "4711"},
+      {"the defaults: \"42\" on the keypad from 2 s",
+       keypad,
+       kSpace,
+       0,
+       "Testpilot",
+       {wait(120), keypad4, keypad2},
+       "42"},
+      {"the defaults: keypad 4 tapped five times at once", keypad, kSpace, 0, "Testpilot", Times(5, keypad4),
+       "Testpilot"},
+      {"the defaults: keypad 0 (fire), then \"1\" from 2 s",
+       keypad,
+       kSpace,
+       0,
+       "Testpilot",
+       {wait(120), keypad0, one},
+       "1"},
+      // With no name offered nothing typed is thrown away: Return puts the
+      // waiting letters into the field and saves them.
+      {"W A S D, fire on F, no name offered: \"ada\", then Return at once", wasdFireF, kSpace, 0, "", Typed("ada"),
+       "ada"},
+      {"W A S D, fire on F: Shift+D, then Return from 2 s", wasdFireF, kSpace, 0, "Testpilot",
+       Keys({{wait(120)}, Typed("D")}), "D"},
+      {"W A S D, fire on F: \"f\" (fire), then \"2\" from 2 s",
+       wasdFireF,
+       kSpace,
+       0,
+       "Testpilot",
+       {wait(120), tapF, two},
+       "f2"},
+      {"W A S D, fire on F, Shift player 1's fire: Shift+W, \"a\", \"d\" at once, then nothing", wasdFireF, kKeyShift,
+       0, "Testpilot", Keys({Typed("Wad"), {wait(120)}}), "Testpilot"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -689,14 +731,17 @@ TEST_F(ScreenPanelsTest, ANameIsSavedAsItWasTyped) {
     }
     Key(s, kReturn, keychar::kReturn);
     Idle(s);
+    // Each row is told, whichever fails.
     if (c.stored) {
-      ASSERT_FALSE(s.IsOpen()) << "the field holds \"" << s.nameField.text << "\"";
-      EXPECT_EQ(NameAt(1), c.stored);
+      EXPECT_FALSE(s.IsOpen()) << "the field holds \"" << s.nameField.text << "\"";
+      if (!s.IsOpen()) {
+        EXPECT_EQ(NameAt(1), c.stored);
+      }
     } else {
       EXPECT_TRUE(s.IsOpen());
       EXPECT_EQ(s.nameField.text, "");
-      s.Close();
     }
+    s.Close();
     enterNameSCREEN[0].Close();
     FlushKeyState();
     mainSCORES.ClearUpdates();
