@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ControlTestSupport.h"
@@ -581,6 +587,9 @@ TEST_F(ScreenPanelsTest, ANameIsSavedAsItWasTyped) {
   const Stroke keypad0{kKeypad0, '0'}, blank{kSpace, ' '}, left{kLeftArrow, keychar::kLeftArrow};
   const Stroke tapF{kF, 'f'}, capF{kF, 'F', shiftKey}, repeatZ{kZ, 'z', 0, autoKey};
   const Stroke repeatF{kF, 'f', 0, autoKey}, repeatW{kW, 'w', 0, autoKey};
+  // The keypad's 1, 2, 4 and 7, and the main block's 1 and 2 (no player's keys).
+  const Stroke keypad1{83, '1'}, keypad2{84, '2'}, keypad4{kKeypad4, '4'}, keypad7{89, '7'};
+  const Stroke one{18, '1'}, two{19, '2'};
   auto wait = [](int steps) { return Stroke{0, 0, 0, nullEvent, steps}; };
   // Player 2's left, right, up, down and fire.
   using Keys5 = std::vector<UInt8>;
@@ -658,6 +667,45 @@ TEST_F(ScreenPanelsTest, ANameIsSavedAsItWasTyped) {
        Keys({Times(3, repeatW), {letGo}}), "Testpilot"},
       {"W A S D, fire on F: fire held, repeating past the first moment, then Return", wasdFireF, kSpace, 0, "Testpilot",
        Keys({{tapF}, Spaced(2, Times(60, repeatF))}), "Testpilot"},
+      // A game key's character that is no letter waits as a letter does.
+      {"the defaults: \"4711\" on the keypad from 2 s",
+       keypad,
+       kSpace,
+       0,
+       "Testpilot",
+       {wait(120), keypad4, keypad7, keypad1, keypad1},
+       "4711"},
+      {"the defaults: \"42\" on the keypad from 2 s",
+       keypad,
+       kSpace,
+       0,
+       "Testpilot",
+       {wait(120), keypad4, keypad2},
+       "42"},
+      {"the defaults: keypad 4 tapped five times at once", keypad, kSpace, 0, "Testpilot", Times(5, keypad4),
+       "Testpilot"},
+      {"the defaults: keypad 0 (fire), then \"1\" from 2 s",
+       keypad,
+       kSpace,
+       0,
+       "Testpilot",
+       {wait(120), keypad0, one},
+       "1"},
+      // With no name offered nothing typed is thrown away: Return puts the
+      // waiting letters into the field and saves them.
+      {"W A S D, fire on F, no name offered: \"ada\", then Return at once", wasdFireF, kSpace, 0, "", Typed("ada"),
+       "ada"},
+      {"W A S D, fire on F: Shift+D, then Return from 2 s", wasdFireF, kSpace, 0, "Testpilot",
+       Keys({{wait(120)}, Typed("D")}), "D"},
+      {"W A S D, fire on F: \"f\" (fire), then \"2\" from 2 s",
+       wasdFireF,
+       kSpace,
+       0,
+       "Testpilot",
+       {wait(120), tapF, two},
+       "f2"},
+      {"W A S D, fire on F, Shift player 1's fire: Shift+W, \"a\", \"d\" at once, then nothing", wasdFireF, kKeyShift,
+       0, "Testpilot", Keys({Typed("Wad"), {wait(120)}}), "Testpilot"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -689,15 +737,306 @@ TEST_F(ScreenPanelsTest, ANameIsSavedAsItWasTyped) {
     }
     Key(s, kReturn, keychar::kReturn);
     Idle(s);
+    // Each row is told, whichever fails.
     if (c.stored) {
-      ASSERT_FALSE(s.IsOpen()) << "the field holds \"" << s.nameField.text << "\"";
-      EXPECT_EQ(NameAt(1), c.stored);
+      EXPECT_FALSE(s.IsOpen()) << "the field holds \"" << s.nameField.text << "\"";
+      if (!s.IsOpen()) {
+        EXPECT_EQ(NameAt(1), c.stored);
+      }
     } else {
       EXPECT_TRUE(s.IsOpen());
       EXPECT_EQ(s.nameField.text, "");
-      s.Close();
     }
+    s.Close();
     enterNameSCREEN[0].Close();
+    FlushKeyState();
+    mainSCORES.ClearUpdates();
+  }
+  DefaultKeys();
+}
+
+// The typing table as the random test below models it, written from the
+// table alone: the field it leaves after each pass of the panel, and
+// whether Return saves. Steps are sixtieths of a second: the first moment
+// is the first 89 passes, a pause more than 60 steps.
+class TypingModel {
+ public:
+  struct Setup {
+    std::vector<UInt8> gameKeys;  // every player's keys
+    UInt8 fire1, fire2;
+    bool shiftIsPlay;
+    std::string offered;
+    UInt8 held;  // held as the panel opens (kNoKeyCode: none)
+  };
+  explicit TypingModel(const Setup& setup)
+      : text(setup.offered),
+        caret(setup.offered.size()),
+        selected(!setup.offered.empty()),
+        setup_(setup),
+        held_(setup.held) {}
+
+  void LetGo() { held_ = kNoKeyCode; }
+
+  // One pass of the panel with a key (c 0: none).
+  void Pass(UInt8 code, char c, bool shift) {
+    ++pass_;
+    const std::string& offered = setup_.offered;
+    if (text != offered || selected != !offered.empty() || caret != offered.size()) touched_ = true;
+    if (c == 0 || code == held_) return;
+    const bool firstMoment = pass_ < 90;
+    const bool gameKey = std::find(setup_.gameKeys.begin(), setup_.gameKeys.end(), code) != setup_.gameKeys.end();
+    const bool character = UInt8(c) >= ' ' && UInt8(c) != 127;
+    const bool letter = std::isalpha(UInt8(c)) != 0;
+    Kind kind = kEditing;
+    if (gameKey)
+      kind = !character                                                  ? kGameControl
+             : (code == setup_.fire1 || code == setup_.fire2) && !letter ? kFire
+                                                                         : kGameCharacter;
+    else if (character)
+      kind = kCharacter;
+    else if (c == keychar::kReturn)
+      kind = kReturn;
+    const bool capital = std::isupper(UInt8(c)) && shift && !setup_.shiftIsPlay;
+    const bool nameOffered = offered.find_first_not_of(' ') != std::string::npos;
+    if (nameOffered && !waiting_.empty() && waitedFromFirstMoment_ && !waitingCapital_ && pass_ - lastAt_ > 60)
+      waiting_.clear();
+    if (!waiting_.empty()) {
+      // What the key makes of the waiting letters: typing, play, or it waits
+      // with them.
+      bool typing = touched_ || kind == kCharacter || (kind == kReturn && waitingCapital_);
+      if (kind == kGameCharacter && !touched_) {
+        if (code == waiting_.back().first || (firstMoment && !waitingCapital_ && !capital)) {
+          Wait(code, c, capital, firstMoment);
+          return;
+        }
+        typing = true;
+      }
+      if (typing || !nameOffered) {
+        Insert(Collapsed());
+        touched_ = true;
+      }
+      waiting_.clear();
+      waitingCapital_ = false;
+    }
+    bool acts = true;
+    if (kind == kFire) acts = touched_;
+    if (kind == kGameControl) acts = touched_ || !firstMoment;
+    if (kind == kGameCharacter && !touched_) {
+      Wait(code, c, capital, firstMoment);
+      return;
+    }
+    if (!acts || (c == ' ' && (selected || caret == 0))) return;
+    Apply(c);
+  }
+
+  std::string text;
+  size_t caret;
+  bool selected;
+  bool saves = false;  // Return took the name
+  // The name Return saves: the text without its surrounding blanks.
+  std::string Name() const {
+    const size_t first = text.find_first_not_of(' ');
+    return first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(' ') - first + 1);
+  }
+
+ private:
+  enum Kind { kFire, kGameCharacter, kGameControl, kCharacter, kEditing, kReturn };
+
+  void Wait(UInt8 code, char c, bool capital, bool firstMoment) {
+    waiting_.push_back({code, c});
+    waitingCapital_ = waitingCapital_ || capital;
+    waitedFromFirstMoment_ = firstMoment;
+    lastAt_ = pass_;
+  }
+  // The waiting letters: a key pressed in a row once or twice as pressed,
+  // more times only its last press.
+  std::string Collapsed() const {
+    std::string s;
+    for (size_t i = 0; i < waiting_.size();) {
+      size_t j = i;
+      while (j < waiting_.size() && waiting_[j].first == waiting_[i].first) ++j;
+      for (size_t k = j - i > 2 ? j - 1 : i; k < j; ++k) s += waiting_[k].second;
+      i = j;
+    }
+    return s;
+  }
+  void Insert(const std::string& s) {
+    if (selected) {
+      text.clear();
+      caret = 0;
+      selected = false;
+    }
+    text.insert(caret, s);
+    caret += s.size();
+  }
+  void Apply(char c) {
+    switch (UInt8(c)) {
+      case keychar::kBackspace:
+        if (selected) {
+          text.clear();
+          caret = 0;
+          selected = false;
+        } else if (caret > 0) {
+          text.erase(--caret, 1);
+        }
+        break;
+      case keychar::kLeftArrow:
+        caret = selected ? 0 : caret > 0 ? caret - 1 : 0;
+        selected = false;
+        break;
+      case keychar::kRightArrow:
+        caret = selected ? text.size() : std::min(caret + 1, text.size());
+        selected = false;
+        break;
+      case keychar::kReturn: saves = !Name().empty(); break;
+      default: Insert(std::string(1, c));
+    }
+  }
+
+  Setup setup_;
+  UInt8 held_;
+  int pass_ = 0;
+  bool touched_ = false;
+  std::vector<std::pair<UInt8, char>> waiting_;
+  bool waitingCapital_ = false, waitedFromFirstMoment_ = false;
+  int lastAt_ = 0;
+};
+
+// Random keys at random times, with the players' keys, the offered name and
+// a key held as the panel opens drawn at random, against the model above:
+// after every pass the field is what the model says, and Return saves the
+// name when it says so. HALVANE_TYPING_SEED=n tries other sequences.
+TEST_F(ScreenPanelsTest, RandomKeysTypeAsTheTableSays) {
+  using namespace keycode;
+  const char* seedText = std::getenv("HALVANE_TYPING_SEED");
+  const unsigned seed = seedText ? unsigned(std::strtoul(seedText, nullptr, 10)) : 20260211u;
+  std::mt19937 rng(seed);
+  const auto draw = [&](int n) { return int(rng() % unsigned(n)); };
+  struct Layout {
+    const char* name;
+    std::vector<UInt8> player2;  // left, right, up, down, fire
+    UInt8 fire1;
+  };
+  const Layout layouts[] = {
+      {"the defaults", {kKeypad4, kKeypad6, kKeypad8, kKeypad5, kKeypad0}, kSpace},
+      {"player 2 on W A S D, fire F", {kA, kD, kW, kS, kF}, kSpace},
+      {"player 2 on the keypad, fire A", {kKeypad4, kKeypad6, kKeypad8, kKeypad5, kA}, kSpace},
+      {"player 2 on W A S D, fire F, player 1's fire Shift", {kA, kD, kW, kS, kF}, UInt8(kKeyShift)},
+  };
+  struct Key {
+    UInt8 code;
+    char c;
+  };
+  // Letters (some the players fly with), digits of the keypad and the main
+  // block, a blank, player 1's left and right, delete and Return.
+  const Key letters[] = {{kA, 'a'}, {kD, 'd'}, {kF, 'f'}, {kW, 'w'}, {kS, 's'}, {kZ, 'z'}, {kB, 'b'}};
+  const Key others[] = {{kKeypad0, '0'},
+                        {83, '1'},
+                        {84, '2'},
+                        {kKeypad4, '4'},
+                        {89, '7'},
+                        {18, '1'},
+                        {19, '2'},
+                        {kSpace, ' '},
+                        {kLeftArrow, keychar::kLeftArrow},
+                        {kRightArrow, keychar::kRightArrow},
+                        {kDelete, keychar::kBackspace},
+                        {kReturn, keychar::kReturn}};
+  const auto named = [](char c) -> std::string {
+    switch (UInt8(c)) {
+      case keychar::kReturn: return "Return";
+      case keychar::kBackspace: return "delete";
+      case keychar::kLeftArrow: return "left";
+      case keychar::kRightArrow: return "right";
+      default: return "'" + std::string(1, c) + "'";
+    }
+  };
+  const int kSequences = 600;
+  for (int sequence = 0; sequence < kSequences && !HasFailure(); ++sequence) {
+    const Layout& layout = layouts[draw(4)];
+    TypingModel::Setup setup{{},
+                             layout.fire1,
+                             layout.player2[4],
+                             layout.fire1 == kKeyShift,
+                             draw(3) == 0 ? "" : "Testpilot",
+                             draw(4) == 0 ? layout.player2[0] : kNoKeyCode};
+    DefaultKeys();
+    for (int k = 0; k < kPlayerKeyCount; ++k) playerKEY[kPlayerKeyCount + k] = layout.player2[size_t(k)];
+    playerKEY[kActionFire] = layout.fire1;
+    setup.gameKeys.assign(std::begin(playerKEY), std::end(playerKEY));
+    TypingModel model(setup);
+    std::string told = "seed " + std::to_string(seed) + ", sequence " + std::to_string(sequence) + ": " + layout.name +
+                       ", offered \"" + setup.offered + "\"" + (setup.held != kNoKeyCode ? ", its left held" : "") +
+                       "\n";
+    ClearScores();
+    LoadScores();
+    Qualify(7000, 6000);
+    FlushKeyState();
+    if (setup.held != kNoKeyCode) UpdateKeyState(setup.held, 1);
+    InputScreen& s = enterNameSCREEN[1];
+    OpenInput(1, setup.offered.c_str(), true);
+    const auto pass = [&](UInt8 code, char c, UInt16 modifiers, UInt16 what) {
+      theEVENT = EventRecord{};
+      theEVENT.what = c ? what : UInt16(nullEvent);
+      theEVENT.message = SInt32(code) << 8 | UInt8(c);
+      theEVENT.modifiers = modifiers;
+      s.Process();
+      theEVENT = EventRecord{};
+      model.Pass(code, c, modifiers & shiftKey);
+      return s.nameField.text == model.text && size_t(s.nameField.caret) == model.caret &&
+             s.nameField.allSelected == model.selected;
+    };
+    bool held = setup.held != kNoKeyCode, agrees = true;
+    Key last{0, 0};
+    const int keys = draw(2) ? 1 + draw(4) : 1 + draw(18);
+    for (int k = 0; k <= keys && agrees && !model.saves; ++k) {
+      const int gaps[] = {0, 0, 1 + draw(10), 20 + draw(60), 90 + draw(50)};
+      const int gap = gaps[draw(5)];
+      for (int step = 0; step < gap && agrees; ++step) agrees = pass(0, 0, 0, nullEvent);
+      told += "+" + std::to_string(gap) + " ";
+      if (held && draw(4) == 0) {
+        UpdateKeyState(setup.held, 0);
+        model.LetGo();
+        held = false;
+        told += "(let go) ";
+      }
+      Key key{kReturn, keychar::kReturn};
+      UInt16 modifiers = 0, what = keyDown;
+      const int kind = draw(10);
+      if (k == keys) {
+        // Return ends every sequence.
+      } else if (held && kind < 3) {
+        key = {setup.held, char(LayoutCharacterCode(setup.held, false))};
+        what = autoKey;
+      } else if (last.c && kind == 3) {
+        key = last;
+        what = autoKey;
+      } else if (kind < 8) {
+        key = letters[draw(7)];
+        if (draw(3) == 0) {
+          key.c = char(std::toupper(key.c));
+          modifiers = shiftKey;
+        }
+      } else {
+        key = others[draw(12)];
+      }
+      if (key.code == setup.held && held) what = autoKey;
+      last = key;
+      told += std::string(what == autoKey ? "repeat " : "") + (modifiers ? "Shift+" : "") + "[" +
+              std::to_string(key.code) + " " + named(key.c) + "] ";
+      if (agrees) agrees = pass(key.code, key.c, modifiers, what);
+    }
+    EXPECT_TRUE(agrees) << told << "\nthe field holds \"" << s.nameField.text << "\" (caret " << s.nameField.caret
+                        << (s.nameField.allSelected ? ", selected" : "") << "), the table says \"" << model.text
+                        << "\" (caret " << model.caret << (model.selected ? ", selected" : "") << ")";
+    if (agrees) {
+      Idle(s);
+      EXPECT_EQ(!s.IsOpen(), model.saves) << told;
+      if (model.saves && !s.IsOpen()) {
+        EXPECT_EQ(NameAt(1), model.Name()) << told;
+      }
+    }
+    s.Close();
     FlushKeyState();
     mainSCORES.ClearUpdates();
   }

@@ -175,10 +175,46 @@ bool IsGameKey(UInt8 code) {
   return false;
 }
 
+bool IsFireKey(UInt8 code) {
+  return playerKEY[kActionFire] == code || playerKEY[int(kPlayerKeyCount) + kActionFire] == code;
+}
+
 // A character the field can take, and one that can start a name.
 bool IsCharacter(char c) { return UInt8(c) >= ' ' && UInt8(c) != 127; }
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || UInt8(c) >= 128; }
 bool IsCapital(char c) { return c >= 'A' && c <= 'Z'; }
+
+// The kinds of key the name panel tells apart (the rows of the table at
+// TypedKey), and the states of its field (the columns).
+enum KeyKind { kHeldKey, kFireKey, kGameCharacter, kGameControl, kOtherCharacter, kEditingKey, kReturnKey, kKinds };
+enum FieldState { kFirstMoment, kOfferedName, kLettersWaiting, kNameTouched, kStates };
+
+KeyKind KindOfKey(bool held, UInt8 code, char key) {
+  if (held) return kHeldKey;
+  if (IsGameKey(code)) {
+    if (!IsCharacter(key)) return kGameControl;
+    return IsFireKey(code) && !IsLetter(key) ? kFireKey : kGameCharacter;
+  }
+  if (IsCharacter(key)) return kOtherCharacter;
+  return key == keychar::kReturn || key == keychar::kEnter ? kReturnKey : kEditingKey;
+}
+
+// What a key does: nothing, wait with the letters, or act on the field
+// (type, edit, Return's OK); and with letters waiting, what it makes of
+// them (the two conditional cells are decided at TypedKey).
+enum Does { kNothing, kWaits, kActs, kPlay, kTyping, kWaitsOrTyping, kTypingWithACapital };
+
+// By kind of key (rows) and state of the field (columns: first moment,
+// offered name, letters waiting, name touched).
+const Does kWhatKeysDo[kKinds][kStates] = {
+    {kNothing, kNothing, kNothing, kNothing},    // held
+    {kNothing, kNothing, kPlay, kActs},          // fire
+    {kWaits, kWaits, kWaitsOrTyping, kActs},     // game char
+    {kNothing, kActs, kPlay, kActs},             // game control
+    {kActs, kActs, kTyping, kActs},              // character
+    {kActs, kActs, kPlay, kActs},                // editing key
+    {kActs, kActs, kTypingWithACapital, kActs},  // Return
+};
 
 // The waiting letters as they start a name: the presses of one key in a
 // row as typed when once or twice, only the last when more.
@@ -197,27 +233,54 @@ std::string LettersTyped(const std::vector<InputScreen::Run::Press>& presses) {
 
 // Whether a key types into the name. A player may still be at the controls
 // as the panel opens; what tells play from typing is when and how keys
-// come: play is what is held from the game and one key tapped or repeated
-// again and again; once a person is typing a name, every letter typed is in
-// it.
-// - A key held as the panel opened types nothing until it is let go.
-// - Once the name is touched (typed into, erased, the caret moved), every
-//   key types.
-// - Onto the name as offered, a game key is play until shown otherwise. In
-//   the panel's first moment its caret and editing keys do nothing. Its
-//   character that is no letter (keypad 0, space) types nothing. Its letter
-//   waits, with the game letters after it, for the next key. A person is
-//   typing, and the waiting letters start the name, when a character of a
-//   key that is no game key comes (in the first moment within a pause of
-//   the last letter), when another game key's letter comes past the first
-//   moment, or when letters of two game keys come with a capital typed with
-//   Shift among them. Letters of one key pressed once or twice start it as
-//   typed ("Ff"); pressed more, only the last press does (fire tapped on,
-//   then the name). Any other key leaves them as play; so do, in the first
-//   moment, game letters with no key within a pause after them (a last tap,
-//   flying) unless a capital typed with Shift is among them.
-// - A blank over the selected name or at the field's start types nothing:
-//   blanks there are trimmed, and it would only destroy the name.
+// come, never the key alone: play is what is held from the game and one key
+// tapped or repeated again and again; once a person is typing, every
+// character typed is in the name. One table decides.
+//
+// The key, by the first that fits:
+//   held          held down as the panel opened, not let go since
+//   fire          a fire key whose character is no letter (a blank, keypad 0)
+//   game char     any other character of a game key: a letter, a digit,
+//                 the keypad's digits too
+//   game control  a game key that types no character (arrows)
+//   character     a character of a key no player uses
+//   editing key   any other key but Return (arrows, delete, Tab, Escape)
+//   Return        Return or Enter
+//
+// What it does in each state of the field:
+//                 first moment  offered name  letters waiting        name touched
+//   held          nothing       nothing       nothing                nothing
+//   fire          nothing       nothing       play                   types
+//   game char     waits         waits         waits with them (1),   types
+//                                             else typing
+//   game control  nothing       acts          play                   acts
+//   character     types         types         typing                 types
+//   editing key   acts          acts          play                   acts
+//   Return        OK            OK            typing with a capital  OK
+//                                             among them, else play
+//
+// - The first moment is the panel's first second and a half, the offered
+//   name the field as it opened after that; letters waiting are game
+//   characters pressed onto either; the name is touched once typed into,
+//   erased or its caret moved.
+// - Waits: the key's character is held back, with those after it, until a
+//   key tells what they were. (1) It waits with them when it is the same
+//   key as the last, or another game key in the first moment while no
+//   capital is among them or is this one.
+// - Typing: the waiting letters go into the name, one key pressed once or
+//   twice as typed, pressed more only its last press (fire tapped on, then
+//   the name); then the key does what it does on a touched name.
+// - Play: the letters are dropped; then the key does what it does in the
+//   first moment or on the offered name. Where no name was offered, play is
+//   typing: with no name to keep, nothing typed is thrown away.
+// - Letters waiting from the first moment with no capital among them are
+//   play when no key comes within a pause after the last (a last tap,
+//   flying), where a name was offered.
+// - A capital is a letter typed with Shift where Shift is no player's key;
+//   where Shift is one, it is play like the rest.
+// - Wherever a key types, a blank over the selected name or at the field's
+//   start types nothing: blanks there are trimmed, and it would only
+//   destroy the name.
 char InputScreen::TypedKey() {
   for (UInt8 code = 0; code < 128; ++code)
     if (heldAtOpen[code] && !KeyState(code)) heldAtOpen[code] = false;
@@ -228,29 +291,42 @@ char InputScreen::TypedKey() {
   if (!key) return 0;
   const EventRecord* e = gEventREC ? gEventREC : &theEVENT;
   const UInt8 code = UInt8((e->message >> 8) & 0x7F);
-  if (heldAtOpen[code]) return 0;
+  const KeyKind kind = KindOfKey(heldAtOpen[code], code, key);
+  if (kind == kHeldKey) return 0;
   const bool settling = settleSteps > 0;
-  if (run.inFirstMoment && !run.capital && stepsUp - run.lastAt > kTypingPause) run = Run{};
-  // Shift held as a game key is play, not a capital typed.
+  const bool nameOffered = !TrimBlanks(offered).empty();
   const bool capital = IsCapital(key) && (e->modifiers & shiftKey) && !IsGameKey(kKeyShift);
-  const bool waits = !nameTouched && IsGameKey(code) && IsLetter(key);
-  const bool anotherKey = !run.presses.empty() && code != run.presses.back().code;
-  if (waits && (!anotherKey || (settling && !run.capital && !capital))) {
+  if (nameOffered && run.inFirstMoment && !run.capital && stepsUp - run.lastAt > kTypingPause) run = Run{};
+
+  const auto waits = [&] {
     run.presses.push_back({code, key});
     run.lastAt = stepsUp;
     run.inFirstMoment = settling;
     run.capital = run.capital || capital;
-    return 0;
+    return char(0);
+  };
+  if (!run.presses.empty()) {
+    // Letters left waiting when the name was touched otherwise (a click, a
+    // paste) were typed before it.
+    Does letters = nameTouched ? kTyping : kWhatKeysDo[kind][kLettersWaiting];
+    if (letters == kWaitsOrTyping)
+      letters = code == run.presses.back().code || (settling && !run.capital && !capital) ? kWaits : kTyping;
+    if (letters == kTypingWithACapital) letters = run.capital ? kTyping : kPlay;
+    if (letters == kPlay && !nameOffered) letters = kTyping;
+    if (letters == kWaits) return waits();
+    if (letters == kTyping && selectedCONTROL == &nameField) {
+      nameField.InsertText(LettersTyped(run.presses).c_str());
+      nameTouched = true;
+    }
+    run = Run{};
   }
-  const bool typing = IsCharacter(key) && (nameTouched || !IsGameKey(code) || IsLetter(key));
-  if (typing && !run.presses.empty() && selectedCONTROL == &nameField) {
-    nameField.InsertText(LettersTyped(run.presses).c_str());
-    nameTouched = true;
+  switch (kWhatKeysDo[kind][nameTouched ? kNameTouched : settling ? kFirstMoment : kOfferedName]) {
+    case kWaits: return waits();
+    case kActs:
+      if (key == ' ' && (nameField.allSelected || nameField.caret == 0)) return 0;
+      return key;
+    default: return 0;
   }
-  run = Run{};
-  if (!nameTouched && IsGameKey(code) && (IsCharacter(key) || settling)) return 0;
-  if (key == ' ' && (nameField.allSelected || nameField.caret == 0)) return 0;
-  return key;
 }
 
 void InputScreen::RenderText(char who) {
@@ -272,6 +348,8 @@ void InputScreen::Process() {
   UserInput input{};
   GetUserInput(&input);
   const char key = TypedKey();
+  // Letters the key put into the field count for its Return at once.
+  okButton.enabled = TrimBlanks(nameField.text).empty() ? 0 : 1;
   if (key == keychar::kTab) nameField.Select();
   if ((key == keychar::kReturn || key == keychar::kEnter) && okButton.enabled) {
     selectedCONTROL = nullptr;

@@ -31,10 +31,11 @@ class InputScreen final : public ScreenGL {
   bool nameTouched = false;
   // Steps since the panel opened.
   UInt32 stepsUp = 0;
-  // The letters of game keys pressed onto the field as offered, waiting
-  // for the next key to tell play from typing: each press's key and letter
-  // in order, the step of the last press and whether it came in the first
-  // moment, and whether a capital typed with Shift is among them.
+  // The characters of game keys pressed onto the field as offered (the
+  // waiting letters, digits too), waiting for a key to tell play from
+  // typing: each press's key and character in order, the step of the last
+  // press and whether it came in the first moment, and whether a capital
+  // typed with Shift is among them.
   struct Run {
     struct Press {
       UInt8 code = 0;

@@ -389,6 +389,16 @@ TEST_F(NamePanelEndTest, ANameTypedTheMomentThePanelAppearsIsSavedAsTyped) {
   ReturnSaves("Sam Ward", {"Testpilot", "Sam Ward"});
 }
 
+// With the default keys player 2 flies on the keypad. Once the panel has
+// been up a moment, a number typed there is saved as typed, its first digit
+// (player 2's left) too.
+TEST_F(NamePanelEndTest, ANumberTypedOnTheKeypadIsSavedAsTyped) {
+  ASSERT_EQ(EndAGameAtTheNamePanels(true), "");
+  ASSERT_TRUE(WaitUntilSettled("name panel 2"));
+  for (const char* key : {"KP_4", "KP_7", "KP_1", "KP_1"}) ASSERT_TRUE(program.PressKey(key)) << program.Diagnostics();
+  ReturnSaves("4711", {"Testpilot", "4711"});
+}
+
 // Player 1's fire put on F: fire tapped on the panel once it has been up a
 // moment types nothing, and a name that starts with F, typed, is saved as
 // typed. (How keys in the panel's first moment type depends on the steps
