@@ -1255,6 +1255,56 @@ TEST_F(ScreenPanelsTest, TheEndSavesTheRowAsOKWould) {
   ResetMainPrefsState();
 }
 
+// Game letters typed the moment the panel takes keys wait for what follows;
+// where the program ends before anything follows, the row keeps what a
+// person typed where no name was offered, and the offered name otherwise.
+TEST_F(ScreenPanelsTest, LettersWaitingAsTheProgramEndsAreKeptWhereNoNameWasOffered) {
+  using namespace keycode;
+  mainPREFS.SetFileName("Halvane Preferences");
+  struct Case {
+    const char* name;
+    std::vector<UInt8> player2;  // left, right, up, down, fire
+    const char* offered;
+    std::vector<std::pair<UInt8, char>> keys;
+    const char* row;
+  };
+  const std::vector<UInt8> wasdFireF{kA, kD, kW, kS, kF}, keypad{kKeypad4, kKeypad6, kKeypad8, kKeypad5, kKeypad0};
+  const Case cases[] = {
+      {"W A S D, nothing offered: \"ada\"", wasdFireF, "", {{kA, 'a'}, {kD, 'd'}, {kA, 'a'}}, "ada"},
+      {"W A S D, offered: \"ada\" is play", wasdFireF, "Testpilot", {{kA, 'a'}, {kD, 'd'}, {kA, 'a'}}, "Testpilot"},
+      {"the defaults, nothing offered: keypad 4 and 6", keypad, "", {{kKeypad4, '4'}, {kKeypad6, '6'}}, "46"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DefaultKeys();
+    for (int k = 0; k < kPlayerKeyCount; ++k) playerKEY[kPlayerKeyCount + k] = c.player2[size_t(k)];
+    ClearScores();
+    LoadScores();
+    Qualify(7000, 6000);
+    PREFS.lastPlayer[1] = c.offered;
+    InputScreen& s = enterNameSCREEN[1];
+    OpenInput(1, c.offered, true);
+    for (const auto& [code, ch] : c.keys) {
+      theEVENT = EventRecord{};
+      theEVENT.what = keyDown;
+      theEVENT.message = SInt32(code) << 8 | UInt8(ch);
+      s.Process();
+    }
+    theEVENT = EventRecord{};
+    ASSERT_FALSE(s.run.presses.empty()) << "the letters wait";
+    SaveWhatThePlayerMade(false);
+    EXPECT_FALSE(s.IsOpen());
+    mainSCORES.document.DeleteChildren();
+    LoadScores();
+    EXPECT_EQ(NameAt(1), c.row);
+    EXPECT_EQ(PREFS.lastPlayer[1], c.row);
+    enterNameSCREEN[0].Close();
+    mainSCORES.ClearUpdates();
+  }
+  DefaultKeys();
+  ResetMainPrefsState();
+}
+
 // Blanks before and after a name are not stored; blanks alone are no name.
 TEST_F(ScreenPanelsTest, BlanksAroundANameAreTrimmed) {
   Qualify(7000, 0);

@@ -371,6 +371,12 @@ void InputScreen::Process() {
   }
 }
 
+void InputScreen::KeepWaitingLetters() {
+  if (!run.presses.empty() && (nameTouched || TrimBlanks(offered).empty()))
+    nameField.InsertText(LettersTyped(run.presses).c_str());
+  run = Run{};
+}
+
 std::string NameAtTheEnd(int player, const std::string& field, const std::string& offered) {
   std::string name = TrimBlanks(field);
   if (name.empty()) name = TrimBlanks(offered);
@@ -387,6 +393,7 @@ SInt16 SaveScoresAtTheEnd() {
   for (int p = 0; p < 2; ++p) {
     InputScreen& s = enterNameSCREEN[p];
     if (!s.IsOpen()) continue;
+    s.KeepWaitingLetters();
     const std::string name = NameAtTheEnd(p, s.nameField.text, s.offered);
     mainSCORES.SetEntryName(char(p), name.c_str());
     // A name the player gave (typed or offered) is remembered; the stand-in

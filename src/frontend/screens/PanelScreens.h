@@ -57,6 +57,10 @@ class InputScreen final : public ScreenGL {
   void DrawParts();
   void DrawField();
   const char* TraceName() const override { return player == 1 ? "name panel 2" : "name panel 1"; }
+  // As the program ends: the letters still waiting go into the field where
+  // they would have gone with the next key but Return (no name offered, or
+  // the name touched since they were typed), so nothing typed is lost.
+  void KeepWaitingLetters();
   void RenderText(char player);
 
  private:
