@@ -3,7 +3,8 @@
 // the logo ends the program, cleanly each time: nothing that went to the
 // alert's window after it had gone (SDL wakes a wait through the window the
 // wait was for) ends it on an X error, and no error ends it from inside its
-// own way out.
+// own way out. The alert is modal: Ctrl+Q while it is up is its own key and
+// quits nothing, and once it is answered the program goes on.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "support/Poll.h"
 #include "support/e2e/Desktop.h"
@@ -28,8 +30,9 @@ constexpr int kRuns = 10;
 // How long the person watches the logo before Ctrl+Q.
 constexpr Millis kIntoTheLogo{1000};
 
-// The trace's words for the alert taking the press of Return.
+// The trace's words for the alert taking a press of Return, and of Q.
 const char kReturnAtTheAlert[] = "dialog took sdl KEYDOWN scancode 40 (Return)";
+const char kQAtTheAlert[] = "dialog took sdl KEYDOWN scancode 20 (Q)";
 
 // OpenAL's ALSA output asked for a device that no machine has: no sound
 // device, whatever the machine holds.
@@ -39,43 +42,77 @@ std::string NoSoundDevice(const UserHome& home) {
   return conf;
 }
 
+// A start with no sound device, full screen as a first start or in a window.
+// The program's first window is the alert; the game's opens after it.
+class NoSoundStart {
+ public:
+  explicit NoSoundStart(bool windowed) : program_(desktop_, home_) {
+    if (windowed) home_.WritePreferences("<dict>\t<key>Full Screen</key>\t<false/></dict>");
+    program_.SetEnv("HALVANE_DIALOGS", "rendered");
+    program_.SetEnv("ALSOFT_DRIVERS", "alsa");
+    program_.SetEnv("ALSOFT_CONF", NoSoundDevice(home_));
+    program_.Start();
+  }
+
+  Desktop& Screen() { return desktop_; }
+  Program& Run() { return program_; }
+  XWindow Alert() const { return alert_; }
+
+  // The alert shows, drawn, and holds the focus; no screen of the game takes
+  // input meanwhile.
+  ::testing::AssertionResult AlertTakesKeys() {
+    if (!program_.WaitForWindow()) return Failed("no alert");
+    alert_ = program_.Window();
+    if (program_.WaitForPicture().OneColour()) return Failed("the alert was not drawn");
+    if (!program_.WaitForFocus()) return Failed("the alert did not take the focus");
+    if (program_.InputTaker() != "") return Failed("a screen took input while the alert should be up");
+    return ::testing::AssertionSuccess();
+  }
+
+  // Presses the key once; the trace must show the alert taking the press
+  // (`taken`: the trace's words for it).
+  ::testing::AssertionResult PressAtTheAlert(const std::string& key, const std::vector<std::string>& modifiers,
+                                             const std::string& taken) {
+    const int before = program_.TraceCount(taken);
+    desktop_.PressKey(key, modifiers);
+    if (!PollUntil([&] { return program_.TraceCount(taken) > before; }, {}, Program::kTimeout))
+      return Failed("the alert did not take the press (" + taken + ")");
+    return ::testing::AssertionSuccess();
+  }
+
+  // Once Return has answered the alert: the alert goes, the game's window
+  // opens and its logo takes keys. Full screen, the window is hidden and
+  // shown again as it is placed: the harness follows it once shown.
+  ::testing::AssertionResult LogoAfterTheAlert() {
+    if (!PollUntil([&] { return !desktop_.IsShown(alert_); }, {}, Program::kTimeout))
+      return Failed("Return did not answer the alert");
+    if (!PollUntil([&] { return program_.WaitForWindow(Millis{100}) && program_.Window() != alert_; }, {},
+                   Program::kFadeTimeout))
+      return Failed("no game window after the alert");
+    if (!program_.WaitForReady("logo")) return Failed("the logo did not come");
+    return ::testing::AssertionSuccess();
+  }
+
+ private:
+  ::testing::AssertionResult Failed(const std::string& what) {
+    return ::testing::AssertionFailure() << what << "\n" << program_.Diagnostics();
+  }
+
+  Desktop desktop_;
+  UserHome home_;
+  Program program_;
+  XWindow alert_ = 0;
+};
+
 // One start as the person's: the alert, Return, a second of the logo,
 // Ctrl+Q. The end goes in `ended`; a failure ends the run there, with the
 // program's diagnostics.
 void RunOnce(bool windowed, std::string* ended) {
-  Desktop desktop;
-  UserHome home;
-  if (windowed) home.WritePreferences("<dict>\t<key>Full Screen</key>\t<false/></dict>");
-  Program program(desktop, home);
-  program.SetEnv("HALVANE_DIALOGS", "rendered");
-  program.SetEnv("ALSOFT_DRIVERS", "alsa");
-  program.SetEnv("ALSOFT_CONF", NoSoundDevice(home));
-  program.Start();
-
-  // The alert is the program's first window: the game's opens after it.
-  ASSERT_TRUE(program.WaitForWindow()) << program.Diagnostics();
-  const XWindow alert = program.Window();
-  ASSERT_FALSE(program.WaitForPicture().OneColour()) << "the alert was not drawn\n" << program.Diagnostics();
-  ASSERT_TRUE(program.WaitForFocus()) << "the alert did not take the focus\n" << program.Diagnostics();
-  ASSERT_EQ(program.InputTaker(), "") << "a screen took input while the alert should be up\n" << program.Diagnostics();
-
-  // Return, once, taken by the alert; the alert goes.
-  const int before = program.TraceCount(kReturnAtTheAlert);
-  desktop.PressKey("Return");
-  ASSERT_TRUE(PollUntil([&] { return program.TraceCount(kReturnAtTheAlert) > before; }, {}, Program::kTimeout))
-      << "the alert did not take the press of Return\n"
-      << program.Diagnostics();
-  ASSERT_TRUE(PollUntil([&] { return !desktop.IsShown(alert); }, {}, Program::kTimeout))
-      << "Return did not answer the alert\n"
-      << program.Diagnostics();
-
-  // The game's window, and its logo taking keys. Full screen, the window is
-  // hidden and shown again as it is placed: the harness follows it once shown.
-  ASSERT_TRUE(PollUntil([&] { return program.WaitForWindow(Millis{100}) && program.Window() != alert; }, {},
-                        Program::kFadeTimeout))
-      << "no game window after the alert\n"
-      << program.Diagnostics();
-  ASSERT_TRUE(program.WaitForReady("logo")) << program.Diagnostics();
+  NoSoundStart start(windowed);
+  Program& program = start.Run();
+  ASSERT_TRUE(start.AlertTakesKeys());
+  ASSERT_TRUE(start.PressAtTheAlert("Return", {}, kReturnAtTheAlert));
+  ASSERT_TRUE(start.LogoAfterTheAlert());
   // The person watches the logo a moment.
   const auto seen = std::chrono::steady_clock::now();
   PollUntil([&] { return std::chrono::steady_clock::now() - seen >= kIntoTheLogo; }, {}, Program::kTimeout);
@@ -98,6 +135,25 @@ TEST(StartupAlertQuitTest, CtrlQOnTheLogoAfterTheNoSoundAlertEndsCleanlyEveryTim
     clean += ended == "exited with status 0";
   }
   std::printf("%d of %d runs ended cleanly\n", clean, kRuns);
+}
+
+// While the alert is up, Ctrl+Q is the alert's: it neither answers the alert
+// nor quits, then or once the alert is answered. The person answers with
+// Return and the program goes on to its logo, where Ctrl+Q quits.
+TEST(StartupAlertQuitTest, CtrlQAtTheNoSoundAlertQuitsNothingAndTheProgramGoesOnOnceAnswered) {
+  NoSoundStart start(false);
+  Program& program = start.Run();
+  ASSERT_TRUE(start.AlertTakesKeys());
+
+  ASSERT_TRUE(start.PressAtTheAlert("q", {"Control_L"}, kQAtTheAlert));
+  ASSERT_TRUE(program.Running()) << "Ctrl+Q at the alert ended the program\n" << program.Diagnostics();
+  ASSERT_TRUE(start.Screen().IsShown(start.Alert())) << "Ctrl+Q answered the alert\n" << program.Diagnostics();
+  // The alert still takes keys after Ctrl+Q: the next key, Return, is its
+  // too, and answers it.
+  ASSERT_TRUE(start.PressAtTheAlert("Return", {}, kReturnAtTheAlert));
+  ASSERT_TRUE(start.LogoAfterTheAlert());
+
+  EXPECT_TRUE(EndedCleanly(QuitWithCtrlQ(program), program, "Ctrl+Q at the logo after the alert"));
 }
 
 }  // namespace
