@@ -99,6 +99,14 @@ bool NextDialogInput(WindowPtr window, DialogInput* input) {
     answeredInOwnWindow = false;
     return true;
   }
+  EndOnXTrouble();
+  // Told once: the window stays gone.
+  if (own && DestroyedElsewhere(own)) {
+    ForgetDestructionWatch(own);
+    *input = DialogInput{DialogInput::Gone, 0, 0, 0, 0};
+    answeredInOwnWindow = false;
+    return true;
+  }
   // A later start of the program asks for the front: the dialog that waits
   // comes forward, the game window stays under it.
   if (own && InstanceFrontRequested()) {
