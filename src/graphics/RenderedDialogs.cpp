@@ -805,7 +805,7 @@ RenderedDialogPresenter::Surface* RenderedDialogPresenter::Open(const DialogView
 bool RenderedDialogPresenter::CanShow(const DialogView& view) { return Open(view) != nullptr; }
 
 void RenderedDialogPresenter::Draw(Surface* s, WindowRef dialog) {
-  if (s->gone) return;
+  if (s->gone || GLWindowGone(s->window)) return;
   const GLServices* gl = GetGLServices();
   gl->makeCurrent(s->window, s->context);
   glBindCACHE.ClearTexture();

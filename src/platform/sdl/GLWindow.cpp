@@ -164,6 +164,8 @@ void PaintBlackWhenMapped(SDL_Window* window) {
 
 }  // namespace
 
+Boolean GLWindowGone(WindowRef window) { return SDLWindowOf(window) && DestroyedElsewhere(SDLWindowOf(window)); }
+
 void ShowGLWindow(WindowRef window) {
   SDL_Window* sdl = SDLWindowOf(window);
   if (!sdl) return;
