@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -725,6 +726,8 @@ struct RenderedDialogPresenter::Surface {
   ImageGL image;
   DialogHover hover;
   WindowRef owner = nullptr;  // the game window the dialog took the focus from
+  bool gone = false;          // another program destroyed the window
+  bool goneAnswered = false;  // and the dialog was answered for it
 };
 
 RenderedDialogPresenter::RenderedDialogPresenter() = default;
@@ -802,6 +805,7 @@ RenderedDialogPresenter::Surface* RenderedDialogPresenter::Open(const DialogView
 bool RenderedDialogPresenter::CanShow(const DialogView& view) { return Open(view) != nullptr; }
 
 void RenderedDialogPresenter::Draw(Surface* s, WindowRef dialog) {
+  if (s->gone || GLWindowGone(s->window)) return;
   const GLServices* gl = GetGLServices();
   gl->makeCurrent(s->window, s->context);
   glBindCACHE.ClearTexture();
@@ -841,8 +845,10 @@ void RenderedDialogPresenter::Refresh(const DialogView& view) {
   if (Surface* s = Open(view)) {
     Draw(s, view.window);
     DialogInput input;
-    while (NextDialogInput(s->window, &input))
+    while (NextDialogInput(s->window, &input)) {
       if (input.kind == DialogInput::OtherExposed) RedrawOthers(s);
+      if (input.kind == DialogInput::Gone) s->gone = true;
+    }
   }
 }
 
@@ -1021,6 +1027,25 @@ void RenderedDialogPresenter::BlinkCell(Surface* s, WindowRef dialog, SInt16 cel
   s->hover.blinkCell = -1;
 }
 
+namespace {
+
+// The dialog's window was destroyed by another program, so no one can
+// answer there: the dialog ends as Escape ends it where the program ends on
+// a signal (its cancel button, or its one button), once. Asked again, or
+// with no such button, it is abandoned.
+DialogAction AnswerForAGoneWindow(const DialogView& view, bool* answered) {
+  const int button = *answered ? -1 : EscapeButton(view);
+  if (!*answered)
+    std::fprintf(stderr, "halvane: another program destroyed the window of the dialog%s%s; %s\n",
+                 view.title.empty() ? "" : " ", view.title.c_str(),
+                 button < 0 ? "it is abandoned" : "it ends as Escape ends it");
+  *answered = true;
+  if (button < 0) return DialogAction{DialogAction::Abandon, -1, 0, 0, nullptr, 0};
+  return DialogAction{DialogAction::Click, button, 0, 0, nullptr, 0};
+}
+
+}  // namespace
+
 DialogAction RenderedDialogPresenter::Present(const DialogView& view) {
   WindowRef dialog = view.window;
   Surface* s = Open(view);
@@ -1028,9 +1053,14 @@ DialogAction RenderedDialogPresenter::Present(const DialogView& view) {
   DialogHover& hover = s->hover;
   bool redraw = true;
   for (;;) {
+    if (s->gone) return AnswerForAGoneWindow(view, &s->goneAnswered);
     if (redraw) Draw(s, dialog);
     const DialogInput input = WaitForInput(s);
     Outcome outcome = Redraw();
+    if (input.kind == DialogInput::Gone) {
+      s->gone = true;
+      continue;
+    }
     if (input.kind == DialogInput::None || input.kind == DialogInput::Exposed) {
       outcome = Redraw();
     } else if (input.kind == DialogInput::OtherExposed) {

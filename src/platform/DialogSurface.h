@@ -11,7 +11,10 @@
 // (uncovered, moved or resized) is told as input too. The focus is followed as without a dialog,
 // and what it means for the program (a switch to another application and
 // back) is told once the dialog is gone. Once a termination signal is
-// recorded the dialog's window reads as closed. A later start of the program
+// recorded the dialog's window reads as closed. A dialog window that another
+// program destroyed reads as gone, once. The program's X troubles
+// that end it (its game window destroyed, an X error of its own) end it
+// here too while a dialog is up, as the display's end does. A later start of the program
 // that asks for the front (platform/InstanceLock.h) while a dialog waits
 // brings that dialog's window forward.
 #pragma once
@@ -20,8 +23,9 @@
 
 struct DialogInput {
   // Exposed: the dialog's window must be drawn again; OtherExposed: another
-  // window of the program must.
-  enum Kind { None, MouseDown, MouseUp, Key, Close, MouseMove, Exposed, OtherExposed } kind;
+  // window of the program must. Gone: another program destroyed the dialog's
+  // window.
+  enum Kind { None, MouseDown, MouseUp, Key, Close, MouseMove, Exposed, OtherExposed, Gone } kind;
   SInt16 h, v;     // in the window's content, for the mouse
   UInt8 charCode;  // keys: the character, or 13 Return, 3 Enter, 27 Escape, 9 Tab, 8 Backspace, 28 to 31 arrows (left,
                    // right, up, down)

@@ -15,9 +15,11 @@ DisplayLostProc SetDisplayLostHandler(DisplayLostProc proc) {
   return previous;
 }
 
-void DisplayLost() {
+void DisplayLost() { DisplayLost("the display went away"); }
+
+void DisplayLost(const char* why) {
   static bool running = false;
-  std::fputs("halvane: the display went away; ending now\n", stderr);
+  std::fprintf(stderr, "halvane: %s; ending now\n", why);
   if (!running && displayLostProc) {
     running = true;
     displayLostProc();

@@ -39,6 +39,10 @@ const GLServices* SetGLServices(const GLServices* services);
 WindowPtr NewGLWindow(const char* title, SInt32 width, SInt32 height, Boolean visible);
 void DisposeGLWindow(WindowPtr window);
 void ShowGLWindow(WindowPtr window);
+// Another program has destroyed the window (as any client of the display
+// may). Nothing is drawn into it then: a software renderer drawing into a
+// window that is gone may read a size the display never gave.
+Boolean GLWindowGone(WindowPtr window);
 
 inline void* GetWRefCon(WindowPtr window) { return window->refCon; }
 inline void SetWRefCon(WindowPtr window, void* refCon) { window->refCon = refCon; }

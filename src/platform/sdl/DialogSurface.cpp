@@ -86,6 +86,17 @@ UInt8 EditingKey(SDL_Keycode key) {
   }
 }
 
+// The program's X troubles end it (EndOnXTrouble); the dialog's window
+// destroyed by another program is told as gone, once (it stays gone).
+bool XTroubleOrGone(SDL_Window* own, DialogInput* input) {
+  EndOnXTrouble();
+  if (!own || !DestroyedElsewhere(own)) return false;
+  ForgetDestructionWatch(own);
+  *input = DialogInput{DialogInput::Gone, 0, 0, 0, 0};
+  answeredInOwnWindow = false;
+  return true;
+}
+
 }  // namespace
 
 bool NextDialogInput(WindowPtr window, DialogInput* input) {
@@ -99,6 +110,7 @@ bool NextDialogInput(WindowPtr window, DialogInput* input) {
     answeredInOwnWindow = false;
     return true;
   }
+  if (XTroubleOrGone(own, input)) return true;
   // A later start of the program asks for the front: the dialog that waits
   // comes forward, the game window stays under it.
   if (own && InstanceFrontRequested()) {
@@ -165,6 +177,10 @@ bool NextDialogInput(WindowPtr window, DialogInput* input) {
   }
   FollowDisplayButton();
   *input = DialogInput{DialogInput::None, 0, 0, 0, 0};
+  // A window destroyed sends the program's connection events of its own (a
+  // move as its frame goes): none draws on a gone window, where the drawing
+  // may find no size.
+  if ((otherExposed || ownExposed) && XTroubleOrGone(own, input)) return true;
   if (otherExposed || ownExposed) {
     input->kind = otherExposed ? DialogInput::OtherExposed : DialogInput::Exposed;
     (otherExposed ? otherExposed : ownExposed) = false;

@@ -10,6 +10,8 @@
 #include "platform/sdl/SDLWindow.h"
 #include "platform/sdl/WindowPlacement.h"
 #include "platform/sdl/XActiveWindow.h"
+#include "platform/sdl/XDisplayWatch.h"
+#include "platform/sdl/XErrorHandler.h"
 
 namespace {
 
@@ -38,6 +40,12 @@ GLContextRef SDLCreateContext(WindowRef window) {
     context = SDL_GL_CreateContext(SDLWindowOf(window));
   }
   if (!context) std::fprintf(stderr, "OpenGL context: %s\n", SDL_GetError());
+  // Drawn through GLX (not EGL), a window gone under OpenGL is told by GLX's
+  // errors. SDL made the context current.
+  int firstError = 0, firstEvent = 0;
+  if (context && glXGetCurrentContext() && glXGetCurrentDisplay() &&
+      glXQueryExtension(glXGetCurrentDisplay(), &firstError, &firstEvent))
+    NoteGLXErrors(firstError);
   return context;
 }
 
@@ -128,6 +136,7 @@ WindowRef NewGLWindow(const char* title, SInt32 width, SInt32 height, Boolean vi
     std::fprintf(stderr, "Window: %s\n", SDL_GetError());
     return nullptr;
   }
+  WatchForDestruction(sdl);
   return new WindowRecord{PlatformWindowOf(sdl), nullptr, 0};
 }
 
@@ -135,6 +144,7 @@ void DisposeGLWindow(WindowRef window) {
   if (!window) return;
   if (SDLWindowOf(window)) {
     ForgetWantedPlace(SDLWindowOf(window));
+    ForgetDestructionWatch(SDLWindowOf(window));
     SDL_DestroyWindow(SDLWindowOf(window));
   }
   delete window;
@@ -153,6 +163,8 @@ void PaintBlackWhenMapped(SDL_Window* window) {
 }
 
 }  // namespace
+
+Boolean GLWindowGone(WindowRef window) { return SDLWindowOf(window) && DestroyedElsewhere(SDLWindowOf(window)); }
 
 void ShowGLWindow(WindowRef window) {
   SDL_Window* sdl = SDLWindowOf(window);

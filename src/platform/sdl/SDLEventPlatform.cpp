@@ -63,7 +63,10 @@ class SDLEventPlatform : public EventPlatform {
   }
 
   void Pump() override {
-    if (video_) WatchXDisplayConnection();
+    if (video_) {
+      WatchXDisplayConnection();
+      EndOnXTrouble();
+    }
     TakeEventsTheConnectionHolds();
     SDL_PumpEvents();
     std::vector<PlatformEvent> events;
@@ -165,6 +168,7 @@ class SDLEventPlatform : public EventPlatform {
   void SetWindow(SDL_Window* window) {
     Trace(TraceKind::Input, "game window %u", window ? SDL_GetWindowID(window) : 0);
     eventWindow = window;
+    WatchGameWindow(window);
     state_.SetWindow();
   }
 

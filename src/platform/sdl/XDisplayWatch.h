@@ -1,4 +1,5 @@
-// Inside the SDL implementation: the X connection SDL reads.
+// Inside the SDL implementation: the X connection SDL reads, and what ends
+// the program's use of the display.
 #pragma once
 
 #include <SDL.h>
@@ -13,3 +14,28 @@ void WatchXDisplayConnection();
 // milliseconds; returns at once when something is there. Under another
 // video driver, with no connection to wait on, it waits 10 ms at most.
 void WaitForXEvents(SDL_Window* window, Uint32 ms, int alsoWatched = -1);
+
+// Another X client may destroy a window of the program (any client may
+// destroy any window). SDL takes no note of that, so the program's windows
+// are watched for their end on an X connection of their own, where SDL's
+// is left as SDL set it up. Nothing is watched under another video driver.
+//
+// Watches the window (again, when SDL has given it another X window); each
+// window of the program is watched from its making, before another client
+// can know of it. The game window is the one EndOnXTrouble asks about
+// (null: none).
+void WatchForDestruction(SDL_Window* window);
+void WatchGameWindow(SDL_Window* window);
+// The window is no longer watched: the program destroys it itself, or has
+// heeded its end.
+void ForgetDestructionWatch(SDL_Window* window);
+// Whether a watched window has been destroyed (by another client: the
+// program forgets a window before it destroys it); false for a window not
+// watched.
+bool DestroyedElsewhere(SDL_Window* window);
+// Ends the program as the display's end does (DisplayLost: what the player
+// made saved, status 1) once an X error of the program's own has come
+// (OwnXError, XErrorHandler.h) or the game window has been destroyed by
+// another client, saying which; otherwise returns. Called where the program
+// reads its input, so that it ends at its next pump or dialog input.
+void EndOnXTrouble();

@@ -1,10 +1,11 @@
 // The program's X connections outlive an error about a window that is gone:
 // a request that names a window another client (or the program, on another
 // connection) destroyed meanwhile is answered with BadWindow or BadDrawable,
-// which is written to standard error and otherwise ignored, also when it is
-// read only as SDL closes its connections on the way out. Any other error
-// still goes to the handler that was there before (Xlib's own here, which
-// ends the process).
+// which is written to standard error once for its kind and otherwise
+// ignored, also when it is read only as SDL closes its connections on the
+// way out. Any other error is the program's own: it ends the program at its
+// next pump as the display's end does, its line written and what the player
+// made saved first.
 //
 // Each case runs in a child process (a death test), so that an error that
 // ends the process fails the case instead of the whole test program.
@@ -20,6 +21,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/DisplayLost.h"
+#include "platform/EventPlatform.h"
 #include "platform/SDLEventPlatform.h"
 #include "support/DisplayCheck.h"
 
@@ -160,17 +163,49 @@ TEST_F(XErrorsOfGoneWindows, AnErrorReadAfterSDLHasClosedItsConnectionsDoesNotEn
       ::testing::ExitedWithCode(7), "SDL closed.*BadWindow ignored.*own closed");
 }
 
-// Any other error is not the handler's to ignore: it goes to the handler
-// that was there before, Xlib's, which writes it out and ends the process.
-TEST_F(XErrorsOfGoneWindows, AnyOtherErrorGoesToTheHandlerBefore) {
+// A window gone under a program that draws every frame: the same requests
+// fail again and again. Each kind of error (its code and request) is
+// written once, however often it comes.
+TEST_F(XErrorsOfGoneWindows, EachKindOfErrorAboutAGoneWindowIsWrittenOnce) {
+  EXPECT_EXIT(
+      {
+        Display* sdl = SDLConnection();
+        Display* other = XOpenDisplay(nullptr);
+        if (!sdl || !other) std::_Exit(3);
+        testing::internal::CaptureStderr();
+        for (int round = 0; round < 5; ++round)
+          for (int r : {0, 2}) {  // XSendEvent (BadWindow), XGetGeometry (BadDrawable)
+            kRequests[r].send(sdl, GoneWindow(other));
+            XSync(sdl, False);
+          }
+        const std::string said = testing::internal::GetCapturedStderr();
+        size_t lines = 0;
+        for (size_t at = said.find(" ignored "); at != std::string::npos; at = said.find(" ignored ", at + 1)) ++lines;
+        std::fprintf(stderr, "%s%zu lines for 10 errors of 2 kinds\n", said.c_str(), lines);
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "\n2 lines for 10 errors of 2 kinds");
+}
+
+// Any other error is the program's own (here BadAtom, of a name asked for an
+// atom that does not exist). Xlib's handler would end the process at once,
+// unsaved; the error is recorded instead, and the program's next pump ends
+// it as the display's end does: the error's line, the display-lost handler
+// (which saves what the player made), status 1.
+TEST_F(XErrorsOfGoneWindows, AnyOtherErrorEndsTheProgramAtItsNextPumpAsTheDisplaysEndDoes) {
   EXPECT_EXIT(
       {
         Display* sdl = SDLConnection();
         if (!sdl) std::_Exit(3);
+        SetDisplayLostHandler([] { std::fprintf(stderr, "saved what the player made\n"); });
         char* name = XGetAtomName(sdl, Atom(0x7ffffff));  // no such atom: BadAtom
         if (name) XFree(name);
         XSync(sdl, False);
+        std::fprintf(stderr, "still running after the error\n");
+        SDLPlatform().Pump();
+        std::fprintf(stderr, "pumped on\n");
         std::_Exit(0);
       },
-      ::testing::ExitedWithCode(1), "X Error of failed request: +BadAtom");
+      ::testing::ExitedWithCode(1),
+      "still running after the error\n.*X error BadAtom .*of request 17\\.0.*ending now\nsaved what the player made");
 }

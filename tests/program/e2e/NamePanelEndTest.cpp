@@ -1,7 +1,8 @@
 // A game that put its players in the high-score table ends at the name
 // panels. Whatever ends the program there, or in the fade between the game
 // and the panels (a command, the window's close button, the window manager,
-// a quit signal, the display going away), the rows are saved, each once,
+// a quit signal, the display going away, another program destroying the
+// game window, an X error of the program's own), the rows are saved, each once,
 // under the names in the fields or those the panels offer. A row whose save
 // failed is saved by the next. And a player still tapping fire on the
 // panel, with a fire key that types, leaves the offered name, while a name
@@ -20,6 +21,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -153,9 +155,16 @@ struct Ending {
   const char* name;
   // Ends the program; its exit, or nothing when it did not end in time.
   std::function<std::optional<ExitStatus>(Desktop&, Program&)> end;
-  // The display goes with it: the end is the one a lost display makes.
+  // The display goes with it, or what it showed the player: the end is the
+  // one a lost display makes (status 1), saying so on standard error.
   bool displayGone = false;
+  const char* said = nullptr;
+  // Before the program starts.
+  std::function<void(Desktop&, Program&)> prepare = nullptr;
 };
+
+// The file whose making sets off the X error of the program's own.
+std::string XFaultFile(const Desktop& d) { return d.Folder() / "x-fault-now"; }
 void PrintTo(const Ending& e, std::ostream* os) { *os << e.name; }
 
 const Ending kEndings[] = {
@@ -178,7 +187,26 @@ const Ending kEndings[] = {
        d.StopServer();
        return p.WaitForExit(Program::kFadeTimeout);
      },
-     true},
+     true, "the display went away"},
+    {"GameWindowDestroyed",
+     [](Desktop& d, Program& p) {
+       d.DestroyWindow(p.Window());
+       return p.WaitForExit(Program::kFadeTimeout);
+     },
+     true, "the game window was destroyed by another program"},
+    // A request of the program's own that the X server refuses (made by a
+    // library preloaded for the test): Xlib's own handling would end the
+    // program there and then, unsaved.
+    {"OwnXError",
+     [](Desktop& d, Program& p) {
+       std::ofstream(XFaultFile(d)).flush();
+       return p.WaitForExit(Program::kFadeTimeout);
+     },
+     true, "X error BadPixmap",
+     [](Desktop& d, Program& p) {
+       p.SetEnv("LD_PRELOAD", HALVANE_X_FAULT_LIBRARY);
+       p.SetEnv("HALVANE_X_FAULT_WHEN", XFaultFile(d));
+     }},
 };
 
 // Each test below ends the program in one of the ways.
@@ -186,12 +214,17 @@ class EndingTest : public NamePanelEndTest, public ::testing::WithParamInterface
  protected:
   // Ends the program the test's way and checks how it ended: cleanly, or,
   // where its display went with it, by an exit rather than a signal.
+  void SetUp() override {
+    if (GetParam().prepare) GetParam().prepare(desktop, program);
+  }
+
   void EndTheProgram() {
     const Ending& ending = GetParam();
     const std::optional<ExitStatus> status = ending.end(desktop, program);
     if (ending.displayGone) {
       ASSERT_TRUE(status) << "the program did not end with its display\n" << program.Diagnostics();
-      EXPECT_TRUE(status->exited) << Describe(*status) << "\n" << program.Stderr();
+      EXPECT_TRUE(status->exited && status->code == 1) << Describe(*status) << "\n" << program.Stderr();
+      EXPECT_NE(program.Stderr().find(ending.said), std::string::npos) << program.Stderr();
     } else {
       ASSERT_TRUE(EndedCleanly(status, program, ending.name));
     }

@@ -381,6 +381,11 @@ void Desktop::RequestClose(XWindow window) {
   Flush();
 }
 
+void Desktop::DestroyWindow(XWindow window) {
+  XDestroyWindow(x_, window);
+  XSync(x_, False);
+}
+
 void Desktop::Activate(XWindow window) {
   SendClientMessage(x_, window, "_NET_ACTIVE_WINDOW", 2, CurrentTime, 0);
   Flush();

@@ -103,6 +103,9 @@ class Desktop {
   // Asks the window manager to close the window, as its keyboard shortcut
   // does (it then sends the window the delete request).
   void RequestClose(XWindow window);
+  // Destroys the window, as any other client of the X server may: no
+  // request to its program, no window manager's say.
+  void DestroyWindow(XWindow window);
   // Asks the window manager to give the window the focus, as clicking it or
   // the window switcher does.
   void Activate(XWindow window);
