@@ -226,6 +226,11 @@ void SaveWhatThePlayerMade(bool displayGone) {
   // ship) ends here with its results, unless a quit of the game in progress
   // ended it (a quit of a decided game handed them on).
   if (GameDecided() && !applQUIT) EndGame();
+  // Whatever asks the display between a step's taking a key and the name
+  // panel's reading it may be what finds the display gone: the key a
+  // person typed still goes into the name.
+  if (displayGone)
+    for (InputScreen& s : enterNameSCREEN) s.TakeAKeyNotYetSeen();
   if (SaveScoresAtTheEnd() != 0) tell(kScoresSaveFailed);
   if (SavePreferences() != 0) tell(kPreferencesSaveFailed);
 }

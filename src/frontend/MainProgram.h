@@ -16,7 +16,9 @@ int MainProgram();
 // (over, or its last ship lost) still on its way to the name panels is
 // completed, the rows waiting at a name panel or after a failed save are
 // saved (SaveScoresAtTheEnd), then the preferences (the players' names
-// among them). A failed save is told, never lost: in a dialog when a person
+// among them). A display that went in the middle of a step may have left a
+// key taken but not yet read by the name panel in front: the panel takes it
+// first. A failed save is told, never lost: in a dialog when a person
 // quit, on standard error when a signal asked the program to end now or the
 // display is gone.
 void SaveWhatThePlayerMade(bool displayGone);

@@ -194,12 +194,15 @@ bool GetEvent(UInt16, EventRecord* event) {
     }
     CountEvent(e);
     Convert(e, event);
+    if (event == &theEVENT) ++gEventsState.eventsTaken;
     DispatchEvent(event);
     if (e.kind != PlatformEvent::MouseMoved) break;
   }
   SystemIdle();
   return event->what != nullEvent;
 }
+
+UInt32 EventsTaken() { return gEventsState.eventsTaken; }
 
 // Runs the event loop once without taking an event: timers, then the system's
 // queue. Nothing answers an empty mask.

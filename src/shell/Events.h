@@ -45,6 +45,8 @@ struct EventsState {
   // buttons; inDesk otherwise).
   bool wasDown[256]{};
   SInt16 managerPart = inDesk;
+  // How many events GetEvent has put into theEVENT (EventsTaken).
+  UInt32 eventsTaken = 0;
   bool operator==(const EventsState&) const = default;
 };
 extern EventRecord& theEVENT;
@@ -76,6 +78,9 @@ extern bool (*menuBarAllowedProc)();
 
 // Pumping.
 bool GetEvent(UInt16 mask, EventRecord* event);
+// How many events GetEvent has put into theEVENT so far: a reader that
+// notes it can tell later whether the event there is one it has seen.
+UInt32 EventsTaken();
 void HandleEvents();
 bool SystemIdle();
 // The system's own event calls: the next event of the classes in the mask,

@@ -377,4 +377,123 @@ TEST_F(QuitPathsTest, EditKeysPressedAsAScreenOpensDoNotActOnIt) {
   }
 }
 
+// A display that goes away at the `goneAt`-th thing the program asks of it
+// once the loop has put the event it took into the record (an X call that
+// meets a dead connection): the program saves there as the handler of a
+// lost display does, and goes no further (DisplayGoesAway is thrown).
+struct DisplayGoesAway {};
+class DisplayThatGoes : public FakeEventPlatform {
+ public:
+  int goneAt = -1;
+  UInt32 takenBefore = 0;
+  int asked = 0;
+  void Pump() override { Ask(); }
+  void GetKeys(UInt8 map[16]) override {
+    Ask();
+    FakeEventPlatform::GetKeys(map);
+  }
+  bool Button() override {
+    Ask();
+    return FakeEventPlatform::Button();
+  }
+  Point GlobalMouse() override {
+    Ask();
+    return FakeEventPlatform::GlobalMouse();
+  }
+  bool WindowContent(Rect* global) override {
+    Ask();
+    return FakeEventPlatform::WindowContent(global);
+  }
+  bool WindowMinimised() override {
+    Ask();
+    return FakeEventPlatform::WindowMinimised();
+  }
+  bool IsFront() override {
+    Ask();
+    return FakeEventPlatform::IsFront();
+  }
+  void ShowCursor(bool shown) override {
+    Ask();
+    FakeEventPlatform::ShowCursor(shown);
+  }
+  void ArrowCursor() override {
+    Ask();
+    FakeEventPlatform::ArrowCursor();
+  }
+  void HandCursor() override {
+    Ask();
+    FakeEventPlatform::HandCursor();
+  }
+  void WarpMouse(Point global) override {
+    Ask();
+    FakeEventPlatform::WarpMouse(global);
+  }
+  void SetRelativeMouse(bool on) override {
+    Ask();
+    FakeEventPlatform::SetRelativeMouse(on);
+  }
+  Rect MainScreen() override {
+    Ask();
+    return FakeEventPlatform::MainScreen();
+  }
+
+ private:
+  void Ask() {
+    if (goneAt < 0 || EventsTaken() == takenBefore || asked++ < goneAt) return;
+    goneAt = -1;
+    SaveWhatThePlayerMade(true);
+    throw DisplayGoesAway{};
+  }
+};
+
+// "vera" typed at the name panel, and the display goes in the step that
+// takes the "a", wherever in that step the program first asks something of
+// it: before the panel has read the key, or after. The row is saved under
+// "vera" each time, with the key neither lost nor typed twice.
+TEST_F(QuitPathsTest, AKeyTakenAsTheDisplayGoesIsInTheName) {
+  DisplayThatGoes display;
+  const auto type = [&](UInt8 code, char c) {
+    display.PostKey(PlatformEvent::KeyDown, code, c);
+    display.PostKey(PlatformEvent::KeyUp, code, c);
+  };
+  bool goneInTheStep = true;
+  for (int at = 0; goneInTheStep; ++at) {
+    SCOPED_TRACE("gone at the display's request " + std::to_string(at) + " after the key was taken");
+    ClearScores();
+    LoadScores();
+    playerSCORE[0] = 9000;
+    mainSCORES.checkEntry[0].NewLong("Score", 9000);
+    mainSCORES.checkEntry[0].NewChar("Level", 3);
+    mainSCORES.Check("Score");
+    InputScreen& panel = enterNameSCREEN[0];
+    panel.Open(0, "Ann");
+    panel.settleSteps = 0;
+    const std::pair<UInt8, char> ver[] = {{keycode::kV, 'v'}, {keycode::kE, 'e'}, {keycode::kR, 'r'}};
+    for (const auto& [code, c] : ver) {
+      type(code, c);
+      MainStep();
+      MainStep();
+    }
+    ASSERT_EQ(panel.nameField.text, "ver");
+    type(keycode::kA, 'a');
+    display.takenBefore = EventsTaken();
+    display.asked = 0;
+    display.goneAt = at;
+    try {
+      MainStep();
+      goneInTheStep = false;
+      MainStep();
+      ADD_FAILURE() << "the display did not go";
+    } catch (const DisplayGoesAway&) {
+    }
+    EXPECT_FALSE(panel.IsOpen());
+    EXPECT_EQ(FirstRowOnFile().name, "vera");
+    for (PlatformEvent e; NextPlatformEvent(&e);) {
+    }
+    mainSCORES.ClearUpdates();
+    theEVENT = EventRecord{};
+  }
+  ResetMainPrefsState();
+}
+
 }  // namespace

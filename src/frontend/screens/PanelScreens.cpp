@@ -164,6 +164,7 @@ void InputScreen::Open(char who, const char* name) {
   for (UInt8 code = 0; code < 128; ++code) heldAtOpen[code] = KeyState(code);
   settleSteps = kSettleSteps;
   FlushEvents(kInputEventsMask, 0);
+  eventsSeen = EventsTaken();
   ScreenGL::Open(1);
 }
 
@@ -282,6 +283,7 @@ std::string LettersTyped(const std::vector<InputScreen::Run::Press>& presses) {
 //   start types nothing: blanks there are trimmed, and it would only
 //   destroy the name.
 char InputScreen::TypedKey() {
+  eventsSeen = EventsTaken();
   for (UInt8 code = 0; code < 128; ++code)
     if (heldAtOpen[code] && !KeyState(code)) heldAtOpen[code] = false;
   if (nameField.text != offered || nameField.allSelected != !offered.empty() ||
@@ -344,7 +346,10 @@ void InputScreen::Process() {
   // The end of the panel's first moment goes into the input trace.
   if (settleSteps > 0 && --settleSteps == 0) Trace(TraceKind::Input, "%s settled", TraceName());
   ++stepsUp;
-  if (!IsFront()) return;
+  if (!IsFront()) {
+    eventsSeen = EventsTaken();
+    return;
+  }
   UserInput input{};
   GetUserInput(&input);
   const char key = TypedKey();
@@ -375,6 +380,16 @@ void InputScreen::KeepWaitingLetters() {
   if (!run.presses.empty() && (nameTouched || TrimBlanks(offered).empty()))
     nameField.InsertText(LettersTyped(run.presses).c_str());
   run = Run{};
+}
+
+void InputScreen::TakeAKeyNotYetSeen() {
+  if (!IsFront() || eventsSeen == EventsTaken()) return;
+  const char key = TypedKey();
+  if (key == keychar::kReturn || key == keychar::kEnter) return;
+  if (key == keychar::kTab) nameField.Select();
+  // No pointer: nothing is asked of the display.
+  UserInput none{};
+  nameField.HandleInput(&none, key);
 }
 
 std::string NameAtTheEnd(int player, const std::string& field, const std::string& offered) {

@@ -31,6 +31,9 @@ class InputScreen final : public ScreenGL {
   bool nameTouched = false;
   // Steps since the panel opened.
   UInt32 stepsUp = 0;
+  // EventsTaken() when the panel last saw the event record (as it opened,
+  // and at each pass): a later count is an event it has not seen.
+  UInt32 eventsSeen = 0;
   // The characters of game keys pressed onto the field as offered (the
   // waiting letters, digits too), waiting for a key to tell play from
   // typing: each press's key and character in order, the step of the last
@@ -61,6 +64,11 @@ class InputScreen final : public ScreenGL {
   // they would have gone with the next key but Return (no name offered, or
   // the name touched since they were typed), so nothing typed is lost.
   void KeepWaitingLetters();
+  // As the program ends with its display gone: a key taken into the event
+  // record that the panel in front has not yet seen goes into the field as
+  // its pass would have put it, with nothing drawn on the display or asked
+  // of it. Return does nothing here: the end saves what OK would.
+  void TakeAKeyNotYetSeen();
   void RenderText(char player);
 
  private:
