@@ -99,12 +99,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1 << 20)) return 0;
   const std::string path = mainPREFS.Path();
   FuzzWriteFile(path, data, size);
-  // Which of the shell's flags the file really holds.
-  bool hasFull = false, hasGraphics = false;
+  // Whether the file reads whole, and which of the shell's flags it holds.
+  bool whole = false, hasFull = false, hasGraphics = false;
   {
     PlistTag tree;
     if (FILE* file = std::fopen(path.c_str(), "rb")) {
       if (tree.LoadFile(file) == 0) {
+        whole = true;
         unsigned char flag;
         hasFull = tree.GetBoolean("Full Screen", &flag, 0) != nullptr;
         hasGraphics = tree.GetBoolean("Graphics Mode", &flag, 0) != nullptr;
@@ -117,8 +118,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FreshStart();
   LoadPreferences();
   CheckRanges();
-  if (!hasFull) FUZZ_CHECK(mainPREFS.fullScreen);
-  if (!hasGraphics) FUZZ_CHECK(mainPREFS.graphicsMode);
+  // A flag the file lacks keeps the fresh start's value (off) where the file
+  // reads whole; one that does not read gives the defaults (on).
+  if (!hasFull) FUZZ_CHECK(mainPREFS.fullScreen == !whole);
+  if (!hasGraphics) FUZZ_CHECK(mainPREFS.graphicsMode == !whole);
   const std::string loaded = Settings();
 
   SavePreferences();
