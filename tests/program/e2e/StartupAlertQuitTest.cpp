@@ -88,9 +88,7 @@ class NoSoundStart {
     if (!PollUntil([&] { return !desktop_.IsShown(alert_); }, {}, Program::kTimeout))
       return Failed("Return did not answer the alert");
     if (!PollUntil(
-            [&] {
-              return !program_.Running() || (program_.WaitForWindow(Millis{100}) && program_.Window() != alert_);
-            },
+            [&] { return !program_.Running() || (program_.WaitForWindow(Millis{100}) && program_.Window() != alert_); },
             {}, Program::kFadeTimeout) ||
         !program_.Running())
       return Failed("no game window after the alert");
