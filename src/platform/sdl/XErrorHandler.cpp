@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -98,6 +99,25 @@ bool InstallXErrorHandler() {
 const char* OwnXError() { return ownErrorCame ? ownErrorLine : nullptr; }
 
 void NoteGLXErrors(int firstError) { glxErrors = firstError; }
+
+// Mesa's software OpenGL asks for the size of the window it draws into with
+// XGetGeometry and uses the width and height without looking whether the
+// request failed: for a window another program has just destroyed they are
+// whatever its stack held, and its rasteriser crashes drawing a buffer of
+// that size. This definition, exported from the program (CMakeLists.txt), is
+// the one every library calls; a failed query gives a window of no size,
+// which is drawn as nothing.
+extern "C" Status XGetGeometry(Display* display, Drawable d, Window* root, int* x, int* y, unsigned* width,
+                               unsigned* height, unsigned* border, unsigned* depth) {
+  using Query = Status (*)(Display*, Drawable, Window*, int*, int*, unsigned*, unsigned*, unsigned*, unsigned*);
+  static const Query xlibs = reinterpret_cast<Query>(dlsym(RTLD_NEXT, "XGetGeometry"));
+  if (xlibs)
+    if (const Status got = xlibs(display, d, root, x, y, width, height, border, depth)) return got;
+  *root = 0;
+  *x = *y = 0;
+  *width = *height = *border = *depth = 0;
+  return 0;
+}
 
 namespace {
 

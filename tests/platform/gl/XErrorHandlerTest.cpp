@@ -7,6 +7,9 @@
 // next pump as the display's end does, its line written and what the player
 // made saved first.
 //
+// A geometry query of a gone window answers a window of no size, also to
+// the libraries OpenGL loads (Mesa's uses the answer unchecked).
+//
 // Each case runs in a child process (a death test), so that an error that
 // ends the process fails the case instead of the whole test program.
 #include <gtest/gtest.h>
@@ -15,6 +18,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <dlfcn.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -127,6 +131,37 @@ TEST_F(XErrorsOfGoneWindows, AnErrorAboutAGoneWindowOnAConnectionOfTheProgramsOw
       ::testing::ExitedWithCode(0),
       "BadWindow ignored.*after XSendEvent.*BadWindow ignored.*after XGetWindowProperty.*"
       "BadDrawable ignored.*after XGetGeometry.*after XSetInputFocus.*still running");
+}
+
+namespace {
+
+// The XGetGeometry a library loaded at run time finds, asked about a gone
+// window on SDL's connection with every answer set beforehand; writes what
+// it answered.
+[[noreturn]] void AskTheGeometryOfAGoneWindow() {
+  Display* sdl = SDLConnection();
+  Display* other = XOpenDisplay(nullptr);
+  if (!sdl || !other) std::_Exit(3);
+  using Query = Status (*)(Display*, Drawable, Window*, int*, int*, unsigned*, unsigned*, unsigned*, unsigned*);
+  const auto query = reinterpret_cast<Query>(dlsym(RTLD_DEFAULT, "XGetGeometry"));
+  if (!query) std::_Exit(4);
+  Window root = 1;
+  int x = 7, y = 7;
+  unsigned width = 33639, height = 33639, border = 7, depth = 7;
+  const Status got = query(sdl, GoneWindow(other), &root, &x, &y, &width, &height, &border, &depth);
+  std::fprintf(stderr, "status %d: %ux%u at %d,%d, root %lu, border %u, depth %u\n", int(got), width, height, x, y,
+               root, border, depth);
+  std::_Exit(0);
+}
+
+}  // namespace
+
+// Such a library's is the program's: for a gone window every answer is 0,
+// where Xlib's leaves them as they were (read unchecked, they are whatever
+// the caller's stack held).
+TEST_F(XErrorsOfGoneWindows, AGeometryQueryOfAGoneWindowAnswersNoSizeToEveryLibrary) {
+  EXPECT_EXIT(AskTheGeometryOfAGoneWindow(), ::testing::ExitedWithCode(0),
+              "status 0: 0x0 at 0,0, root 0, border 0, depth 0");
 }
 
 TEST_F(XErrorsOfGoneWindows, AnErrorAboutAGoneWindowOnSDLsConnectionIsIgnored) {

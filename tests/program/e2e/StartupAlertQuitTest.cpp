@@ -4,7 +4,8 @@
 // alert's window after it had gone (SDL wakes a wait through the window the
 // wait was for) ends it on an X error, and no error ends it from inside its
 // own way out. The alert is modal: Ctrl+Q while it is up is its own key and
-// quits nothing, and once it is answered the program goes on.
+// quits nothing, and once it is answered the program goes on. Its window
+// destroyed by another program ends it as its one button does.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -86,8 +87,10 @@ class NoSoundStart {
   ::testing::AssertionResult LogoAfterTheAlert() {
     if (!PollUntil([&] { return !desktop_.IsShown(alert_); }, {}, Program::kTimeout))
       return Failed("Return did not answer the alert");
-    if (!PollUntil([&] { return program_.WaitForWindow(Millis{100}) && program_.Window() != alert_; }, {},
-                   Program::kFadeTimeout))
+    if (!PollUntil(
+            [&] { return !program_.Running() || (program_.WaitForWindow(Millis{100}) && program_.Window() != alert_); },
+            {}, Program::kFadeTimeout) ||
+        !program_.Running())
       return Failed("no game window after the alert");
     if (!program_.WaitForReady("logo")) return Failed("the logo did not come");
     return ::testing::AssertionSuccess();
@@ -154,6 +157,26 @@ TEST(StartupAlertQuitTest, CtrlQAtTheNoSoundAlertQuitsNothingAndTheProgramGoesOn
   ASSERT_TRUE(start.LogoAfterTheAlert());
 
   EXPECT_TRUE(EndedCleanly(QuitWithCtrlQ(program), program, "Ctrl+Q at the logo after the alert"));
+}
+
+// Another program destroys the alert's window the moment it takes keys: the
+// alert ends as its one button ends it, the program goes on to its logo and
+// Ctrl+Q ends it cleanly. OpenGL's drawing into the window just destroyed
+// crashed the program in every such run; a second later it did not.
+TEST(StartupAlertQuitTest, TheNoSoundAlertsWindowDestroyedAsItTakesKeysEndsItAndTheProgramGoesOn) {
+  for (int run = 1; run <= kRuns; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run) + " of " + std::to_string(kRuns));
+    NoSoundStart start(run % 2 == 0);
+    Program& program = start.Run();
+    ASSERT_TRUE(start.AlertTakesKeys());
+    start.Screen().DestroyWindow(start.Alert());
+    ASSERT_TRUE(start.LogoAfterTheAlert());
+    const std::optional<ExitStatus> status = QuitWithCtrlQ(program);
+    std::printf("run %d (%s): %s\n", run, run % 2 == 0 ? "windowed" : "full screen",
+                status ? Describe(*status).c_str() : "not ended");
+    std::fflush(stdout);
+    ASSERT_TRUE(EndedCleanly(status, program, "Ctrl+Q on the logo after the alert's window was destroyed"));
+  }
 }
 
 }  // namespace
