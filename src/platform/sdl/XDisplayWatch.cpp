@@ -4,12 +4,15 @@
 #include "platform/sdl/XDisplayWatch.h"
 
 #include <SDL.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <poll.h>
 
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "platform/DisplayLost.h"
@@ -108,4 +111,107 @@ void EndOnXTrouble() {
   if (const char* error = OwnXError()) DisplayLost(error);
   if (destruction.game && DestroyedElsewhere(destruction.game))
     DisplayLost("the game window was destroyed by another program");
+}
+
+struct TitledWindowWatch {
+  Display* display = nullptr;
+  std::string title;
+  std::vector<::Window> made;     // top-level windows made since, title unmatched
+  std::vector<::Window> changed;  // of those, the ones to look at again
+  ::Window found = None;
+  bool destroyed = false;
+};
+
+namespace {
+
+// The window's title as the toolkits set it (UTF-8 in _NET_WM_NAME, and
+// WM_NAME), compared with `title`.
+bool TitleIs(Display* display, ::Window window, const std::string& title) {
+  bool same = false;
+  unsigned char* data = nullptr;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  const Atom name = XInternAtom(display, "_NET_WM_NAME", False);
+  if (XGetWindowProperty(display, window, name, 0, 1024, False, AnyPropertyType, &type, &format, &count, &after,
+                         &data) == Success &&
+      data && format == 8)
+    same = title == std::string(reinterpret_cast<char*>(data), count);
+  if (data) XFree(data);
+  char* plain = nullptr;
+  if (!same && XFetchName(display, window, &plain) && plain) same = title == plain;
+  if (plain) XFree(plain);
+  return same;
+}
+
+void Forget(std::vector<::Window>& windows, ::Window w) {
+  windows.erase(std::remove(windows.begin(), windows.end(), w), windows.end());
+}
+
+// Takes what came, and looks at the titles of the windows made or changed.
+void LookAtNewWindows(TitledWindowWatch* watch) {
+  Display* display = watch->display;
+  // Any window looked at here may be gone by then.
+  XErrorsIgnored ignored(display);
+  while (XPending(display) > 0) {
+    XEvent e;
+    XNextEvent(display, &e);
+    if (e.type == CreateNotify && e.xcreatewindow.parent == DefaultRootWindow(display) &&
+        !e.xcreatewindow.override_redirect && !watch->found) {
+      // Its title is looked at as it is set, and its end heard wherever it
+      // is (a window manager moves it from the root into a frame).
+      XSelectInput(display, e.xcreatewindow.window, StructureNotifyMask | PropertyChangeMask);
+      watch->made.push_back(e.xcreatewindow.window);
+      watch->changed.push_back(e.xcreatewindow.window);
+    } else if (e.type == PropertyNotify && !watch->found) {
+      watch->changed.push_back(e.xproperty.window);
+    } else if (e.type == DestroyNotify) {
+      const ::Window gone = e.xdestroywindow.window;
+      if (gone == watch->found) watch->destroyed = true;
+      Forget(watch->made, gone);
+      Forget(watch->changed, gone);
+    }
+  }
+  for (::Window w : watch->made)
+    if (!watch->found && std::count(watch->changed.begin(), watch->changed.end(), w) &&
+        TitleIs(display, w, watch->title))
+      watch->found = w;
+  watch->changed.clear();
+  if (watch->found) watch->made.clear();
+}
+
+}  // namespace
+
+TitledWindowWatch* WatchForTitledWindow(const char* title) {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && std::strcmp(driver, "x11") != 0) return nullptr;
+  // The display SDL opens for a message box.
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return nullptr;
+  XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+  // Heard from here on: the window is made after this returns.
+  XSync(display, False);
+  TitledWindowWatch* watch = new TitledWindowWatch;
+  watch->display = display;
+  watch->title = title;
+  return watch;
+}
+
+int TitledWindowWatchSocket(TitledWindowWatch* watch) { return watch ? ConnectionNumber(watch->display) : -1; }
+
+bool TitledWindowDestroyed(TitledWindowWatch* watch) {
+  if (!watch) return false;
+  // Until Xlib's queue is empty, so that the socket tells of the next event
+  // (the looks read what comes meanwhile into the queue).
+  while (!watch->destroyed) {
+    LookAtNewWindows(watch);
+    if (XEventsQueued(watch->display, QueuedAlready) == 0) break;
+  }
+  return watch->destroyed;
+}
+
+void EndTitledWindowWatch(TitledWindowWatch* watch) {
+  if (!watch) return;
+  XCloseDisplay(watch->display);
+  delete watch;
 }
