@@ -46,5 +46,7 @@ struct ChildWatch {
   int socket;
   int answer;
 };
-constexpr int kWatchGraceMs = 300;
+// Long enough for a clicked box's answer on a busy machine, short enough
+// that a box destroyed from outside ends within a second.
+constexpr int kWatchGraceMs = 700;
 bool RunInChildGroup(int (*work)(void* data), void* data, int* answer, const ChildWatch* watch = nullptr);
