@@ -116,67 +116,87 @@ void EndOnXTrouble() {
 struct TitledWindowWatch {
   Display* display = nullptr;
   std::string title;
-  std::vector<::Window> made;     // top-level windows made since, title unmatched
-  std::vector<::Window> changed;  // of those, the ones to look at again
+  std::vector<::Window> made;      // top-level windows made since, title unmatched
+  std::vector<::Window> untitled;  // of those, the ones no title was read of yet
+  std::vector<::Window> shown;     // of those, the ones mapped
   ::Window found = None;
   bool destroyed = false;
 };
 
 namespace {
 
+enum class Title { kGone, kNone, kOther, kSame };
+
 // The window's title as the toolkits set it (UTF-8 in _NET_WM_NAME, and
 // WM_NAME), compared with `title`.
-bool TitleIs(Display* display, ::Window window, const std::string& title) {
-  bool same = false;
+Title TitleOf(Display* display, ::Window window, const std::string& title) {
   unsigned char* data = nullptr;
   Atom type = None;
   int format = 0;
   unsigned long count = 0, after = 0;
   const Atom name = XInternAtom(display, "_NET_WM_NAME", False);
   if (XGetWindowProperty(display, window, name, 0, 1024, False, AnyPropertyType, &type, &format, &count, &after,
-                         &data) == Success &&
-      data && format == 8)
-    same = title == std::string(reinterpret_cast<char*>(data), count);
+                         &data) != Success)
+    return Title::kGone;
+  const std::string utf8 = data && format == 8 ? std::string(reinterpret_cast<char*>(data), count) : "";
   if (data) XFree(data);
   char* plain = nullptr;
-  if (!same && XFetchName(display, window, &plain) && plain) same = title == plain;
+  const std::string latin1 = XFetchName(display, window, &plain) && plain ? plain : "";
   if (plain) XFree(plain);
-  return same;
+  if (utf8 == title || latin1 == title) return Title::kSame;
+  return utf8.empty() && latin1.empty() ? Title::kNone : Title::kOther;
+}
+
+bool Holds(const std::vector<::Window>& windows, ::Window w) {
+  return std::find(windows.begin(), windows.end(), w) != windows.end();
 }
 
 void Forget(std::vector<::Window>& windows, ::Window w) {
   windows.erase(std::remove(windows.begin(), windows.end(), w), windows.end());
 }
 
-// Takes what came, and looks at the titles of the windows made or changed.
+// Reads the title of a window made since the watch began, at once: it may be
+// gone by the next event.
+void LookAt(TitledWindowWatch* watch, ::Window w) {
+  if (watch->found || !Holds(watch->made, w)) return;
+  const Title title = TitleOf(watch->display, w, watch->title);
+  if (title == Title::kSame) watch->found = w;
+  if (title == Title::kSame || title == Title::kOther) Forget(watch->untitled, w);
+}
+
+// Takes what came, looking at each window's title as it is made or changed.
 void LookAtNewWindows(TitledWindowWatch* watch) {
   Display* display = watch->display;
   // Any window looked at here may be gone by then.
   XErrorsIgnored ignored(display);
-  while (XPending(display) > 0) {
+  while (!watch->destroyed && XPending(display) > 0) {
     XEvent e;
     XNextEvent(display, &e);
     if (e.type == CreateNotify && e.xcreatewindow.parent == DefaultRootWindow(display) &&
         !e.xcreatewindow.override_redirect && !watch->found) {
       // Its title is looked at as it is set, and its end heard wherever it
       // is (a window manager moves it from the root into a frame).
-      XSelectInput(display, e.xcreatewindow.window, StructureNotifyMask | PropertyChangeMask);
-      watch->made.push_back(e.xcreatewindow.window);
-      watch->changed.push_back(e.xcreatewindow.window);
-    } else if (e.type == PropertyNotify && !watch->found) {
-      watch->changed.push_back(e.xproperty.window);
+      const ::Window w = e.xcreatewindow.window;
+      XSelectInput(display, w, StructureNotifyMask | PropertyChangeMask);
+      watch->made.push_back(w);
+      watch->untitled.push_back(w);
+      LookAt(watch, w);
+    } else if (e.type == PropertyNotify) {
+      LookAt(watch, e.xproperty.window);
+    } else if (e.type == MapNotify) {
+      if (Holds(watch->made, e.xmap.window)) watch->shown.push_back(e.xmap.window);
     } else if (e.type == DestroyNotify) {
       const ::Window gone = e.xdestroywindow.window;
       if (gone == watch->found) watch->destroyed = true;
+      // Shown, and gone before a title of it could be read: the box, as far
+      // as anything can tell now (the windows a toolkit makes for its own use
+      // are never shown).
+      if (!watch->found && Holds(watch->untitled, gone) && Holds(watch->shown, gone)) watch->destroyed = true;
       Forget(watch->made, gone);
-      Forget(watch->changed, gone);
+      Forget(watch->untitled, gone);
+      Forget(watch->shown, gone);
     }
   }
-  for (::Window w : watch->made)
-    if (!watch->found && std::count(watch->changed.begin(), watch->changed.end(), w) &&
-        TitleIs(display, w, watch->title))
-      watch->found = w;
-  watch->changed.clear();
   if (watch->found) watch->made.clear();
 }
 

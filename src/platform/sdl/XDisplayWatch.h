@@ -44,9 +44,12 @@ void EndOnXTrouble();
 // child shows), told by its title: the top-level windows made after the
 // watch began are watched on a connection of its own, so that the end of the
 // one of that title is seen, whoever ends it. Null under another video
-// driver, or where no connection can be opened. Its title is read from the
-// window as soon as the window is heard of (a window destroyed before that
-// goes untold): what the watch heard is taken whenever its socket has data.
+// driver, or where no connection can be opened. A title is read from the
+// window as soon as it is heard of, and again as it changes. A window shown
+// and then destroyed before any title of it could be read (the program was
+// slow to look) is taken for the one watched: nothing else tells it apart
+// once it is gone. What the watch heard is taken whenever its socket has
+// data.
 struct TitledWindowWatch;
 TitledWindowWatch* WatchForTitledWindow(const char* title);
 // The watch's connection's socket (-1 for none).

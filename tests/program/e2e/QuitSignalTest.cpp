@@ -3,6 +3,7 @@
 // (a display without OpenGL), whose window destroyed by another program ends
 // it as if closed; and none of its children outlives it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -149,28 +150,58 @@ TEST(QuitSignalTest, TheMessageBoxOfADisplayWithoutOpenGLEndsOnAQuitSignal) {
 // Another program destroys the box's window (any X client may): the box ends
 // as if closed, as its OK ends it, within a second, and the program goes on:
 // with no OpenGL it then ends with the fatal error's status. The program
-// tells the box's window by its title, read as the window is made: the window
-// is destroyed once a client listens for its property changes (the program
-// does as it reads the title; the box itself does not), as another program
-// would some time after the box shows. The wait is no condition of the test.
+// tells the box's window by its title, read as the window is made or named.
+// Either it has read it (the window is destroyed once a client listens for
+// its property changes: the program does as it reads the title, the box
+// itself does not), or it was too slow to (stopped from the moment its child
+// shows the box until the window is gone): a window shown and gone before
+// its title could be read is the box, as far as anything can tell. The end
+// is given a few times the second it takes at rest, as a loaded machine may
+// be slow to run the program; the time it took is printed.
 TEST(QuitSignalTest, TheMessageBoxDestroyedByAnotherProgramEndsAsIfClosed) {
   DisplayWithoutGL display;
-  UserHome home;
-  home.WritePreferences(kPreferences);
-  ChildProcess program;
-  const std::string errors = home.Folder() / "stderr.txt";
-  ASSERT_NO_FATAL_FAILURE(StartToTheBox(display, home, program, errors));
-  const std::vector<pid_t> children = Descendants(program.Pid());
-  PollUntil([&] { return display.ShownWindowsWatched(); }, {}, kQuitBound);
-  const auto destroyed = Clock::now();
-  ASSERT_EQ(display.DestroyShownWindows(), 1);
-  const std::optional<ExitStatus> status = program.WaitForExit(2 * kQuitBound);
-  const auto took = std::chrono::duration_cast<Millis>(Clock::now() - destroyed);
-  ASSERT_TRUE(status) << "the program waits on a box that is gone\n" << ReadWholeFile(errors);
-  EXPECT_TRUE(status->exited && status->code != 0) << Describe(*status) << "\n" << ReadWholeFile(errors);
-  EXPECT_EQ(ReadWholeFile(errors).find("ending on a signal"), std::string::npos) << ReadWholeFile(errors);
-  std::printf("the box's window destroyed: the program ended %lld ms after\n", (long long)took.count());
-  ExpectNothingLeftAndFilesWhole(display, home, children);
+  for (const bool slow : {false, true}) {
+    SCOPED_TRACE(slow ? "the program too slow to read the title" : "the title read");
+    UserHome home;
+    home.WritePreferences(kPreferences);
+    ChildProcess program;
+    const std::string errors = home.Folder() / "stderr.txt";
+    std::vector<pid_t> children;
+    if (slow) {
+      display.StartProgram(program, home, errors);
+      // The box's child leads a process group of its own (other children,
+      // a sound's decoder, do not).
+      const auto boxChild = [&] {
+        for (pid_t child : Descendants(program.Pid()))
+          if (getpgid(child) == child) return true;
+        return false;
+      };
+      ASSERT_TRUE(PollUntil([&] { return boxChild() || !program.Running(); }, {}, Program::kTimeout));
+      ASSERT_EQ(kill(program.Pid(), SIGSTOP), 0);
+      children = Descendants(program.Pid());
+      ASSERT_TRUE(PollUntil([&] { return display.ShownWindows() > 0; }, {}, Program::kTimeout))
+          << "no box\n"
+          << ReadWholeFile(errors);
+    } else {
+      ASSERT_NO_FATAL_FAILURE(StartToTheBox(display, home, program, errors));
+      children = Descendants(program.Pid());
+      ASSERT_TRUE(PollUntil([&] { return display.ShownWindowsWatched(); }, {}, Program::kTimeout))
+          << "the program never watched its box's window\n"
+          << ReadWholeFile(errors);
+    }
+    const auto destroyed = Clock::now();
+    ASSERT_EQ(display.DestroyShownWindows(), 1);
+    if (slow) {
+      ASSERT_EQ(kill(program.Pid(), SIGCONT), 0);
+    }
+    const std::optional<ExitStatus> status = program.WaitForExit(5 * kQuitBound);
+    const auto took = std::chrono::duration_cast<Millis>(Clock::now() - destroyed);
+    ASSERT_TRUE(status) << "the program waits on a box that is gone\n" << ReadWholeFile(errors);
+    EXPECT_TRUE(status->exited && status->code != 0) << Describe(*status) << "\n" << ReadWholeFile(errors);
+    EXPECT_EQ(ReadWholeFile(errors).find("ending on a signal"), std::string::npos) << ReadWholeFile(errors);
+    std::printf("the box's window destroyed: the program ended %lld ms after\n", (long long)took.count());
+    ExpectNothingLeftAndFilesWhole(display, home, children);
+  }
 }
 
 }  // namespace
