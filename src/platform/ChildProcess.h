@@ -31,4 +31,22 @@ void EndChild(ChildLink* link);
 // True with the work's answer; false when the child ended without one, or
 // when a termination signal came first: the child's group is then killed at
 // once. The group also goes when the program goes, however it ends.
-bool RunInChildGroup(int (*work)(void* data), void* data, int* answer);
+//
+// `watch`, when given, is asked as the program waits whether the work has
+// ended in a way the child cannot tell (a message box's window destroyed by
+// another program leaves the toolkit's loop waiting for ever): as often as
+// the quit flag is looked at, and whenever its socket (when not -1) has
+// data. Once it says so the child is given kWatchGraceMs more to answer, as
+// it does when its work ended by itself at that moment (a box clicked shuts
+// its window just before its answer comes); then its group is killed and the
+// call is true with the watch's answer.
+struct ChildWatch {
+  bool (*ended)(void* state);
+  void* state;
+  int socket;
+  int answer;
+};
+// Long enough for a clicked box's answer on a busy machine, short enough
+// that a box destroyed from outside ends within a second.
+constexpr int kWatchGraceMs = 700;
+bool RunInChildGroup(int (*work)(void* data), void* data, int* answer, const ChildWatch* watch = nullptr);

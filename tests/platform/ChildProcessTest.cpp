@@ -175,4 +175,46 @@ TEST(ChildProcess, AQuitSignalEndsAChildGroupThatNeverAnswers) {
   UnwatchTerminationSignals();
 }
 
+// A watch that says the work ended where the child cannot tell (a box's
+// window destroyed under it): work that never answers is ended with the
+// watch's answer, well within a second, and its group with it; an answer
+// that comes just after the watch's word (a box clicked shuts its window
+// just before its answer comes) is the one taken.
+TEST(ChildProcess, AWatchEndsAChildGroupWithItsAnswerUnlessTheWorkAnswersInTime) {
+  const struct {
+    const char* name;
+    int answersAfterMs;  // -1: never
+    int expected;
+  } cases[] = {{"never answers", -1, 7}, {"answers just after the watch", 100, 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int pids[2];
+    ASSERT_EQ(pipe(pids), 0);
+    struct Work {
+      int fd, answersAfterMs;
+    } work{pids[1], c.answersAfterMs};
+    const ChildWatch watch{[](void*) { return true; }, nullptr, -1, 7};
+    const auto start = std::chrono::steady_clock::now();
+    int answer = 0;
+    const bool answered = RunInChildGroup(
+        [](void* data) {
+          const Work& w = *static_cast<Work*>(data);
+          const pid_t self = getpid();
+          if (write(w.fd, &self, sizeof self) != sizeof self) return 0;
+          if (w.answersAfterMs < 0) SpinForever();
+          std::this_thread::sleep_for(std::chrono::milliseconds(w.answersAfterMs));
+          return 5;
+        },
+        &work, &answer, &watch);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(answer, c.expected);
+    pid_t child = 0;
+    ASSERT_EQ(read(pids[0], &child, sizeof child), ssize_t(sizeof child));
+    EXPECT_TRUE(PollUntil([&] { return !ProcessRuns(child); }, {}, std::chrono::milliseconds(500)));
+    close(pids[0]);
+    close(pids[1]);
+  }
+}
+
 }  // namespace

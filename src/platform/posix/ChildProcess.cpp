@@ -129,7 +129,7 @@ void EndTheGroup(int) {
 
 }  // namespace
 
-bool RunInChildGroup(int (*work)(void* data), void* data, int* answer) {
+bool RunInChildGroup(int (*work)(void* data), void* data, int* answer, const ChildWatch* watch) {
   int channel[2];
   if (pipe2(channel, O_CLOEXEC) != 0) return false;
   const pid_t parent = getpid();
@@ -154,13 +154,24 @@ bool RunInChildGroup(int (*work)(void* data), void* data, int* answer) {
   // Set from both sides, so that the group exists before either goes on.
   setpgid(child, child);
   bool answered = false;
+  int graceLeft = -1;  // from the watch's word on
   while (!TerminationSignalled()) {
-    pollfd ready{channel[0], POLLIN, 0};
-    const int n = poll(&ready, 1, kQuitCheckMs);
+    // The watch's socket only until it has spoken: unread, it stays ready.
+    const bool watching = watch && graceLeft < 0;
+    pollfd ready[2] = {{channel[0], POLLIN, 0}, {watching ? watch->socket : -1, POLLIN, 0}};
+    const int n = poll(ready, watching && watch->socket >= 0 ? 2 : 1, kQuitCheckMs);
     if (n < 0 && errno != EINTR) break;
-    if (n <= 0) continue;
-    answered = read(channel[0], answer, sizeof *answer) == sizeof *answer;
-    break;
+    if (n > 0 && ready[0].revents) {
+      answered = read(channel[0], answer, sizeof *answer) == sizeof *answer;
+      break;
+    }
+    if (watching && watch->ended(watch->state)) {
+      graceLeft = kWatchGraceMs;
+    } else if (graceLeft >= 0 && n == 0 && (graceLeft -= kQuitCheckMs) <= 0) {
+      *answer = watch->answer;
+      answered = true;
+      break;
+    }
   }
   close(channel[0]);
   if (kill(-child, SIGKILL) != 0) kill(child, SIGKILL);

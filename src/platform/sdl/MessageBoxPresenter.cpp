@@ -7,11 +7,14 @@
 #include "platform/KeyCodes.h"
 #include "platform/PlatformSystem.h"
 #include "platform/sdl/SDLWindow.h"
+#include "platform/sdl/XDisplayWatch.h"
 
 namespace {
 
-// The child's answer when SDL could not show the box.
+// The child's answer when SDL could not show the box, and SDL's when the box
+// was closed.
 constexpr int kNotShown = -2;
+constexpr int kClosed = -1;
 
 // A modal SDL message box, for where no OpenGL window can be made (the
 // program's dialogs are rendered otherwise). It blocks, so the event loop, its
@@ -38,13 +41,20 @@ struct MessageBoxes : DialogPresenter {
     // Shown from a child process: SDL's box runs its own loop, which no
     // signal ends, while the program, waiting, still honours a quit signal
     // (the dialog is then answered as a signal answers it, DialogPresenter.h).
-    int chosen = -1;
+    // SDL's loop also waits for ever on a box whose window another program
+    // destroyed: that box is closed, the program's side sees to it.
+    int chosen = kClosed;
+    TitledWindowWatch* boxWindow = WatchForTitledWindow(data.title);
+    const ChildWatch destroyed{
+        [](void* watch) { return TitledWindowDestroyed(static_cast<TitledWindowWatch*>(watch)); }, boxWindow,
+        TitledWindowWatchSocket(boxWindow), kClosed};
     const bool shown = RunInChildGroup(
         [](void* box) {
-          int button = -1;
+          int button = kClosed;
           return SDL_ShowMessageBox(static_cast<const SDL_MessageBoxData*>(box), &button) == 0 ? button : kNotShown;
         },
-        &data, &chosen);
+        &data, &chosen, boxWindow ? &destroyed : nullptr);
+    EndTitledWindowWatch(boxWindow);
     if (TerminationSignalled()) return DialogAction{DialogAction::Abandon, -1, 0, 0, nullptr, 0};
     if (!shown || chosen == kNotShown) return StderrPresenter().Present(view);
     TakeBackFocus(view.parent);

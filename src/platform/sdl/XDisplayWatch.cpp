@@ -4,12 +4,15 @@
 #include "platform/sdl/XDisplayWatch.h"
 
 #include <SDL.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <poll.h>
 
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "platform/DisplayLost.h"
@@ -108,4 +111,127 @@ void EndOnXTrouble() {
   if (const char* error = OwnXError()) DisplayLost(error);
   if (destruction.game && DestroyedElsewhere(destruction.game))
     DisplayLost("the game window was destroyed by another program");
+}
+
+struct TitledWindowWatch {
+  Display* display = nullptr;
+  std::string title;
+  std::vector<::Window> made;      // top-level windows made since, title unmatched
+  std::vector<::Window> untitled;  // of those, the ones no title was read of yet
+  std::vector<::Window> shown;     // of those, the ones mapped
+  ::Window found = None;
+  bool destroyed = false;
+};
+
+namespace {
+
+enum class Title { kGone, kNone, kOther, kSame };
+
+// The window's title as the toolkits set it (UTF-8 in _NET_WM_NAME, and
+// WM_NAME), compared with `title`.
+Title TitleOf(Display* display, ::Window window, const std::string& title) {
+  unsigned char* data = nullptr;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  const Atom name = XInternAtom(display, "_NET_WM_NAME", False);
+  if (XGetWindowProperty(display, window, name, 0, 1024, False, AnyPropertyType, &type, &format, &count, &after,
+                         &data) != Success)
+    return Title::kGone;
+  const std::string utf8 = data && format == 8 ? std::string(reinterpret_cast<char*>(data), count) : "";
+  if (data) XFree(data);
+  char* plain = nullptr;
+  const std::string latin1 = XFetchName(display, window, &plain) && plain ? plain : "";
+  if (plain) XFree(plain);
+  if (utf8 == title || latin1 == title) return Title::kSame;
+  return utf8.empty() && latin1.empty() ? Title::kNone : Title::kOther;
+}
+
+bool Holds(const std::vector<::Window>& windows, ::Window w) {
+  return std::find(windows.begin(), windows.end(), w) != windows.end();
+}
+
+void Forget(std::vector<::Window>& windows, ::Window w) {
+  windows.erase(std::remove(windows.begin(), windows.end(), w), windows.end());
+}
+
+// Reads the title of a window made since the watch began, at once: it may be
+// gone by the next event.
+void LookAt(TitledWindowWatch* watch, ::Window w) {
+  if (watch->found || !Holds(watch->made, w)) return;
+  const Title title = TitleOf(watch->display, w, watch->title);
+  if (title == Title::kSame) watch->found = w;
+  if (title == Title::kSame || title == Title::kOther) Forget(watch->untitled, w);
+}
+
+// Takes what came, looking at each window's title as it is made or changed.
+void LookAtNewWindows(TitledWindowWatch* watch) {
+  Display* display = watch->display;
+  // Any window looked at here may be gone by then.
+  XErrorsIgnored ignored(display);
+  while (!watch->destroyed && XPending(display) > 0) {
+    XEvent e;
+    XNextEvent(display, &e);
+    if (e.type == CreateNotify && e.xcreatewindow.parent == DefaultRootWindow(display) &&
+        !e.xcreatewindow.override_redirect && !watch->found) {
+      // Its title is looked at as it is set, and its end heard wherever it
+      // is (a window manager moves it from the root into a frame).
+      const ::Window w = e.xcreatewindow.window;
+      XSelectInput(display, w, StructureNotifyMask | PropertyChangeMask);
+      watch->made.push_back(w);
+      watch->untitled.push_back(w);
+      LookAt(watch, w);
+    } else if (e.type == PropertyNotify) {
+      LookAt(watch, e.xproperty.window);
+    } else if (e.type == MapNotify) {
+      if (Holds(watch->made, e.xmap.window)) watch->shown.push_back(e.xmap.window);
+    } else if (e.type == DestroyNotify) {
+      const ::Window gone = e.xdestroywindow.window;
+      if (gone == watch->found) watch->destroyed = true;
+      // Shown, and gone before a title of it could be read: the box, as far
+      // as anything can tell now (the windows a toolkit makes for its own use
+      // are never shown).
+      if (!watch->found && Holds(watch->untitled, gone) && Holds(watch->shown, gone)) watch->destroyed = true;
+      Forget(watch->made, gone);
+      Forget(watch->untitled, gone);
+      Forget(watch->shown, gone);
+    }
+  }
+  if (watch->found) watch->made.clear();
+}
+
+}  // namespace
+
+TitledWindowWatch* WatchForTitledWindow(const char* title) {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && std::strcmp(driver, "x11") != 0) return nullptr;
+  // The display SDL opens for a message box.
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return nullptr;
+  XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+  // Heard from here on: the window is made after this returns.
+  XSync(display, False);
+  TitledWindowWatch* watch = new TitledWindowWatch;
+  watch->display = display;
+  watch->title = title;
+  return watch;
+}
+
+int TitledWindowWatchSocket(TitledWindowWatch* watch) { return watch ? ConnectionNumber(watch->display) : -1; }
+
+bool TitledWindowDestroyed(TitledWindowWatch* watch) {
+  if (!watch) return false;
+  // Until Xlib's queue is empty, so that the socket tells of the next event
+  // (the looks read what comes meanwhile into the queue).
+  while (!watch->destroyed) {
+    LookAtNewWindows(watch);
+    if (XEventsQueued(watch->display, QueuedAlready) == 0) break;
+  }
+  return watch->destroyed;
+}
+
+void EndTitledWindowWatch(TitledWindowWatch* watch) {
+  if (!watch) return;
+  XCloseDisplay(watch->display);
+  delete watch;
 }

@@ -39,3 +39,22 @@ bool DestroyedElsewhere(SDL_Window* window);
 // another client, saying which; otherwise returns. Called where the program
 // reads its input, so that it ends at its next pump or dialog input.
 void EndOnXTrouble();
+
+// A window that another process of the program shows (the message box a
+// child shows), told by its title: the top-level windows made after the
+// watch began are watched on a connection of its own, so that the end of the
+// one of that title is seen, whoever ends it. Null under another video
+// driver, or where no connection can be opened. A title is read from the
+// window as soon as it is heard of, and again as it changes. A window shown
+// and then destroyed before any title of it could be read (the program was
+// slow to look) is taken for the one watched: nothing else tells it apart
+// once it is gone. What the watch heard is taken whenever its socket has
+// data.
+struct TitledWindowWatch;
+TitledWindowWatch* WatchForTitledWindow(const char* title);
+// The watch's connection's socket (-1 for none).
+int TitledWindowWatchSocket(TitledWindowWatch* watch);
+// Takes what the watch heard: whether the window of the title has been
+// destroyed.
+bool TitledWindowDestroyed(TitledWindowWatch* watch);
+void EndTitledWindowWatch(TitledWindowWatch* watch);

@@ -1,12 +1,15 @@
 // A quit signal ends the program within a second wherever it waits: in the
 // demo (which then says it was cut short), on a movie child that stopped answering, and in a plain message box
-// (a display without OpenGL); and none of its children outlives it.
+// (a display without OpenGL), whose window destroyed by another program ends
+// it as if closed; and none of its children outlives it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,6 +92,29 @@ TEST(QuitSignalTest, AStoppedMovieChildDoesNotHoldTheProgram) {
   ExpectAllEnd(children);
 }
 
+// Starts the program on the display, where no OpenGL window can be made, and
+// waits for the plain message box in which it says so.
+void StartToTheBox(const DisplayWithoutGL& display, const UserHome& home, ChildProcess& program,
+                   const std::string& errors) {
+  display.StartProgram(program, home, errors);
+  ASSERT_TRUE(PollUntil([&] { return display.ShownWindows() > 0 || !program.Running(); }, {}, Program::kTimeout));
+  ASSERT_TRUE(program.Running()) << "it ended without a box: " << ReadWholeFile(errors);
+}
+
+// After the program's end: its children and the box have gone with it, and
+// the preferences are whole (as written, or saved again whole).
+void ExpectNothingLeftAndFilesWhole(const DisplayWithoutGL& display, const UserHome& home,
+                                    const std::vector<pid_t>& children) {
+  ExpectAllEnd(children);
+  EXPECT_TRUE(PollUntil([&] { return display.ShownWindows() == 0; }, {}, Millis(500))) << "the box stayed up";
+  const std::string preferences = ReadWholeFile(home.PreferencesFile());
+  EXPECT_NE(preferences.find("Full Screen"), std::string::npos) << preferences;
+  EXPECT_NE(preferences.find("</dict>"), std::string::npos) << preferences;
+  for (const auto& entry : fs::directory_iterator(fs::path(home.PreferencesFile()).parent_path()))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos)
+        << "a half-written file is left: " << entry.path();
+}
+
 // Where no OpenGL window can be made, the program says so in a plain message
 // box, and ends. A quit signal ends it there within a second, its files
 // whole; killed there, the box goes with it.
@@ -104,9 +130,7 @@ TEST(QuitSignalTest, TheMessageBoxOfADisplayWithoutOpenGLEndsOnAQuitSignal) {
     home.WritePreferences(kPreferences);
     ChildProcess program;
     const std::string errors = home.Folder() / "stderr.txt";
-    display.StartProgram(program, home, errors);
-    ASSERT_TRUE(PollUntil([&] { return display.ShownWindows() > 0 || !program.Running(); }, {}, Program::kTimeout));
-    ASSERT_TRUE(program.Running()) << "it ended without a box: " << ReadWholeFile(errors);
+    ASSERT_NO_FATAL_FAILURE(StartToTheBox(display, home, program, errors));
     std::vector<pid_t> children = Descendants(program.Pid());
     const SignalledEnd end = SignalAndWaitForEnd(program, c.signal, kQuitBound);
     ASSERT_TRUE(end.status) << c.name << " left the box up\n" << ReadWholeFile(errors);
@@ -119,15 +143,64 @@ TEST(QuitSignalTest, TheMessageBoxOfADisplayWithoutOpenGLEndsOnAQuitSignal) {
       EXPECT_NE(ReadWholeFile(errors).find("ending on a signal"), std::string::npos) << ReadWholeFile(errors);
     }
     Report(c.name, end);
-    ExpectAllEnd(children);
-    EXPECT_TRUE(PollUntil([&] { return display.ShownWindows() == 0; }, {}, Millis(500))) << "the box stayed up";
-    // The preferences are whole: as written, or saved again whole.
-    const std::string preferences = ReadWholeFile(home.PreferencesFile());
-    EXPECT_NE(preferences.find("Full Screen"), std::string::npos) << preferences;
-    EXPECT_NE(preferences.find("</dict>"), std::string::npos) << preferences;
-    for (const auto& entry : fs::directory_iterator(fs::path(home.PreferencesFile()).parent_path()))
-      EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos)
-          << "a half-written file is left: " << entry.path();
+    ExpectNothingLeftAndFilesWhole(display, home, children);
+  }
+}
+
+// Another program destroys the box's window (any X client may): the box ends
+// as if closed, as its OK ends it, within a second, and the program goes on:
+// with no OpenGL it then ends with the fatal error's status. The program
+// tells the box's window by its title, read as the window is made or named.
+// Either it has read it (the window is destroyed once a client listens for
+// its property changes: the program does as it reads the title, the box
+// itself does not), or it was too slow to (stopped from the moment its child
+// shows the box until the window is gone): a window shown and gone before
+// its title could be read is the box, as far as anything can tell. The end
+// is given a few times the second it takes at rest, as a loaded machine may
+// be slow to run the program; the time it took is printed.
+TEST(QuitSignalTest, TheMessageBoxDestroyedByAnotherProgramEndsAsIfClosed) {
+  DisplayWithoutGL display;
+  for (const bool slow : {false, true}) {
+    SCOPED_TRACE(slow ? "the program too slow to read the title" : "the title read");
+    UserHome home;
+    home.WritePreferences(kPreferences);
+    ChildProcess program;
+    const std::string errors = home.Folder() / "stderr.txt";
+    std::vector<pid_t> children;
+    if (slow) {
+      display.StartProgram(program, home, errors);
+      // The box's child leads a process group of its own (other children,
+      // a sound's decoder, do not).
+      const auto boxChild = [&] {
+        for (pid_t child : Descendants(program.Pid()))
+          if (getpgid(child) == child) return true;
+        return false;
+      };
+      ASSERT_TRUE(PollUntil([&] { return boxChild() || !program.Running(); }, {}, Program::kTimeout));
+      ASSERT_EQ(kill(program.Pid(), SIGSTOP), 0);
+      children = Descendants(program.Pid());
+      ASSERT_TRUE(PollUntil([&] { return display.ShownWindows() > 0; }, {}, Program::kTimeout))
+          << "no box\n"
+          << ReadWholeFile(errors);
+    } else {
+      ASSERT_NO_FATAL_FAILURE(StartToTheBox(display, home, program, errors));
+      children = Descendants(program.Pid());
+      ASSERT_TRUE(PollUntil([&] { return display.ShownWindowsWatched(); }, {}, Program::kTimeout))
+          << "the program never watched its box's window\n"
+          << ReadWholeFile(errors);
+    }
+    const auto destroyed = Clock::now();
+    ASSERT_EQ(display.DestroyShownWindows(), 1);
+    if (slow) {
+      ASSERT_EQ(kill(program.Pid(), SIGCONT), 0);
+    }
+    const std::optional<ExitStatus> status = program.WaitForExit(5 * kQuitBound);
+    const auto took = std::chrono::duration_cast<Millis>(Clock::now() - destroyed);
+    ASSERT_TRUE(status) << "the program waits on a box that is gone\n" << ReadWholeFile(errors);
+    EXPECT_TRUE(status->exited && status->code != 0) << Describe(*status) << "\n" << ReadWholeFile(errors);
+    EXPECT_EQ(ReadWholeFile(errors).find("ending on a signal"), std::string::npos) << ReadWholeFile(errors);
+    std::printf("the box's window destroyed: the program ended %lld ms after\n", (long long)took.count());
+    ExpectNothingLeftAndFilesWhole(display, home, children);
   }
 }
 

@@ -39,17 +39,35 @@ void DisplayWithoutGL::StartProgram(ChildProcess& program, const UserHome& home,
   program.Start({DefaultBundle() + "/Contents/bin/halvane"}, env, "", stderrFile);
 }
 
-int DisplayWithoutGL::ShownWindows() const {
+std::vector<unsigned long> DisplayWithoutGL::Shown() const {
   Window root, parent, *children = nullptr;
   unsigned int count = 0;
-  if (!XQueryTree(x_, DefaultRootWindow(x_), &root, &parent, &children, &count)) return 0;
-  int shown = 0;
+  if (!XQueryTree(x_, DefaultRootWindow(x_), &root, &parent, &children, &count)) return {};
+  std::vector<unsigned long> shown;
   for (unsigned int i = 0; i < count; ++i) {
     XWindowAttributes a;
-    if (XGetWindowAttributes(x_, children[i], &a) && a.map_state == IsViewable) ++shown;
+    if (XGetWindowAttributes(x_, children[i], &a) && a.map_state == IsViewable) shown.push_back(children[i]);
   }
   if (children) XFree(children);
   return shown;
+}
+
+int DisplayWithoutGL::ShownWindows() const { return int(Shown().size()); }
+
+bool DisplayWithoutGL::ShownWindowsWatched() const {
+  const std::vector<unsigned long> shown = Shown();
+  for (unsigned long w : shown) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(x_, w, &a) || !(a.all_event_masks & PropertyChangeMask)) return false;
+  }
+  return !shown.empty();
+}
+
+int DisplayWithoutGL::DestroyShownWindows() const {
+  const std::vector<unsigned long> shown = Shown();
+  for (unsigned long w : shown) XDestroyWindow(x_, w);
+  XSync(x_, False);
+  return int(shown.size());
 }
 
 }  // namespace e2e

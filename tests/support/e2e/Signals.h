@@ -56,8 +56,16 @@ class DisplayWithoutGL {
   void StartProgram(ChildProcess& program, const UserHome& home, const std::string& stderrFile) const;
   // How many top-level windows show on the display now.
   int ShownWindows() const;
+  // Whether some client listens for property changes of each top-level
+  // window shown (none when none shows).
+  bool ShownWindowsWatched() const;
+  // Destroys each top-level window shown, as another client may; answers
+  // how many.
+  int DestroyShownWindows() const;
 
  private:
+  std::vector<unsigned long> Shown() const;
+
   TempFolder folder_;
   ChildProcess server_;
   std::string name_;
