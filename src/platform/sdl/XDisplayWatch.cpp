@@ -34,6 +34,14 @@ struct DestructionWatch {
 };
 DestructionWatch destruction;
 
+bool Holds(const std::vector<unsigned long>& windows, unsigned long w) {
+  return std::find(windows.begin(), windows.end(), w) != windows.end();
+}
+
+void Forget(std::vector<unsigned long>& windows, unsigned long w) {
+  windows.erase(std::remove(windows.begin(), windows.end(), w), windows.end());
+}
+
 // Takes what came on the watch's connection: each watched window destroyed.
 void TakeDestructions() {
   if (!destruction.display) return;
@@ -94,8 +102,7 @@ void ForgetDestructionWatch(SDL_Window* window) {
   // Its end, when it comes, is the program's own, and goes unheeded.
   const unsigned long x = found->second;
   destruction.watched.erase(found);
-  destruction.destroyed.erase(std::remove(destruction.destroyed.begin(), destruction.destroyed.end(), x),
-                              destruction.destroyed.end());
+  Forget(destruction.destroyed, x);
   if (destruction.game == window) destruction.game = nullptr;
 }
 
@@ -103,8 +110,7 @@ bool DestroyedElsewhere(SDL_Window* window) {
   if (!destruction.watched.count(window)) return false;
   WatchForDestruction(window);
   TakeDestructions();
-  const unsigned long x = destruction.watched[window];
-  return std::find(destruction.destroyed.begin(), destruction.destroyed.end(), x) != destruction.destroyed.end();
+  return Holds(destruction.destroyed, destruction.watched[window]);
 }
 
 void EndOnXTrouble() {
@@ -145,14 +151,6 @@ Title TitleOf(Display* display, ::Window window, const std::string& title) {
   if (plain) XFree(plain);
   if (utf8 == title || latin1 == title) return Title::kSame;
   return utf8.empty() && latin1.empty() ? Title::kNone : Title::kOther;
-}
-
-bool Holds(const std::vector<::Window>& windows, ::Window w) {
-  return std::find(windows.begin(), windows.end(), w) != windows.end();
-}
-
-void Forget(std::vector<::Window>& windows, ::Window w) {
-  windows.erase(std::remove(windows.begin(), windows.end(), w), windows.end());
 }
 
 // Reads the title of a window made since the watch began, at once: it may be
