@@ -335,6 +335,19 @@ TEST_F(ProgramTest, FullScreenChoiceSurvivesARestart) {
   ASSERT_TRUE(EndedCleanly(QuitWithCtrlQ(third), third, "Ctrl+Q"));
 }
 
+// A preferences file that holds only the game's keys (a player's name) leaves
+// the window settings as a start has them: the game opens in a window, and
+// the name is kept.
+TEST_F(ProgramTest, APreferencesFileWithOnlyTheGamesKeysOpensInAWindow) {
+  home.WritePreferences("<dict>\t<key>Last Player 1</key>\t<string>Ann</string>\t</dict>");
+  LaunchAndWaitForPicture(program);
+  ASSERT_TRUE(program.WaitForContentSize(640, 480)) << program.Diagnostics();
+  EXPECT_FALSE(desktop.IsFullScreen(program.Window()));
+  ASSERT_TRUE(EndedCleanly(QuitWithCtrlQ(program), program, "Ctrl+Q"));
+  EXPECT_EQ(SavedFullScreen(home), std::optional<bool>(false));
+  EXPECT_NE(ReadWholeFile(home.PreferencesFile()).find("<string>Ann</string>"), std::string::npos);
+}
+
 // Switching to another application leaves full screen for the time being;
 // the preference keeps the user's choice, and coming back returns to it.
 TEST_F(ProgramTest, SwitchingAwayLeavesFullScreenButKeepsThePreference) {
