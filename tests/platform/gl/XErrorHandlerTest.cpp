@@ -10,6 +10,10 @@
 // A geometry query of a gone window answers a window of no size, also to
 // the libraries OpenGL loads (Mesa's uses the answer unchecked).
 //
+// A child of the program (the message box's) whose own connection breaks, or
+// that meets an X error of its own, ends alone, running none of the
+// program's ending.
+//
 // Each case runs in a child process (a death test), so that an error that
 // ends the process fails the case instead of the whole test program.
 #include <gtest/gtest.h>
