@@ -149,7 +149,7 @@ void StartUp(bool demo) {
   drawFrameProc = DrawEverything;
   pictureRedrawProc = DrawEverything;
   // A display that goes away takes no score or setting with it.
-  if (!demo) SetDisplayLostHandler([] { SaveWhatThePlayerMade(true); });
+  if (!demo) SaveWhenTheDisplayIsLost();
 }
 
 // The scripted player of the demo: player 1 joins, sweeps left and right and
@@ -233,6 +233,10 @@ void SaveWhatThePlayerMade(bool displayGone) {
     for (InputScreen& s : enterNameSCREEN) s.TakeAKeyNotYetSeen();
   if (SaveScoresAtTheEnd() != 0) tell(kScoresSaveFailed);
   if (SavePreferences() != 0) tell(kPreferencesSaveFailed);
+}
+
+void SaveWhenTheDisplayIsLost() {
+  SetDisplayLostHandler([] { SaveWhatThePlayerMade(true); });
 }
 
 int HalvaneMain(int argc, char** argv) {

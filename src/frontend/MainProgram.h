@@ -22,6 +22,11 @@ int MainProgram();
 // quit, on standard error when a signal asked the program to end now or the
 // display is gone.
 void SaveWhatThePlayerMade(bool displayGone);
+// Installs, as StartUp does outside the demo, the handler of a lost display
+// (platform/DisplayLost.h), which the platform also runs when another
+// program destroys the game window or an X error of the program's own comes:
+// SaveWhatThePlayerMade(true), before the program ends with status 1.
+void SaveWhenTheDisplayIsLost();
 
 // Puts the front end's run-time state back as the program starts: every
 // screen closed, no control selected or pressed, no score-drawing procedure,

@@ -34,14 +34,15 @@ void EndChild(ChildLink* link);
 //
 // `watch`, when given, is asked as the program waits whether the work has
 // ended in a way the child cannot tell (a message box's window destroyed by
-// another program leaves the toolkit's loop waiting for ever): as often as
-// the quit flag is looked at, and whenever its socket (when not -1) has
-// data. Once it says so the child is given kWatchGraceMs more to answer, as
-// it does when its work ended by itself at that moment (a box clicked shuts
-// its window just before its answer comes); then its group is killed and the
-// call is true with the watch's answer.
+// another program leaves the toolkit's loop waiting for ever), and told the
+// child's process id (its group's): as often as the quit flag is looked at,
+// and whenever its socket (when not -1) has data. Once it says so the child
+// is given kWatchGraceMs more to answer, as it does when its work ended by
+// itself at that moment (a box clicked shuts its window just before its
+// answer comes); then its group is killed and the call is true with the
+// watch's answer.
 struct ChildWatch {
-  bool (*ended)(void* state);
+  bool (*ended)(void* state, int child);
   void* state;
   int socket;
   int answer;

@@ -33,6 +33,7 @@
 #include "game/GameObjects.h"
 #include "graphics/GameWindow.h"
 #include "graphics/OpenGLFrame.h"
+#include "platform/DisplayLost.h"
 #include "platform/KeyCodes.h"
 #include "platform/MenuModel.h"
 #include "platform/PlatformSystem.h"
@@ -493,6 +494,59 @@ TEST_F(QuitPathsTest, AKeyTakenAsTheDisplayGoesIsInTheName) {
     mainSCORES.ClearUpdates();
     theEVENT = EventRecord{};
   }
+  ResetMainPrefsState();
+}
+
+// A platform on which another program destroys the game window: the SDL
+// platform hears of it as it pumps (EndOnXTrouble) and ends the program as
+// the display's end does (DisplayLost), saying why.
+class GameWindowDestroyedElsewhere : public FakeEventPlatform {
+ public:
+  bool destroyed = false;
+  void Pump() override {
+    if (destroyed) DisplayLost("the game window was destroyed by another program");
+    FakeEventPlatform::Pump();
+  }
+};
+
+// "vera" typed at the name panel, then the game window destroyed: the
+// program's next pump ends it with status 1, through the handler the start
+// installs, with the row saved under "vera". The end is that of the process
+// (a death test, forked: the file it saved is read afterwards).
+TEST_F(QuitPathsTest, TheGameWindowDestroyedEndsWithStatus1AndTheRowSavedUnderTheTypedName) {
+  GameWindowDestroyedElsewhere display;
+  ClearScores();
+  LoadScores();
+  playerSCORE[0] = 9000;
+  mainSCORES.checkEntry[0].NewLong("Score", 9000);
+  mainSCORES.checkEntry[0].NewChar("Level", 3);
+  mainSCORES.Check("Score");
+  InputScreen& panel = enterNameSCREEN[0];
+  panel.Open(0, "Ann");
+  panel.settleSteps = 0;
+  const std::pair<UInt8, char> vera[] = {
+      {keycode::kV, 'v'}, {keycode::kE, 'e'}, {keycode::kR, 'r'}, {keycode::kA, 'a'}};
+  for (const auto& [code, c] : vera) {
+    display.PostKey(PlatformEvent::KeyDown, code, c);
+    display.PostKey(PlatformEvent::KeyUp, code, c);
+    MainStep();
+    MainStep();
+  }
+  ASSERT_EQ(panel.nameField.text, "vera");
+  SaveWhenTheDisplayIsLost();
+  display.destroyed = true;
+  const std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "fast");
+  EXPECT_EXIT(MainStep(), ::testing::ExitedWithCode(1),
+              "halvane: the game window was destroyed by another program; ending now");
+  GTEST_FLAG_SET(death_test_style, style);
+  display.destroyed = false;
+  SetDisplayLostHandler(nullptr);
+  EXPECT_EQ(FirstRowOnFile().name, "vera");
+  panel.Close();
+  for (PlatformEvent e; NextPlatformEvent(&e);) {
+  }
+  mainSCORES.ClearUpdates();
   ResetMainPrefsState();
 }
 

@@ -193,7 +193,7 @@ TEST(ChildProcess, AWatchEndsAChildGroupWithItsAnswerUnlessTheWorkAnswersInTime)
     struct Work {
       int fd, answersAfterMs;
     } work{pids[1], c.answersAfterMs};
-    const ChildWatch watch{[](void*) { return true; }, nullptr, -1, 7};
+    const ChildWatch watch{[](void*, int) { return true; }, nullptr, -1, 7};
     const auto start = std::chrono::steady_clock::now();
     int answer = 0;
     const bool answered = RunInChildGroup(

@@ -165,7 +165,7 @@ bool RunInChildGroup(int (*work)(void* data), void* data, int* answer, const Chi
       answered = read(channel[0], answer, sizeof *answer) == sizeof *answer;
       break;
     }
-    if (watching && watch->ended(watch->state)) {
+    if (watching && watch->ended(watch->state, int(child))) {
       graceLeft = kWatchGraceMs;
     } else if (graceLeft >= 0 && n == 0 && (graceLeft -= kQuitCheckMs) <= 0) {
       *answer = watch->answer;

@@ -44,17 +44,17 @@ struct MessageBoxes : DialogPresenter {
     // SDL's loop also waits for ever on a box whose window another program
     // destroyed: that box is closed, the program's side sees to it.
     int chosen = kClosed;
-    TitledWindowWatch* boxWindow = WatchForTitledWindow(data.title);
+    ChildWindowWatch* boxWindow = WatchForChildWindow(data.title);
     const ChildWatch destroyed{
-        [](void* watch) { return TitledWindowDestroyed(static_cast<TitledWindowWatch*>(watch)); }, boxWindow,
-        TitledWindowWatchSocket(boxWindow), kClosed};
+        [](void* watch, int child) { return ChildWindowDestroyed(static_cast<ChildWindowWatch*>(watch), child); },
+        boxWindow, ChildWindowWatchSocket(boxWindow), kClosed};
     const bool shown = RunInChildGroup(
         [](void* box) {
           int button = kClosed;
           return SDL_ShowMessageBox(static_cast<const SDL_MessageBoxData*>(box), &button) == 0 ? button : kNotShown;
         },
         &data, &chosen, boxWindow ? &destroyed : nullptr);
-    EndTitledWindowWatch(boxWindow);
+    EndChildWindowWatch(boxWindow);
     if (TerminationSignalled()) return DialogAction{DialogAction::Abandon, -1, 0, 0, nullptr, 0};
     if (!shown || chosen == kNotShown) return StderrPresenter().Present(view);
     TakeBackFocus(view.parent);

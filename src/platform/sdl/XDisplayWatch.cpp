@@ -8,6 +8,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -17,11 +18,22 @@
 
 #include "platform/DisplayLost.h"
 #include "platform/sdl/XActiveWindow.h"
+#include "platform/sdl/XClientProcess.h"
 #include "platform/sdl/XErrorHandler.h"
 
 namespace {
 
-int OnXConnectionLost(Display*) { DisplayLost(); }
+// The process that routed its broken connections here.
+pid_t watcher = 0;
+
+int OnXConnectionLost(Display*) {
+  // A child of the program (the message box's) shares the handler; the end
+  // of its own connection, with the display, is not the program's to run in
+  // it (its line, its save, its exit handlers): the program hears of the
+  // display on its own connections. The child ends at once.
+  if (getpid() != watcher) _exit(1);
+  DisplayLost();
+}
 
 // The connection the program's windows are watched on (opened with the
 // first watch), each SDL window's X window as watched, the X windows
@@ -58,6 +70,7 @@ void TakeDestructions() {
 
 void WatchXDisplayConnection() {
   InstallXErrorHandler();
+  watcher = getpid();
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver && std::strcmp(driver, "x11") == 0) XSetIOErrorHandler(OnXConnectionLost);
 }
@@ -119,12 +132,17 @@ void EndOnXTrouble() {
     DisplayLost("the game window was destroyed by another program");
 }
 
-struct TitledWindowWatch {
+struct ChildWindowWatch {
   Display* display = nullptr;
+  int processQuery = 0;  // XClientProcessQuery; 0: windows are told by their title
   std::string title;
-  std::vector<::Window> made;      // top-level windows made since, title unmatched
-  std::vector<::Window> untitled;  // of those, the ones no title was read of yet
-  std::vector<::Window> shown;     // of those, the ones mapped
+  // Told by the process: the top-level windows the child made, and of those
+  // the ones shown.
+  std::vector<::Window> childs;
+  std::vector<::Window> shown;
+  // Told by the title: the top-level windows made since the watch began,
+  // until one has the title (`found`).
+  std::vector<::Window> made;
   ::Window found = None;
   bool destroyed = false;
 };
@@ -153,17 +171,22 @@ Title TitleOf(Display* display, ::Window window, const std::string& title) {
   return utf8.empty() && latin1.empty() ? Title::kNone : Title::kOther;
 }
 
-// Reads the title of a window made since the watch began, at once: it may be
-// gone by the next event.
-void LookAt(TitledWindowWatch* watch, ::Window w) {
-  if (watch->found || !Holds(watch->made, w)) return;
-  const Title title = TitleOf(watch->display, w, watch->title);
-  if (title == Title::kSame) watch->found = w;
-  if (title == Title::kSame || title == Title::kOther) Forget(watch->untitled, w);
+// Where the server says no processes: reads the title of a window made since
+// the watch began, at once (it may be gone by the next event).
+void LookAtTitle(ChildWindowWatch* watch, ::Window w) {
+  if (watch->processQuery || watch->found || !Holds(watch->made, w)) return;
+  if (TitleOf(watch->display, w, watch->title) == Title::kSame) watch->found = w;
 }
 
-// Takes what came, looking at each window's title as it is made or changed.
-void LookAtNewWindows(TitledWindowWatch* watch) {
+// The window was made by the child or a process it started (its process
+// group, which the child leads).
+bool MadeByTheChild(ChildWindowWatch* watch, ::Window w, int child) {
+  const long process = XClientProcessOf(watch->display, watch->processQuery, w);
+  return process > 0 && (process == child || getpgid(pid_t(process)) == child);
+}
+
+// Takes what came, telling each window made whose it is.
+void TakeWhatCame(ChildWindowWatch* watch, int child) {
   Display* display = watch->display;
   // Any window looked at here may be gone by then.
   XErrorsIgnored ignored(display);
@@ -171,27 +194,30 @@ void LookAtNewWindows(TitledWindowWatch* watch) {
     XEvent e;
     XNextEvent(display, &e);
     if (e.type == CreateNotify && e.xcreatewindow.parent == DefaultRootWindow(display) &&
-        !e.xcreatewindow.override_redirect && !watch->found) {
-      // Its title is looked at as it is set, and its end heard wherever it
-      // is (a window manager moves it from the root into a frame).
+        !e.xcreatewindow.override_redirect) {
+      // Its end is heard wherever it is (a window manager moves it from the
+      // root into a frame), and, by title, its title as it is set.
       const ::Window w = e.xcreatewindow.window;
-      XSelectInput(display, w, StructureNotifyMask | PropertyChangeMask);
-      watch->made.push_back(w);
-      watch->untitled.push_back(w);
-      LookAt(watch, w);
+      if (watch->processQuery) {
+        if (!MadeByTheChild(watch, w, child)) continue;
+        XSelectInput(display, w, StructureNotifyMask);
+        watch->childs.push_back(w);
+      } else if (!watch->found) {
+        XSelectInput(display, w, StructureNotifyMask | PropertyChangeMask);
+        watch->made.push_back(w);
+        LookAtTitle(watch, w);
+      }
     } else if (e.type == PropertyNotify) {
-      LookAt(watch, e.xproperty.window);
+      LookAtTitle(watch, e.xproperty.window);
     } else if (e.type == MapNotify) {
-      if (Holds(watch->made, e.xmap.window)) watch->shown.push_back(e.xmap.window);
+      if (Holds(watch->childs, e.xmap.window)) watch->shown.push_back(e.xmap.window);
     } else if (e.type == DestroyNotify) {
       const ::Window gone = e.xdestroywindow.window;
-      if (gone == watch->found) watch->destroyed = true;
-      // Shown, and gone before a title of it could be read: the box, as far
-      // as anything can tell now (the windows a toolkit makes for its own use
-      // are never shown).
-      if (!watch->found && Holds(watch->untitled, gone) && Holds(watch->shown, gone)) watch->destroyed = true;
+      // The child's window, once shown (a toolkit's windows for its own use
+      // are never shown), or the one of the title.
+      if (gone == watch->found || Holds(watch->shown, gone)) watch->destroyed = true;
       Forget(watch->made, gone);
-      Forget(watch->untitled, gone);
+      Forget(watch->childs, gone);
       Forget(watch->shown, gone);
     }
   }
@@ -200,7 +226,7 @@ void LookAtNewWindows(TitledWindowWatch* watch) {
 
 }  // namespace
 
-TitledWindowWatch* WatchForTitledWindow(const char* title) {
+ChildWindowWatch* WatchForChildWindow(const char* title) {
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver && std::strcmp(driver, "x11") != 0) return nullptr;
   // The display SDL opens for a message box.
@@ -209,26 +235,27 @@ TitledWindowWatch* WatchForTitledWindow(const char* title) {
   XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
   // Heard from here on: the window is made after this returns.
   XSync(display, False);
-  TitledWindowWatch* watch = new TitledWindowWatch;
+  ChildWindowWatch* watch = new ChildWindowWatch;
   watch->display = display;
+  watch->processQuery = XClientProcessQuery(display);
   watch->title = title;
   return watch;
 }
 
-int TitledWindowWatchSocket(TitledWindowWatch* watch) { return watch ? ConnectionNumber(watch->display) : -1; }
+int ChildWindowWatchSocket(ChildWindowWatch* watch) { return watch ? ConnectionNumber(watch->display) : -1; }
 
-bool TitledWindowDestroyed(TitledWindowWatch* watch) {
+bool ChildWindowDestroyed(ChildWindowWatch* watch, int child) {
   if (!watch) return false;
   // Until Xlib's queue is empty, so that the socket tells of the next event
   // (the looks read what comes meanwhile into the queue).
   while (!watch->destroyed) {
-    LookAtNewWindows(watch);
+    TakeWhatCame(watch, child);
     if (XEventsQueued(watch->display, QueuedAlready) == 0) break;
   }
   return watch->destroyed;
 }
 
-void EndTitledWindowWatch(TitledWindowWatch* watch) {
+void EndChildWindowWatch(ChildWindowWatch* watch) {
   if (!watch) return;
   XCloseDisplay(watch->display);
   delete watch;

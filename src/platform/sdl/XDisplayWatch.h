@@ -40,21 +40,24 @@ bool DestroyedElsewhere(SDL_Window* window);
 // reads its input, so that it ends at its next pump or dialog input.
 void EndOnXTrouble();
 
-// A window that another process of the program shows (the message box a
-// child shows), told by its title: the top-level windows made after the
-// watch began are watched on a connection of its own, so that the end of the
-// one of that title is seen, whoever ends it. Null under another video
-// driver, or where no connection can be opened. A title is read from the
-// window as soon as it is heard of, and again as it changes. A window shown
-// and then destroyed before any title of it could be read (the program was
-// slow to look) is taken for the one watched: nothing else tells it apart
-// once it is gone. What the watch heard is taken whenever its socket has
-// data.
-struct TitledWindowWatch;
-TitledWindowWatch* WatchForTitledWindow(const char* title);
+// The window that a child process of the program shows (the message box),
+// told by the X client that made it: the X server says the process of each
+// client (XClientProcess.h), and the child's window is one made by the child
+// or by a process it started (the process group it leads). A window of
+// another client is never taken for it, whatever its title, also when it is
+// gone before the program could look at it. The top-level windows made after
+// the watch began are heard of on a connection of its own, so that the end
+// of the child's window is seen, whoever ends it. Where the server cannot
+// say a client's process (a display reached over the network), the window is
+// told by its title alone, read as soon as the window is heard of and again
+// as it changes, and a window gone before its title could be read is not
+// taken. What the watch heard is taken whenever its socket has data. Null
+// under another video driver, or where no connection can be opened.
+struct ChildWindowWatch;
+ChildWindowWatch* WatchForChildWindow(const char* title);
 // The watch's connection's socket (-1 for none).
-int TitledWindowWatchSocket(TitledWindowWatch* watch);
-// Takes what the watch heard: whether the window of the title has been
-// destroyed.
-bool TitledWindowDestroyed(TitledWindowWatch* watch);
-void EndTitledWindowWatch(TitledWindowWatch* watch);
+int ChildWindowWatchSocket(ChildWindowWatch* watch);
+// Takes what the watch heard: whether the window of `child` (the process,
+// leading its group, that RunInChildGroup started) has been destroyed.
+bool ChildWindowDestroyed(ChildWindowWatch* watch, int child);
+void EndChildWindowWatch(ChildWindowWatch* watch);

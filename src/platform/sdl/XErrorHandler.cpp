@@ -2,14 +2,15 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstdio>
 
+#include "platform/sdl/XGetGeometry.h"
+
 namespace {
 
-XErrorHandler previous = nullptr;
+bool installed = false;
 // The process that installed the handler: a child forked from it (a message
 // box's) has no main loop to end it.
 pid_t installer = 0;
@@ -75,11 +76,19 @@ int OnXError(Display* display, XErrorEvent* e) {
                    ErrorName(e->error_code), unsigned(e->request_code), unsigned(e->minor_code), e->resourceid);
     return 0;
   }
-  if (getpid() != installer) return previous ? previous(display, e) : 0;
-  if (ownErrorCame) return 0;
   // The error's text is Xlib's own table, read without a request.
   char text[160] = "";
   XGetErrorText(display, e->error_code, text, sizeof text);
+  if (getpid() != installer) {
+    // A child of the program (the message box's) ends on it as Xlib's
+    // handler would end it, but at once: an exit would run the program's
+    // exit handlers in the child, SDL's among them, which would talk to the
+    // X server over the program's connection, which the child shares.
+    std::fprintf(stderr, "halvane: X error %s of request %u.%u in a child process; it ends\n", text,
+                 unsigned(e->request_code), unsigned(e->minor_code));
+    _exit(1);
+  }
+  if (ownErrorCame) return 0;
   std::snprintf(ownErrorLine, sizeof ownErrorLine, "X error %s of request %u.%u (resource 0x%lx)", text,
                 unsigned(e->request_code), unsigned(e->minor_code), e->resourceid);
   ownErrorCame = true;
@@ -89,9 +98,10 @@ int OnXError(Display* display, XErrorEvent* e) {
 }  // namespace
 
 bool InstallXErrorHandler() {
-  if (!previous) {
+  if (!installed) {
+    installed = true;
     installer = getpid();
-    previous = XSetErrorHandler(OnXError);
+    XSetErrorHandler(OnXError);
   }
   return true;
 }
@@ -100,28 +110,10 @@ const char* OwnXError() { return ownErrorCame ? ownErrorLine : nullptr; }
 
 void NoteGLXErrors(int firstError) { glxErrors = firstError; }
 
-// Mesa's software OpenGL asks for the size of the window it draws into with
-// XGetGeometry and uses the width and height without looking whether the
-// request failed: for a window another program has just destroyed they are
-// whatever its stack held, and its rasteriser crashes drawing a buffer of
-// that size. This definition, exported from the program (CMakeLists.txt), is
-// the one every library calls; a failed query gives a window of no size,
-// which is drawn as nothing.
-extern "C" Status XGetGeometry(Display* display, Drawable d, Window* root, int* x, int* y, unsigned* width,
-                               unsigned* height, unsigned* border, unsigned* depth) {
-  using Query = Status (*)(Display*, Drawable, Window*, int*, int*, unsigned*, unsigned*, unsigned*, unsigned*);
-  static const Query xlibs = reinterpret_cast<Query>(dlsym(RTLD_NEXT, "XGetGeometry"));
-  if (xlibs)
-    if (const Status got = xlibs(display, d, root, x, y, width, height, border, depth)) return got;
-  *root = 0;
-  *x = *y = 0;
-  *width = *height = *border = *depth = 0;
-  return 0;
-}
-
 namespace {
 
-// Before main, and so before any connection SDL opens.
-[[maybe_unused]] const bool installedAsTheProgramLoads = InstallXErrorHandler();
+// Before main, and so before any connection SDL opens; with it, Xlib's own
+// geometry query is looked for, so that its absence is said at once.
+[[maybe_unused]] const bool installedAsTheProgramLoads = InstallXErrorHandler() && FindXlibsGeometry();
 
 }  // namespace

@@ -18,8 +18,9 @@
 // with what the player made unsaved; a handler may not call Xlib, so the
 // error is only recorded here, its line kept, and the program ends on it at
 // its next pump as it does when the display goes (EndOnXTrouble,
-// XDisplayWatch.h). In a child process of the program the error goes to the
-// handler that was there before (Xlib's own, which ends the child).
+// XDisplayWatch.h). In a child process of the program (the message box's)
+// the error ends the child at once, as Xlib's handler would end it but
+// running none of the program's exit handlers.
 //
 // It is installed as the program loads, before SDL opens a connection: SDL
 // chains its own handler to the one it finds, and puts that one back as it

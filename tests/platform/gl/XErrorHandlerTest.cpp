@@ -10,6 +10,10 @@
 // A geometry query of a gone window answers a window of no size, also to
 // the libraries OpenGL loads (Mesa's uses the answer unchecked).
 //
+// A child of the program (the message box's) whose own connection breaks, or
+// that meets an X error of its own, ends alone, running none of the
+// program's ending.
+//
 // Each case runs in a child process (a death test), so that an error that
 // ends the process fails the case instead of the whole test program.
 #include <gtest/gtest.h>
@@ -19,12 +23,14 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <dlfcn.h>
+#include <sys/socket.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
 
+#include "platform/ChildProcess.h"
 #include "platform/DisplayLost.h"
 #include "platform/EventPlatform.h"
 #include "platform/SDLEventPlatform.h"
@@ -243,4 +249,65 @@ TEST_F(XErrorsOfGoneWindows, AnyOtherErrorEndsTheProgramAtItsNextPumpAsTheDispla
       },
       ::testing::ExitedWithCode(1),
       "still running after the error\n.*X error BadAtom .*of request 17\\.0.*ending now\nsaved what the player made");
+}
+
+namespace {
+
+// What a child's own X connection may meet, on the connection given.
+struct ChildTrouble {
+  const char* name;
+  void (*meet)(Display*);
+};
+const ChildTrouble kChildTroubles[] = {
+    // The display gone, as the child sees it: its connection reads its end.
+    {"its connection broken",
+     [](Display* d) {
+       shutdown(ConnectionNumber(d), SHUT_RD);
+       XSync(d, False);
+     }},
+    {"an X error of its own",
+     [](Display* d) {
+       char* name = XGetAtomName(d, Atom(0x7ffffff));  // no such atom: BadAtom
+       if (name) XFree(name);
+       XSync(d, False);
+     }},
+};
+
+}  // namespace
+
+// A child of the program (the message box's, made as the box makes it)
+// shares the program's handlers of X troubles. Its own connection's end, or
+// an X error of its own, ends the child alone: none of the program's ending
+// runs in it (the display's end said and what the player made saved, the
+// program's exit handlers, SDL's among them, which would talk over the
+// program's connection), and the program goes on.
+TEST_F(XErrorsOfGoneWindows, AChildsXTroubleEndsTheChildAloneRunningNoneOfTheProgramsEnding) {
+  for (const ChildTrouble& trouble : kChildTroubles) {
+    SCOPED_TRACE(trouble.name);
+    EXPECT_EXIT(
+        {
+          if (!SDLConnection()) std::_Exit(3);
+          SetDisplayLostHandler([] { std::fprintf(stderr, "saved what the player made\n"); });
+          std::atexit([] { std::fprintf(stderr, "the program's exit handler ran\n"); });
+          testing::internal::CaptureStderr();
+          int answer = 0;
+          const bool answered = RunInChildGroup(
+              [](void* data) {
+                Display* own = XOpenDisplay(nullptr);
+                if (!own) return 3;
+                static_cast<const ChildTrouble*>(data)->meet(own);
+                return 0;
+              },
+              const_cast<ChildTrouble*>(&trouble), &answer);
+          const std::string said = testing::internal::GetCapturedStderr();
+          std::fprintf(stderr, "the child said: [%s]\n", said.c_str());
+          const bool ending = said.find("ending now") != std::string::npos ||
+                              said.find("saved what the player made") != std::string::npos ||
+                              said.find("exit handler ran") != std::string::npos;
+          std::fprintf(stderr, "the program goes on (%s); %s\n", answered ? "answered" : "no answer",
+                       ending ? "the program's ending ran in the child" : "nothing of the program's ending");
+          std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "the program goes on \\(no answer\\); nothing of the program's ending");
+  }
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ChildProcess.h"
 #include "support/Poll.h"
 #include "support/Processes.h"
 #include "support/e2e/Desktop.h"
@@ -115,6 +116,12 @@ void ExpectNothingLeftAndFilesWhole(const DisplayWithoutGL& display, const UserH
         << "a half-written file is left: " << entry.path();
 }
 
+// Ends the program with SIGTERM, which ends it at the box within a second.
+void EndAtTheBox(ChildProcess& program, const std::string& errors) {
+  const SignalledEnd end = SignalAndWaitForEnd(program, SIGTERM, kQuitBound);
+  ASSERT_TRUE(end.status) << "SIGTERM left the box up\n" << ReadWholeFile(errors);
+}
+
 // Where no OpenGL window can be made, the program says so in a plain message
 // box, and ends. A quit signal ends it there within a second, its files
 // whole; killed there, the box goes with it.
@@ -150,18 +157,16 @@ TEST(QuitSignalTest, TheMessageBoxOfADisplayWithoutOpenGLEndsOnAQuitSignal) {
 // Another program destroys the box's window (any X client may): the box ends
 // as if closed, as its OK ends it, within a second, and the program goes on:
 // with no OpenGL it then ends with the fatal error's status. The program
-// tells the box's window by its title, read as the window is made or named.
-// Either it has read it (the window is destroyed once a client listens for
-// its property changes: the program does as it reads the title, the box
-// itself does not), or it was too slow to (stopped from the moment its child
-// shows the box until the window is gone): a window shown and gone before
-// its title could be read is the box, as far as anything can tell. The end
-// is given a few times the second it takes at rest, as a loaded machine may
-// be slow to run the program; the time it took is printed.
+// tells the box's window by the X client that made it, the box's process,
+// which the X server names also once the window is gone: the window is
+// destroyed with the program at rest, or while the program is stopped from
+// the moment its child shows the box until the window is gone. The end is
+// given a few times the second it takes at rest, as a loaded machine may be
+// slow to run the program; the time it took is printed.
 TEST(QuitSignalTest, TheMessageBoxDestroyedByAnotherProgramEndsAsIfClosed) {
   DisplayWithoutGL display;
   for (const bool slow : {false, true}) {
-    SCOPED_TRACE(slow ? "the program too slow to read the title" : "the title read");
+    SCOPED_TRACE(slow ? "the program stopped while the box shows" : "the program at rest");
     UserHome home;
     home.WritePreferences(kPreferences);
     ChildProcess program;
@@ -185,9 +190,6 @@ TEST(QuitSignalTest, TheMessageBoxDestroyedByAnotherProgramEndsAsIfClosed) {
     } else {
       ASSERT_NO_FATAL_FAILURE(StartToTheBox(display, home, program, errors));
       children = Descendants(program.Pid());
-      ASSERT_TRUE(PollUntil([&] { return display.ShownWindowsWatched(); }, {}, Program::kTimeout))
-          << "the program never watched its box's window\n"
-          << ReadWholeFile(errors);
     }
     const auto destroyed = Clock::now();
     ASSERT_EQ(display.DestroyShownWindows(), 1);
@@ -200,6 +202,63 @@ TEST(QuitSignalTest, TheMessageBoxDestroyedByAnotherProgramEndsAsIfClosed) {
     EXPECT_TRUE(status->exited && status->code != 0) << Describe(*status) << "\n" << ReadWholeFile(errors);
     EXPECT_EQ(ReadWholeFile(errors).find("ending on a signal"), std::string::npos) << ReadWholeFile(errors);
     std::printf("the box's window destroyed: the program ended %lld ms after\n", (long long)took.count());
+    ExpectNothingLeftAndFilesWhole(display, home, children);
+  }
+}
+
+// Another program's window shown and gone as the box opens, titled as the
+// box is or untitled, is not the box: the box stays up, and destroyed then it
+// ends as if closed. The other window is made, shown and destroyed while the
+// test holds the X server, from the moment the program listens for new
+// windows (its watch for the box) and before the box's window is made, so
+// that the program hears of it first and finds it gone when it looks; a
+// start where the box's window came first is made again. The box is left a
+// few times the time a box taken for gone takes to end (kWatchGraceMs).
+TEST(QuitSignalTest, AnotherProgramsWindowShownAndGoneAsTheBoxOpensIsNotTheBox) {
+  DisplayWithoutGL display;
+  UserHome home;
+  home.WritePreferences(kPreferences);
+  const std::string errors = home.Folder() / "stderr.txt";
+  std::string title;
+  {
+    ChildProcess first;
+    ASSERT_NO_FATAL_FAILURE(StartToTheBox(display, home, first, errors));
+    title = display.ShownWindowTitle();
+    ASSERT_NO_FATAL_FAILURE(EndAtTheBox(first, errors));
+  }
+  ASSERT_FALSE(title.empty()) << "the box has no title";
+  ASSERT_TRUE(PollUntil([&] { return display.TopLevelWindows().empty(); }, {}, Program::kTimeout));
+  for (const bool titled : {true, false}) {
+    SCOPED_TRACE(titled ? "titled \"" + title + "\"" : "untitled");
+    std::optional<ChildProcess> program;
+    bool first = false;
+    for (int start = 1; start <= 10 && !first; ++start) {
+      program.emplace();
+      display.StartProgram(*program, home, errors);
+      ASSERT_TRUE(PollUntil([&] { return display.NewWindowsHeard() || !program->Running(); }, {}, Program::kTimeout))
+          << ReadWholeFile(errors);
+      ASSERT_TRUE(program->Running()) << "it ended without a box: " << ReadWholeFile(errors);
+      display.HoldServer();
+      first = display.TopLevelWindows().empty();
+      if (first) display.ShowAndDestroyAWindow(titled ? title : "");
+      display.LetServerGo();
+      std::printf("start %d: the other window %s\n", start, first ? "came first" : "came after the box's");
+      if (!first) {
+        ASSERT_NO_FATAL_FAILURE(EndAtTheBox(*program, errors));
+      }
+    }
+    ASSERT_TRUE(first) << "the box's window came first in every start";
+    ASSERT_TRUE(PollUntil([&] { return display.ShownWindows() > 0 || !program->Running(); }, {}, Program::kTimeout));
+    const std::vector<pid_t> children = Descendants(program->Pid());
+    EXPECT_FALSE(
+        PollUntil([&] { return display.ShownWindows() == 0 || !program->Running(); }, {}, Millis(3 * kWatchGraceMs)))
+        << "the other window was taken for the box\n"
+        << ReadWholeFile(errors);
+    ASSERT_TRUE(program->Running()) << ReadWholeFile(errors);
+    ASSERT_EQ(display.DestroyShownWindows(), 1);
+    const std::optional<ExitStatus> status = program->WaitForExit(5 * kQuitBound);
+    ASSERT_TRUE(status) << "the program waits on a box that is gone\n" << ReadWholeFile(errors);
+    EXPECT_TRUE(status->exited && status->code != 0) << Describe(*status) << "\n" << ReadWholeFile(errors);
     ExpectNothingLeftAndFilesWhole(display, home, children);
   }
 }

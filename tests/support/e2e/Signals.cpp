@@ -54,13 +54,52 @@ std::vector<unsigned long> DisplayWithoutGL::Shown() const {
 
 int DisplayWithoutGL::ShownWindows() const { return int(Shown().size()); }
 
-bool DisplayWithoutGL::ShownWindowsWatched() const {
-  const std::vector<unsigned long> shown = Shown();
-  for (unsigned long w : shown) {
-    XWindowAttributes a;
-    if (!XGetWindowAttributes(x_, w, &a) || !(a.all_event_masks & PropertyChangeMask)) return false;
+std::string DisplayWithoutGL::ShownWindowTitle() const {
+  for (unsigned long w : Shown()) {
+    char* name = nullptr;
+    if (XFetchName(x_, w, &name) && name) {
+      const std::string title = name;
+      XFree(name);
+      return title;
+    }
   }
-  return !shown.empty();
+  return "";
+}
+
+bool DisplayWithoutGL::NewWindowsHeard() const {
+  XWindowAttributes a;
+  return XGetWindowAttributes(x_, DefaultRootWindow(x_), &a) && (a.all_event_masks & SubstructureNotifyMask);
+}
+
+std::vector<unsigned long> DisplayWithoutGL::TopLevelWindows() const {
+  Window root, parent, *children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(x_, DefaultRootWindow(x_), &root, &parent, &children, &count)) return {};
+  std::vector<unsigned long> all(children, children + count);
+  if (children) XFree(children);
+  return all;
+}
+
+void DisplayWithoutGL::HoldServer() const {
+  XGrabServer(x_);
+  XSync(x_, False);
+}
+
+void DisplayWithoutGL::LetServerGo() const {
+  XUngrabServer(x_);
+  XSync(x_, False);
+}
+
+void DisplayWithoutGL::ShowAndDestroyAWindow(const std::string& title) const {
+  const Window w = XCreateSimpleWindow(x_, DefaultRootWindow(x_), 10, 10, 200, 100, 0, 0, 0);
+  if (!title.empty()) {
+    XStoreName(x_, w, title.c_str());
+    XChangeProperty(x_, w, XInternAtom(x_, "_NET_WM_NAME", False), XInternAtom(x_, "UTF8_STRING", False), 8,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(title.data()), int(title.size()));
+  }
+  XMapWindow(x_, w);
+  XDestroyWindow(x_, w);
+  XSync(x_, False);
 }
 
 int DisplayWithoutGL::DestroyShownWindows() const {

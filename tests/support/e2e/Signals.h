@@ -56,9 +56,20 @@ class DisplayWithoutGL {
   void StartProgram(ChildProcess& program, const UserHome& home, const std::string& stderrFile) const;
   // How many top-level windows show on the display now.
   int ShownWindows() const;
-  // Whether some client listens for property changes of each top-level
-  // window shown (none when none shows).
-  bool ShownWindowsWatched() const;
+  // The title (WM_NAME) of a top-level window shown; "" when none shows.
+  std::string ShownWindowTitle() const;
+  // Whether some client listens for the top-level windows made on the
+  // display (structure events of the root window's children).
+  bool NewWindowsHeard() const;
+  // All top-level windows, shown or not.
+  std::vector<unsigned long> TopLevelWindows() const;
+  // Holds the X server for this display's own connection alone: the
+  // requests of every other client wait until it is let go.
+  void HoldServer() const;
+  void LetServerGo() const;
+  // Makes a top-level window as another program would, titled (WM_NAME and
+  // _NET_WM_NAME) unless `title` is empty, shows it and destroys it.
+  void ShowAndDestroyAWindow(const std::string& title) const;
   // Destroys each top-level window shown, as another client may; answers
   // how many.
   int DestroyShownWindows() const;
