@@ -96,11 +96,11 @@ inline constexpr char kScoresSaveFailed[] = "Failed to save the scores file.";
 // Reads the file; a corrupt or short one gives a cleared table, and so does
 // a missing one, which is also written as such where there is still no file
 // once the save lock is held (a file another copy saved meanwhile is read
-// instead). A file that is there but
-// cannot be read is left alone: the table in memory stays (cleared rows at
-// start-up) and the non-fatal "Failed to load the scores file." is shown;
-// when there was no file and the new one could not be written, the
-// non-fatal "Failed to save the scores file." instead.
+// instead). A file that is there but cannot be read is left alone: the
+// table in memory stays (cleared rows at start-up) and the non-fatal
+// "Failed to load the scores file." is shown; when there was no file and
+// the new one could not be written, the non-fatal "Failed to save the
+// scores file." instead.
 void LoadScores();
 // Test seam: called as a load finds no scores file, before the cleared
 // table is made (where another copy may save its rows). The setter returns
@@ -119,8 +119,8 @@ ScoresFileMissingProc SetScoresFileMissingProc(ScoresFileMissingProc proc);
 SInt16 SaveScores();
 // Writes a cleared table to the file, holding its save lock, over the rows
 // it holds (the in-memory one stays until the next LoadScores), and forgets
-// the check entries' places. 0, or -1 when the file could not be written (the old one stays
-// whole).
+// the check entries' places. 0, or -1 when the file could not be written
+// (the old one stays whole).
 SInt16 ClearScores();
 // The player's Clear Scores: the file is cleared, a failure is told with the
 // non-fatal "Failed to save the scores file.", and the table is read back
