@@ -1,8 +1,10 @@
 // The game's preferences file as the game reads it: the shell's keys, the
 // game's own ("Custom Keys", "Window Size", the names) and "Audio Prefs".
 // Whatever the file, every setting loaded is within its range; a key that
-// is missing (or of another type) leaves the default; what is saved loads
-// back as the same settings, and saving those writes the same bytes.
+// is missing (or of another type, or a number with no digit in it) leaves
+// the default; what is saved loads back as the same settings, and saving
+// those writes the same bytes.
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -55,7 +57,8 @@ std::string Settings() {
   return s;
 }
 
-// The state of a first start: what the program holds before it loads.
+// The state of a first start: what the program holds before it loads. The
+// monitor mode is one no damaged number reads as.
 void FreshStart() {
   PREFS.Defaults();
   DefaultKeys();
@@ -63,8 +66,17 @@ void FreshStart() {
   windSIZE.v = 480;
   mainPREFS.fullScreen = false;
   mainPREFS.graphicsMode = false;
-  mainPREFS.monitorMode = 0;
+  mainPREFS.monitorMode = kMonitorModeNever;
   audioPREFS.Defaults();
+}
+
+// Whether an integer's text holds a number: blanks, a sign, then a digit.
+bool HoldsNumber(const unsigned char* text) {
+  const unsigned char* c = text + 1;
+  const unsigned char* end = c + text[0];
+  while (c < end && std::isspace(*c)) ++c;
+  if (c < end && (*c == '+' || *c == '-')) ++c;
+  return c < end && std::isdigit(*c);
 }
 
 bool Printable(const std::string& text) {
@@ -99,8 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1 << 20)) return 0;
   const std::string path = mainPREFS.Path();
   FuzzWriteFile(path, data, size);
-  // Whether the file reads whole, and which of the shell's flags it holds.
-  bool whole = false, hasFull = false, hasGraphics = false;
+  // Whether the file reads whole, and which of the shell's settings it holds.
+  bool whole = false, hasFull = false, hasGraphics = false, hasMonitor = false;
   {
     PlistTag tree;
     if (FILE* file = std::fopen(path.c_str(), "rb")) {
@@ -109,6 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         unsigned char flag;
         hasFull = tree.GetBoolean("Full Screen", &flag, 0) != nullptr;
         hasGraphics = tree.GetBoolean("Graphics Mode", &flag, 0) != nullptr;
+        unsigned char text[256];
+        hasMonitor = tree.GetTag("integer", "Monitor Mode", text, 0) && HoldsNumber(text);
       }
       std::fclose(file);
     }
@@ -122,6 +136,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // reads whole; one that does not read gives the defaults (on).
   if (!hasFull) FUZZ_CHECK(mainPREFS.fullScreen == !whole);
   if (!hasGraphics) FUZZ_CHECK(mainPREFS.graphicsMode == !whole);
+  // So does a monitor mode the file lacks (or holds with no number); one that
+  // does not read gives the default (ask).
+  if (!hasMonitor) FUZZ_CHECK(mainPREFS.monitorMode == (whole ? kMonitorModeNever : kMonitorModeAsk));
   const std::string loaded = Settings();
 
   SavePreferences();

@@ -1,5 +1,6 @@
 #include "foundation/PlistTag.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "foundation/DataUtils.h"
@@ -224,6 +225,19 @@ PlistTag* PlistTag::GetShort(const char* k, SInt16* n, unsigned char create) {
 }
 
 PlistTag* PlistTag::GetLong(const char* k, SInt32* n, unsigned char create) { return GetNumber(k, n, create); }
+
+PlistTag* PlistTag::GetStoredNumber(const char* k, SInt64* n) {
+  Str255 text;
+  PlistTag* node = GetTag("integer", k, text, 0);
+  if (!node) return nullptr;
+  char digits[256];
+  PToCStr(text, digits);
+  char* end = nullptr;
+  const long long parsed = std::strtoll(digits, &end, 10);
+  if (end == digits) return nullptr;
+  *n = parsed;
+  return node;
+}
 
 PlistTag* PlistTag::GetBoolean(const char* k, unsigned char* flag, unsigned char create) {
   Str255 text;

@@ -77,6 +77,12 @@ class PlistTag {
   PlistTag* GetChar(const char* key, char* n, unsigned char create);
   PlistTag* GetShort(const char* key, SInt16* n, unsigned char create);
   PlistTag* GetLong(const char* key, SInt32* n, unsigned char create);
+  // The number of an "integer" child, 64 bits wide, only where its text
+  // holds one: blanks, a sign, then a digit ("12", "-3", " 7 "). Text with
+  // no number ("x", "", "-", " ") counts as a key of another type: null,
+  // leaving n unchanged. The preferences read their numbers so, and a
+  // damaged one keeps its setting; GetNumber reads such text as 0.
+  PlistTag* GetStoredNumber(const char* key, SInt64* n);
   PlistTag* GetBoolean(const char* key, unsigned char* flag, unsigned char create);
   PlistTag* GetString(const char* key, std::string* text, unsigned char create);
   PlistTag* GetPoint(const char* key, Point* point);

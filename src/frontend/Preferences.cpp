@@ -27,8 +27,8 @@ void ReadString(PlistTag& dict, const char* key, std::string* out) {
 void ReadWindowSize(PlistTag& dict) {
   PlistTag* size = dict.FindDictionary("Window Size", 0);
   if (!size) return;
-  SInt32 h = 0, v = 0;
-  if (!size->GetLong("H", &h, 0) || !size->GetLong("V", &v, 0)) return;
+  SInt64 h = 0, v = 0;
+  if (!size->GetStoredNumber("H", &h) || !size->GetStoredNumber("V", &v)) return;
   bool valid = (h == 640 && v == 480) || (h == 1024 && v == 768);
   windSIZE.h = valid ? SInt16(h) : 640;
   windSIZE.v = valid ? SInt16(v) : 480;
@@ -41,12 +41,12 @@ void ReadKeys(PlistTag& dict) {
     PlistTag* player = keys->FindDictionary(KeyName("Player ", p).c_str(), 0);
     if (!player) continue;
     for (int k = 0; k < kPlayerKeyCount; ++k) {
-      SInt32 code;
+      SInt64 code;
       // Key numbers are bytes; a file that stored them as signed ones
       // (136 as -120) reads back the same key.
       // Return or Escape, which the key editor once took, stays the default
       // key: as a game key it would pause the game at each use.
-      if (player->GetLong(KeyName("Key ", k).c_str(), &code, 0) && !PauseKeyCode(UInt8(code & 0xFF)))
+      if (player->GetStoredNumber(KeyName("Key ", k).c_str(), &code) && !PauseKeyCode(UInt8(code & 0xFF)))
         playerKEY[p * kPlayerKeyCount + k] = UInt8(code & 0xFF);
     }
   }
@@ -89,8 +89,9 @@ void LoadPreferences() {
   ReadString(dict, "Last Command", &PREFS.lastCommand);
   unsigned char flag;
   if (dict.GetBoolean("First Play", &flag, 0)) PREFS.firstPlay = flag;
-  char ad;
-  if (dict.GetChar("Ad Screen", &ad, 0)) PREFS.adScreen = SInt8(ad);
+  // A number that is missing, of another type or damaged keeps its setting.
+  SInt64 ad;
+  if (dict.GetStoredNumber("Ad Screen", &ad)) PREFS.adScreen = SInt8(ad);
   ReadWindowSize(dict);
   ReadKeys(dict);
   dict.DeleteChildren();

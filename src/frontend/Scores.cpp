@@ -126,6 +126,37 @@ OSErr WriteTree(PlistTag* tree, const std::string& path, const FileStamp* asRead
   return SafeSaveFile(path, text.Start(), text.DataSize(), asRead);
 }
 
+void NoScoresFileSeen() {}
+ScoresFileMissingProc scoresFileMissingProc = NoScoresFileSeen;
+
+enum class ClearedTable { kWritten, kFileThere, kFailed };
+
+// Writes a table of cleared rows under the file's save lock. With
+// onlyWhereMissing, only where there is still no file once the lock is held:
+// another copy may have saved its rows since this one looked, and the save
+// also refuses a file made after that look by a writer that holds no lock.
+ClearedTable WriteClearedTable(Scores& s, bool onlyWhereMissing) {
+  PlistTag tree;
+  PlistTag* scores = tree.NewArray("Scores");
+  for (SInt16 i = 0; i < s.numScores; ++i) AddClearedRow(scores);
+  ClearedTable made = ClearedTable::kFailed;
+  {
+    SaveLock hold(s.Path());
+    const FileStamp none;
+    if (hold.Result() == noErr && onlyWhereMissing && StampOfFile(s.Path()) != none) {
+      made = ClearedTable::kFileThere;
+    } else if (hold.Result() == noErr) {
+      const OSErr saved = WriteTree(&tree, s.Path(), onlyWhereMissing ? &none : nullptr);
+      made = saved == noErr                   ? ClearedTable::kWritten
+             : saved == kFileChangedSinceRead ? ClearedTable::kFileThere
+                                              : ClearedTable::kFailed;
+    }
+  }
+  tree.DeleteChildren();
+  s.ClearUpdates();
+  return made;
+}
+
 }  // namespace
 
 Scores::Scores(SInt16 scores, SInt16 checks)
@@ -297,8 +328,11 @@ void LoadScores() {
   // A new table that cannot be written (a full disk, a read-only folder) is
   // a failed save: nothing failed to load.
   bool newTableUnsaved = false;
+  // The cleared table is made only where there is still no file once the
+  // save lock is held: a file another copy saved meanwhile is read instead.
   if (!file && PlatformGetCatalogInfo(FSRef{s.Path()}, true, nullptr) == fnfErr) {
-    newTableUnsaved = ClearScores() != 0;
+    scoresFileMissingProc();
+    newTableUnsaved = WriteClearedTable(s, true) == ClearedTable::kFailed;
     file = s.FindScoresFile("rb");
   }
   // A file too big to read is not read as an empty table, which a save
@@ -354,17 +388,13 @@ SInt16 SaveScores() {
 SInt16 ClearScores() {
   Scores& s = mainSCORES;
   if (s.fileName.empty()) ErrorDialog("Must call Scores::SetFileName() before Scores:FindScoresFile()", "", 0, 1);
-  PlistTag tree;
-  PlistTag* scores = tree.NewArray("Scores");
-  for (SInt16 i = 0; i < s.numScores; ++i) AddClearedRow(scores);
-  bool written = false;
-  {
-    SaveLock hold(s.Path());
-    written = hold.Result() == noErr && WriteTree(&tree, s.Path()) == noErr;
-  }
-  tree.DeleteChildren();
-  s.ClearUpdates();
-  return written ? 0 : -1;
+  return WriteClearedTable(s, false) == ClearedTable::kWritten ? 0 : -1;
+}
+
+ScoresFileMissingProc SetScoresFileMissingProc(ScoresFileMissingProc proc) {
+  const ScoresFileMissingProc before = scoresFileMissingProc;
+  scoresFileMissingProc = proc ? proc : NoScoresFileSeen;
+  return before;
 }
 
 void ClearScoresAndReload() {

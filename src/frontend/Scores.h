@@ -94,12 +94,19 @@ void ResetScoresState();
 inline constexpr char kScoresSaveFailed[] = "Failed to save the scores file.";
 
 // Reads the file; a corrupt or short one gives a cleared table, and so does
-// a missing one, which is also written as such. A file that is there but
-// cannot be read is left alone: the table in memory stays (cleared rows at
-// start-up) and the non-fatal "Failed to load the scores file." is shown;
-// when there was no file and the new one could not be written, the
-// non-fatal "Failed to save the scores file." instead.
+// a missing one, which is also written as such where there is still no file
+// once the save lock is held (a file another copy saved meanwhile is read
+// instead). A file that is there but cannot be read is left alone: the
+// table in memory stays (cleared rows at start-up) and the non-fatal
+// "Failed to load the scores file." is shown; when there was no file and
+// the new one could not be written, the non-fatal "Failed to save the
+// scores file." instead.
 void LoadScores();
+// Test seam: called as a load finds no scores file, before the cleared
+// table is made (where another copy may save its rows). The setter returns
+// the one set before; null puts back the default, which does nothing.
+using ScoresFileMissingProc = void (*)();
+ScoresFileMissingProc SetScoresFileMissingProc(ScoresFileMissingProc proc);
 // Writes the in-memory table through the safe save: a failed save leaves the
 // old file whole, and its rows pending for the next save. Rows the file gained since the last LoadScores read it
 // (another writer's) are first placed into the table as new results would
@@ -110,10 +117,10 @@ void LoadScores();
 // the last LoadScores (its scores are not overwritten unseen). What a save
 // wrote counts as read: a second save finds no row gained.
 SInt16 SaveScores();
-// Writes a cleared table to the file, holding its save lock (the in-memory
-// one stays until the next LoadScores), and forgets the check entries'
-// places. 0, or -1 when the file could not be written (the old one stays
-// whole).
+// Writes a cleared table to the file, holding its save lock, over the rows
+// it holds (the in-memory one stays until the next LoadScores), and forgets
+// the check entries' places. 0, or -1 when the file could not be written
+// (the old one stays whole).
 SInt16 ClearScores();
 // The player's Clear Scores: the file is cleared, a failure is told with the
 // non-fatal "Failed to save the scores file.", and the table is read back

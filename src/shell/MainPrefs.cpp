@@ -73,10 +73,10 @@ int MainPrefs::Load(PlistTag* dict) {
     Defaults(true);
     return -4;
   }
-  // A key that is missing or of another type leaves its setting as it was;
-  // a monitor mode outside the three takes its default.
-  SInt32 monitor;
-  if (dict->GetLong("Monitor Mode", &monitor, 0))
+  // A key that is missing, of another type or holding no number leaves its
+  // setting as it was; a monitor mode outside the three takes its default.
+  SInt64 monitor;
+  if (dict->GetStoredNumber("Monitor Mode", &monitor))
     monitorMode = monitor >= kMonitorModeSwitch && monitor <= kMonitorModeNever ? char(monitor) : char(kMonitorModeAsk);
   unsigned char flag;
   if (dict->GetBoolean("Full Screen", &flag, 0)) fullScreen = flag;

@@ -29,11 +29,12 @@ class MainPrefs {
   void SetFileName(const char* name);
   unsigned char FullScreen() const { return fullScreen; }
   // 0 loaded: each setting whose key the file holds, of its type, is taken
-  // (a monitor mode outside the three as kMonitorModeAsk), the others stay
-  // as they were. -1 no file name, -2 no dictionary (both fatal reports
-  // first); -3 no file, -4 a file that holds no whole property list (empty,
-  // truncated, garbled), -5 a file too big to read (kMostTextBytes): in
-  // these the defaults apply, full screen included.
+  // (a monitor mode outside the three as kMonitorModeAsk; one with no digit
+  // in it counts as of another type), the others stay as they were. -1 no
+  // file name, -2 no dictionary (both fatal reports first); -3 no file, -4 a
+  // file that holds no whole property list (empty, truncated, garbled), -5 a
+  // file too big to read (kMostTextBytes): in these the defaults apply, full
+  // screen included.
   int Load(PlistTag* dict);
   // 0 saved; -1 and -2 as for Load; -3 the file could not be written, or is
   // one too big to read (the old file then stays as it was).

@@ -1,8 +1,5 @@
 #include "sound/AudioPrefs.h"
 
-#include <cstdlib>
-#include <cstring>
-
 #include "foundation/PlistTag.h"
 #include "sound/SoundChannels.h"
 
@@ -23,18 +20,9 @@ struct StoredAudioPrefs {
 };
 StoredAudioPrefs backup;
 
-// An integer key's value, or false when the key is missing or no number.
-// Read 64 bits wide: a rate may be stored in either sign.
-bool ReadInteger(PlistTag* dict, const char* key, SInt64* value) {
-  unsigned char text[256];
-  if (!dict->GetTag("integer", key, text, 0)) return false;
-  std::string digits(reinterpret_cast<char*>(text + 1), text[0]);
-  char* end = nullptr;
-  long long parsed = std::strtoll(digits.c_str(), &end, 10);
-  if (end == digits.c_str()) return false;
-  *value = parsed;
-  return true;
-}
+// An integer key's value, or false when the key is missing or holds no
+// number. Read 64 bits wide: a rate may be stored in either sign.
+bool ReadInteger(PlistTag* dict, const char* key, SInt64* value) { return dict->GetStoredNumber(key, value); }
 
 void ReadBoolean(PlistTag* dict, const char* key, UInt8* field) {
   unsigned char flag = *field;

@@ -151,6 +151,41 @@ TEST(PlistTag, GettersLeaveTargetsAloneWhenNothingIsFound) {
   EXPECT_EQ(text, "Ann");
 }
 
+// A stored number is read only where its text holds one; text with no
+// number counts as a key of another type, and the target keeps its value.
+TEST(PlistTag, AStoredNumberIsReadOnlyWhereItsTextHoldsOne) {
+  const struct {
+    const char* type;
+    const char* text;
+    bool found;
+    SInt64 n;
+  } cases[] = {
+      {"integer", "12", true, 12},
+      {"integer", "-3", true, -3},
+      {"integer", " 7 ", true, 7},
+      {"integer", "+5", true, 5},
+      {"integer", "-2147483649", true, -2147483649LL},
+      {"integer", "x", false, 99},
+      {"integer", "", false, 99},
+      {"integer", "-", false, 99},
+      {"integer", " ", false, 99},
+      {"integer", "x7", false, 99},
+      {"string", "12", false, 99},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " \"" + c.text + "\"");
+    Root root;
+    PlistTag* node = root.NewTag(c.type, "Monitor Mode", c.text);
+    SInt64 n = 99;
+    EXPECT_EQ(root.GetStoredNumber("Monitor Mode", &n), c.found ? node : nullptr);
+    EXPECT_EQ(n, c.n);
+  }
+  Root root;
+  SInt64 n = 99;
+  EXPECT_EQ(root.GetStoredNumber("None", &n), nullptr);
+  EXPECT_EQ(root.FindTag("integer", "None", 0), nullptr) << "a missing key is made";
+}
+
 TEST(PlistTag, TypedValuesRoundTripThroughTheTree) {
   Root root;
   root.NewChar("C", -5);

@@ -152,6 +152,49 @@ TEST_F(PreferencesTest, StoredPauseKeysAreNotTakenAsGameKeys) {
   EXPECT_EQ(playerKEY[4], 1);  // an ordinary key is taken
 }
 
+// A number of the game's keys stored damaged (no digit in it) counts as a
+// key of another type: its setting keeps the value it had. A number with
+// blanks around it is read.
+TEST_F(PreferencesTest, ADamagedNumberKeepsItsSetting) {
+  const std::string player0 = "\t<key>Custom Keys</key>\r\t<dict>\r\t\t<key>Player 0</key>\r\t\t<dict>\r";
+  const std::string end = "\t\t</dict>\r\t</dict>";
+  struct Case {
+    const char* what;
+    std::string body;
+    SInt8 adScreen;
+    SInt16 width, height;
+    UInt8 key0, key4;
+  } cases[] = {
+      {"Ad Screen holding no number", "\t<key>Ad Screen</key>\r\t<integer>x</integer>", 3, 1024, 768, 123, 49},
+      {"a window width left empty",
+       "\t<key>Window Size</key>\r\t<dict>\r\t\t<key>H</key>\r\t\t<integer></integer>\r\t\t<key>V</key>\r"
+       "\t\t<integer>480</integer>\r\t</dict>",
+       3, 1024, 768, 123, 49},
+      {"player keys holding a word and a lone sign",
+       player0 +
+           "\t\t\t<key>Key 0</key>\r\t\t\t<integer>x</integer>\r\t\t\t<key>Key 4</key>\r\t\t\t<integer>-</integer>\r" +
+           end,
+       3, 1024, 768, 123, 49},
+      {"numbers with blanks around them",
+       "\t<key>Ad Screen</key>\r\t<integer> -1 </integer>\r" + player0 +
+           "\t\t\t<key>Key 0</key>\r\t\t\t<integer> 12 </integer>\r" + end,
+       -1, 1024, 768, 12, 49},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PREFS.adScreen = 3;
+    windSIZE = Point{768, 1024};
+    DefaultKeys();
+    WritePrefs(c.body);
+    LoadPreferences();
+    EXPECT_EQ(PREFS.adScreen, c.adScreen);
+    EXPECT_EQ(windSIZE.h, c.width);
+    EXPECT_EQ(windSIZE.v, c.height);
+    EXPECT_EQ(playerKEY[0], c.key0);
+    EXPECT_EQ(playerKEY[4], c.key4);
+  }
+}
+
 struct SizeCase {
   const char* h;
   const char* v;

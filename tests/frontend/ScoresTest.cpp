@@ -774,6 +774,57 @@ TEST_F(ScoresTest, WithoutFlockARowSavedBetweenTheReadAndTheRenameIsKept) {
   ExpectOldTheirsAndOurs();
 }
 
+// Another copy of the game saves its rows as a copy does, under the save
+// lock.
+void AnotherCopySavesUnderTheLock() {
+  SaveLock hold(theirFile);
+  ASSERT_EQ(hold.Result(), noErr);
+  EXPECT_EQ(SafeSaveFile(theirFile, theirSave.data(), SInt64(theirSave.size())), noErr);
+}
+
+// This copy's first load finds no scores file, and another copy saves its
+// rows before this one writes the cleared table: as this one takes the save
+// lock, or inside its write (a writer that holds no lock). The load reads
+// the other copy's rows, and a later save keeps them.
+TEST_F(ScoresTest, AFirstLoadKeepsTheRowsAnotherCopySavedAfterItsLook) {
+  const struct {
+    const char* when;
+    bool beforeTheLock;
+  } cases[] = {{"between the look and the lock", true}, {"inside the write of the cleared table", false}};
+  for (const auto& [when, beforeTheLock] : cases) {
+    SCOPED_TRACE(when);
+    std::filesystem::remove(File());
+    mainSCORES.document.DeleteChildren();
+    theirSave = ScoresFileWith({{"Theirs", 700}, {"Also", 300}});
+    theirFile = File();
+    RecordingDialogs dialogs;
+    if (beforeTheLock) {
+      const ScoresFileMissingProc before = SetScoresFileMissingProc(AnotherCopySavesUnderTheLock);
+      LoadScores();
+      SetScoresFileMissingProc(before);
+    } else {
+      SafeSaveCalls calls = SetSafeSaveCalls(nullptr);
+      calls.fsync = AnotherCopySaves;
+      SetSafeSaveCalls(&calls);
+      LoadScores();
+      SetSafeSaveCalls(nullptr);
+    }
+    EXPECT_TRUE(dialogs.Reports().empty());
+    EXPECT_TRUE(ReadWholeFile(File()) == theirSave) << "the other copy's rows were written over";
+    EXPECT_EQ(NameAt(0), "Theirs");
+    EXPECT_EQ(NameAt(1), "Also");
+    Result(0, 500, 2);
+    ASSERT_EQ(mainSCORES.Check("Score"), 1);
+    SetNewScoreName(0, "Ours");
+    mainSCORES.document.DeleteChildren();
+    LoadScores();
+    EXPECT_EQ(NameAt(0), "Theirs");
+    EXPECT_EQ(NameAt(1), "Ours");
+    EXPECT_EQ(NameAt(2), "Also");
+    mainSCORES.ClearUpdates();
+  }
+}
+
 // Another copy of the game that saves the scores file at every fsync of
 // a file by this copy's save (between its merge's read and its rename):
 // the file keeps changing. It stops after kTheirSavesAtMost, so that a save

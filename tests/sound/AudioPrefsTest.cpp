@@ -89,6 +89,8 @@ TEST_F(AudioSettings, StoredValuesOutOfRangeAreHeldOrIgnored) {
       {"Sample Size", "8", [] { return SInt64(audioPREFS.sampleSize); }, 8},
       {"Num Channels", "20", [] { return SInt64(audioPREFS.numChannels); }, 8},
       {"Num Channels", "x", [] { return SInt64(audioPREFS.numChannels); }, 8},
+      {"Sound Volume", "", [] { return SInt64(audioPREFS.soundVolume); }, 192},
+      {"Music Volume", "-", [] { return SInt64(audioPREFS.musicVolume); }, 192},
       {"Num Channels", "6", [] { return SInt64(audioPREFS.numChannels); }, 6},
       {"Sample Rate", "0", [] { return SInt64(audioPREFS.sampleRate); }, kRate44khz},
       {"Sample Rate", "65536", [] { return SInt64(audioPREFS.sampleRate); }, kRate44khz},
