@@ -52,6 +52,11 @@ void InputFocusState::Tell(PlatformEvent::Kind kind, std::vector<PlatformEvent>*
 }
 
 void InputFocusState::Key(UInt8 code, bool down, bool repeat, UInt32 window, std::vector<PlatformEvent>* out) {
+  // A key held as the display holds it has been held since before the
+  // focus came (no release seen since): SDL counts it let go, so the
+  // display's next repeat of it comes from SDL as a new press. It is a
+  // repeat; from then on SDL holds the key and tells its release.
+  if (down && heldAsTheDisplayHolds.test(code)) repeat = true;
   // SDL holds the key again (pressed anew) or heard its release.
   heldAsTheDisplayHolds.reset(code);
   // A key pressed while a dialog was up stays the dialog's until it comes

@@ -35,7 +35,9 @@
 // - at the end of each pump, while there are such keys and no dialog is
 //   up, the display is asked, and those it has let go are let go
 //   (LetGoWhatTheDisplayLetGo); a press or release of the key from SDL
-//   ends its being held so (SDL tells of it again);
+//   ends its being held so (SDL tells of it again); its first press from
+//   SDL is the display's repeat of it (held all along, with no release
+//   seen), a KeyRepeat, not a KeyDown;
 // - a key pressed while a dialog is up (dialogKeys) is the dialog's: the
 //   display's answers pass it over, and its repeats, release and the text
 //   they type reach the game neither during the dialog nor after it;
