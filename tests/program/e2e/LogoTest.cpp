@@ -146,14 +146,13 @@ TEST_F(LogoTest, AKeyHeldFromBeforeTheStartLeavesTheLogoUpAndANewKeyCutsItShort)
       << program.Diagnostics();
   EXPECT_EQ(program.TraceCount("KeyDown " + held), 0) << "a repeat of the held key became a press\n"
                                                       << program.Diagnostics();
-  EXPECT_EQ(program.InputTaker(), "logo") << program.Diagnostics();
   const ScreenImage still = program.GrabContent();
-  EXPECT_TRUE(ShowsLogo(still)) << "the logo went with the held key's repeats: " << LitPixels(still, 64, 416)
-                                << " lit in its band\n"
-                                << program.Diagnostics();
+  EXPECT_TRUE(ShowsLogo(still)) << "the logo no longer shows with the key held\n" << program.Diagnostics();
+  ASSERT_EQ(program.InputTaker(), "logo") << program.Diagnostics();
 
-  // A new key is a press, which the logo leaves at (TheTitleFollowsTheLogo...
-  // shows how much sooner): taken while the logo took input, the title follows.
+  // A new key is a press, and a press cuts the logo short (how much sooner,
+  // TheTitleFollowsTheLogoByItselfOrSoonerAtAKey shows): taken while the
+  // logo takes input, the title follows.
   ASSERT_TRUE(program.PressKey("z")) << program.Diagnostics();
   desktop.KeyUp("x");
   const double titleReady = program.TraceTime("ready title");
