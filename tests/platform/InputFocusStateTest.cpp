@@ -180,6 +180,15 @@ TEST(InputFocusState, KeysFollowTheDisplayAcrossDialogsAndFocusChanges) {
        {PlatformEvent::Resume},
        0,
        {"repeat Left", "repeat Left", "down Return", "up Left"}},
+      // The display is asked as the focus gain is taken, after the events
+      // behind it were read: a press among them may be a new one.
+      {"a key pressed just as the focus came, in the pump that brought the focus, is a press",
+       {{S::DisplayHolds, kLeft}, {S::Gained, kGame}, {S::Press, kLeft}, {S::Pump}, {S::Repeat, kLeft}},
+       true,
+       false,
+       {PlatformEvent::Resume},
+       0,
+       {"down Left", "repeat Left"}},
       {"a key held from before the start, let go as the display holds it, pressed anew",
        {{S::DisplayHolds, kLeft},
         {S::Gained, kGame},
