@@ -52,8 +52,16 @@ void InputFocusState::Tell(PlatformEvent::Kind kind, std::vector<PlatformEvent>*
 }
 
 void InputFocusState::Key(UInt8 code, bool down, bool repeat, UInt32 window, std::vector<PlatformEvent>* out) {
+  // A key held as the display holds it has been held since before the
+  // focus came (no release seen since): SDL counts it let go, so the
+  // display's next repeat of it comes from SDL as a new press. It is a
+  // repeat; from then on SDL holds the key and tells its release. But the
+  // display was asked after the events of its pump were read: a press
+  // among them may have come after the focus, and is a press.
+  if (down && heldAsTheDisplayHolds.test(code) && !heldFromThisPump.test(code)) repeat = true;
   // SDL holds the key again (pressed anew) or heard its release.
   heldAsTheDisplayHolds.reset(code);
+  heldFromThisPump.reset(code);
   // A key pressed while a dialog was up stays the dialog's until it comes
   // up, and so does the text its repeats type.
   if (dialogKeys.test(code)) {
@@ -158,6 +166,7 @@ void InputFocusState::WindowHiddenByProgram(bool isTheGameWindow) {
 }
 
 void InputFocusState::EndOfPump(std::vector<PlatformEvent>* out) {
+  heldFromThisPump.reset();
   // The loss a hide brings is queued by the time the hide returns; a hide
   // that took no focus away leaves nothing to wait for.
   if (ownFocusLoss && focused) ownFocusLoss = false;
@@ -228,6 +237,7 @@ void InputFocusState::HoldWhatTheDisplayHolds(const char* why) {
     if (dialogKeys.test(code) || held == KeyHeld(code)) continue;
     SetKey(code, held);
     heldAsTheDisplayHolds.set(code, held);
+    heldFromThisPump.set(code, held);
     Trace(TraceKind::Input, "%s: key %d %s, as the display holds it", why, code, held ? "held" : "let go");
   }
 }
@@ -244,6 +254,7 @@ void InputFocusState::LetGoWhatTheDisplayLetGo() {
   for (UInt8 code = 0; code < 128; ++code) {
     if (!heldAsTheDisplayHolds.test(code) || HeldIn(display, code)) continue;
     heldAsTheDisplayHolds.reset(code);
+    heldFromThisPump.reset(code);
     SetKey(code, false);
     Trace(TraceKind::Input, "key %d let go as the display holds it: SDL dropped its release", code);
   }
@@ -282,6 +293,7 @@ void InputFocusState::ReleaseFocusChanges(bool takenBack, std::vector<PlatformEv
 // come after the dialog has gone.
 const char* InputFocusState::DialogKey(UInt8 code, bool down) {
   heldAsTheDisplayHolds.reset(code);
+  heldFromThisPump.reset(code);
   if (!down) {
     const char* what = KeyHeld(code) ? "released in the key map" : "the dialog's own";
     SetKey(code, false);

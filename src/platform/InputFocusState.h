@@ -35,7 +35,11 @@
 // - at the end of each pump, while there are such keys and no dialog is
 //   up, the display is asked, and those it has let go are let go
 //   (LetGoWhatTheDisplayLetGo); a press or release of the key from SDL
-//   ends its being held so (SDL tells of it again);
+//   ends its being held so (SDL tells of it again); its first press from
+//   SDL is the display's repeat of it (held all along, with no release
+//   seen), a KeyRepeat, not a KeyDown, unless it comes in the pump whose
+//   events came before the display was asked (heldFromThisPump): a press
+//   then may be one made after the focus came, and is a KeyDown;
 // - a key pressed while a dialog is up (dialogKeys) is the dialog's: the
 //   display's answers pass it over, and its repeats, release and the text
 //   they type reach the game neither during the dialog nor after it;
@@ -102,6 +106,7 @@ struct InputFocusState {
   bool button = false;
   std::bitset<128> dialogKeys;
   std::bitset<128> heldAsTheDisplayHolds;
+  std::bitset<128> heldFromThisPump;
   bool dialogButton = false;
   bool checkButton = false;
   bool sdlHoldsButton = false;
@@ -132,7 +137,8 @@ struct InputFocusState {
   void WindowHiddenByProgram(bool isTheGameWindow);
 
   // At the end of a pump: the own loss that took no focus, and a pending
-  // loss that has lasted, told as Suspend.
+  // loss that has lasted, told as Suspend; keys held as the display holds
+  // them are held from before the pump's presses.
   void EndOfPump(std::vector<PlatformEvent>* out);
   // Then, once the queue is empty: the button and the keys the display let go.
   void FollowDisplayButton();

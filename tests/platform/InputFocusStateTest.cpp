@@ -27,6 +27,7 @@ constexpr UInt8 kLeft = keycode::kLeftArrow, kReturn = keycode::kReturn;
 struct Step {
   enum What {
     Press,          // a key pressed at the game window (SDL's event)
+    Repeat,         // a repeat of a key SDL holds
     Release,        // released there (SDL's, its own release at a focus loss too)
     Lost,           // the focus leaves a window of the program
     Gained,         // the focus comes to a window of the program
@@ -48,7 +49,15 @@ struct Case {
   bool leftHeld, returnHeld;
   std::vector<PlatformEvent::Kind> told;  // the suspends and resumes out
   int asksAtTheEnd;                       // the display asked by the last step (a pump)
+  std::vector<std::string> keysOut;       // the key events out: "down Left", "repeat Left", "up Left"
 };
+
+std::string KeyEventName(const PlatformEvent& e) {
+  const char* kind = e.kind == PlatformEvent::KeyDown     ? "down "
+                     : e.kind == PlatformEvent::KeyRepeat ? "repeat "
+                                                          : "up ";
+  return kind + std::string(e.keyCode == kLeft ? "Left" : e.keyCode == kReturn ? "Return" : "?");
+}
 
 TEST(InputFocusState, KeysFollowTheDisplayAcrossDialogsAndFocusChanges) {
   using S = Step;
@@ -61,62 +70,77 @@ TEST(InputFocusState, KeysFollowTheDisplayAcrossDialogsAndFocusChanges) {
     return a;
   };
   const Case cases[] = {
-      {"a key held through a dialog, held after it", then(heldThroughADialog, {{S::Pump}}), true, false, {}, 1},
+      {"a key held through a dialog, held after it",
+       then(heldThroughADialog, {{S::Pump}}),
+       true,
+       false,
+       {},
+       1,
+       {"down Left"}},
       {"a key held through a dialog, let go after it",
        then(heldThroughADialog, {{S::Pump}, {S::DisplayLetsGo, kLeft}, {S::Pump}}),
        false,
        false,
        {},
-       1},
+       1,
+       {"down Left"}},
       {"a key held through a dialog, let go after it, then pumps",
        then(heldThroughADialog, {{S::Pump}, {S::DisplayLetsGo, kLeft}, {S::Pump}, {S::Pump}}),
        false,
        false,
        {},
-       0},
+       0,
+       {"down Left"}},
       {"a key held through a dialog, let go and pressed again in SDL's sight",
        then(heldThroughADialog, {{S::Release, kLeft}, {S::Press, kLeft}, {S::Pump}}),
        true,
        false,
        {},
-       0},
+       0,
+       {"down Left", "up Left", "down Left"}},
       {"a key let go during a dialog",
        {{S::Press, kLeft}, {S::DialogUp}, {S::DialogRelease, kLeft}, {S::DialogGone}},
        false,
        false,
        {},
-       1},
-      {"no key held: a pump asks nothing", {{S::Pump}}, false, false, {}, 0},
+       1,
+       {"down Left"}},
+      {"no key held: a pump asks nothing", {{S::Pump}}, false, false, {}, 0, {}},
       {"a pump while a dialog is up asks nothing",
        {{S::Press, kLeft}, {S::DialogUp}, {S::DialogRelease, kLeft}, {S::DisplayHolds, kLeft}, {S::Pump}},
        false,
        false,
        {},
-       0},
+       0,
+       {"down Left"}},
       {"Return pressed at a dialog and held after it stays the dialog's",
        {{S::DialogUp}, {S::DialogPress, kReturn}, {S::DisplayHolds, kReturn}, {S::DialogGone}, {S::Pump}},
        false,
        false,
        {},
-       0},
+       0,
+       {}},
       {"a key held while another window had the focus a moment",
        then(heldThroughAMoment, {{S::Pump}}),
        true,
        false,
        {},
-       1},
+       1,
+       {"down Left", "up Left"}},
       {"a key held through a moment away, let go after it",
        then(heldThroughAMoment, {{S::Pump}, {S::DisplayLetsGo, kLeft}, {S::Pump}}),
        false,
        false,
        {},
-       1},
+       1,
+       {"down Left", "up Left"}},
       {"a key let go while another window had the focus",
        {{S::Press, kLeft}, {S::Lost, kGame}, {S::Release, kLeft}, {S::Gained, kGame}, {S::Pump}},
        false,
        false,
        {},
-       0},
+       0,
+       {"down Left", "up Left"}},
       {"a key held through a switch away and back",
        {{S::Press, kLeft},
         {S::Lost, kGame},
@@ -129,13 +153,63 @@ TEST(InputFocusState, KeysFollowTheDisplayAcrossDialogsAndFocusChanges) {
        true,
        false,
        {PlatformEvent::Suspend, PlatformEvent::Resume},
-       1},
+       1,
+       {"down Left", "up Left"}},
       {"the focus passed from a window of the program to another",
        {{S::Gained, kGame}, {S::Press, kLeft}, {S::Gained, kDialog}, {S::Lost, kGame}, {S::Pump}},
        true,
        false,
        {PlatformEvent::Resume},
-       0},
+       0,
+       {"down Left"}},
+      // SDL counts a key held as the focus came let go, so the display's
+      // first repeat of it comes as SDL's press: a repeat still. A key
+      // pressed meanwhile, or the held one pressed after a release the
+      // display showed, is a new press.
+      {"a key held from before the start: its first press from SDL is a repeat, another key a press",
+       {{S::DisplayHolds, kLeft},
+        {S::Gained, kGame},
+        {S::Pump},
+        {S::Press, kLeft},
+        {S::Repeat, kLeft},
+        {S::Press, kReturn},
+        {S::Release, kLeft},
+        {S::Pump}},
+       false,
+       true,
+       {PlatformEvent::Resume},
+       0,
+       {"repeat Left", "repeat Left", "down Return", "up Left"}},
+      // The display is asked as the focus gain is taken, after the events
+      // behind it were read: a press among them may be a new one.
+      {"a key pressed just as the focus came, in the pump that brought the focus, is a press",
+       {{S::DisplayHolds, kLeft}, {S::Gained, kGame}, {S::Press, kLeft}, {S::Pump}, {S::Repeat, kLeft}},
+       true,
+       false,
+       {PlatformEvent::Resume},
+       0,
+       {"down Left", "repeat Left"}},
+      {"a key held from before the start, let go as the display holds it, pressed anew",
+       {{S::DisplayHolds, kLeft},
+        {S::Gained, kGame},
+        {S::Pump},
+        {S::DisplayLetsGo, kLeft},
+        {S::Pump},
+        {S::DisplayHolds, kLeft},
+        {S::Press, kLeft},
+        {S::Pump}},
+       true,
+       false,
+       {PlatformEvent::Resume},
+       0,
+       {"down Left"}},
+      {"a key held through a moment away: its first press from SDL is a repeat",
+       then(heldThroughAMoment, {{S::Pump}, {S::Press, kLeft}, {S::Pump}}),
+       true,
+       false,
+       {},
+       0,
+       {"down Left", "up Left", "repeat Left"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -151,6 +225,7 @@ TEST(InputFocusState, KeysFollowTheDisplayAcrossDialogsAndFocusChanges) {
       const UInt8 code = UInt8(s.value);
       switch (s.what) {
         case S::Press: state.Key(code, true, false, kGame, &out); break;
+        case S::Repeat: state.Key(code, true, true, kGame, &out); break;
         case S::Release: state.Key(code, false, false, kGame, &out); break;
         case S::Lost: state.FocusLost(s.value); break;
         case S::Gained: state.FocusGained(s.value, &out); break;
@@ -174,6 +249,11 @@ TEST(InputFocusState, KeysFollowTheDisplayAcrossDialogsAndFocusChanges) {
     for (const PlatformEvent& e : out)
       if (e.kind == PlatformEvent::Suspend || e.kind == PlatformEvent::Resume) told.push_back(e.kind);
     EXPECT_EQ(told, c.told);
+    std::vector<std::string> keysOut;
+    for (const PlatformEvent& e : out)
+      if (e.kind == PlatformEvent::KeyDown || e.kind == PlatformEvent::KeyRepeat || e.kind == PlatformEvent::KeyUp)
+        keysOut.push_back(KeyEventName(e));
+    EXPECT_EQ(keysOut, c.keysOut);
     EXPECT_EQ(displayAsked, c.asksAtTheEnd) << "the display asked by the last step";
   }
 }

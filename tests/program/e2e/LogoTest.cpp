@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <optional>
 
+#include "support/Poll.h"
 #include "support/e2e/Desktop.h"
 #include "support/e2e/GameScreens.h"
 #include "support/e2e/Program.h"
@@ -124,6 +126,41 @@ TEST_F(LogoTest, AKeyDuringTheTitlesFadeInCutsTheTitleShort) {
       << "the menu came " << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
       << " ms after the key: the key did not cut the title short\n"
       << program.Diagnostics();
+  ASSERT_TRUE(EndedCleanly(QuitWithCtrlQ(program), program, "Ctrl+Q"));
+}
+
+// A key held down from before the start, with the keyboard slow to repeat
+// it: the window system's repeats of it reach the logo once it has opened,
+// the first of them as a press of a key SDL counts let go. The logo stays
+// up through them; a new key then cuts it short.
+TEST_F(LogoTest, AKeyHeldFromBeforeTheStartLeavesTheLogoUpAndANewKeyCutsItShort) {
+  desktop.SetKeyRepeat(Millis(2500), Millis(40));
+  desktop.KeyDown("x");
+  Program program(desktop, home);
+  StartAndSeeTheLogo(program);
+  ASSERT_TRUE(program.WaitForReady("logo")) << program.Diagnostics();
+  // "key 7 ": the held key in the trace's words.
+  const std::string held = TakenText("x").substr(std::strlen("taken KeyDown "));
+  ASSERT_TRUE(PollUntil([&] { return program.TraceCount("taken KeyRepeat " + held) >= 25; }, {}, Program::kTimeout))
+      << "the held key's repeats did not reach the logo\n"
+      << program.Diagnostics();
+  EXPECT_EQ(program.TraceCount("KeyDown " + held), 0) << "a repeat of the held key became a press\n"
+                                                      << program.Diagnostics();
+  const ScreenImage still = program.GrabContent();
+  EXPECT_TRUE(ShowsLogo(still)) << "the logo no longer shows with the key held\n" << program.Diagnostics();
+  ASSERT_EQ(program.InputTaker(), "logo") << program.Diagnostics();
+
+  // A new key is a press, and a press cuts the logo short (how much sooner,
+  // TheTitleFollowsTheLogoByItselfOrSoonerAtAKey shows): taken while the
+  // logo takes input, the title follows.
+  ASSERT_TRUE(program.PressKey("z")) << program.Diagnostics();
+  desktop.KeyUp("x");
+  const double titleReady = program.TraceTime("ready title");
+  EXPECT_TRUE(titleReady < 0 || titleReady > program.TraceTime(TakenText("z")))
+      << "the logo was gone before the new key\n"
+      << program.Diagnostics();
+  ASSERT_TRUE(TitleAfter(program, std::chrono::steady_clock::now())) << "no title after a new key on the logo\n"
+                                                                     << program.Diagnostics();
   ASSERT_TRUE(EndedCleanly(QuitWithCtrlQ(program), program, "Ctrl+Q"));
 }
 

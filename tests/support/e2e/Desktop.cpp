@@ -1,5 +1,6 @@
 #include "support/e2e/Desktop.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -319,6 +320,13 @@ void Desktop::KeyDown(const std::string& key) {
 void Desktop::KeyUp(const std::string& key) {
   XTestFakeKeyEvent(x_, KeyCode(key), False, CurrentTime);
   Flush();
+}
+
+void Desktop::SetKeyRepeat(Millis delay, Millis interval) {
+  XAutoRepeatOn(x_);
+  if (!XkbSetAutoRepeatRate(x_, XkbUseCoreKbd, unsigned(delay.count()), unsigned(interval.count())))
+    throw std::runtime_error("the X server took no key repeat rate");
+  XSync(x_, False);
 }
 
 void Desktop::MovePointer(int x, int y) {

@@ -85,6 +85,10 @@ class Desktop {
   // One half of a press, for keys held over time.
   void KeyDown(const std::string& key);
   void KeyUp(const std::string& key);
+  // The keyboard repeats a key held down: after `delay` first, then every
+  // `interval` (as `xset r rate` sets it). It holds for keys pressed from
+  // then on.
+  void SetKeyRepeat(Millis delay, Millis interval);
   void MovePointer(int x, int y);
   void Click(int x, int y, int button = 1);
   // A click on a button of a window's frame (close, maximise): the window
