@@ -29,7 +29,7 @@ const char kWindowed[] = "<dict>\t<key>Full Screen</key>\t<false/></dict>";
 
 // How long the player keeps a key down once the alert has gone: Left a
 // second; Return only a moment, let go before the keyboard would repeat it
-// (a repeat is a press the window system hears anew).
+// (its repeats would reach the screen behind the alert).
 constexpr Millis kHeldAfterTheAlert{1000}, kLetGoSoonAfterTheAlert{150};
 
 // The menu's button that clears the high scores (the table's title).
@@ -297,8 +297,8 @@ TEST_F(DialogKeysTest, ACtrlLetGoDuringAnAlertLeavesTheNextKeyPlain) {
 // gives it back: the window system lets Left go for the program as the
 // focus goes and gives back no press of it as the focus comes back, but
 // Left is held all the while, and the ship goes on moving left. Key repeat
-// is off, as some players have it: a repeat would be a press the window
-// system hears anew.
+// is off, as some players have it, so that only the keyboard's state as the
+// focus comes back can tell the program Left is held.
 TEST_F(DialogKeysTest, ALeftKeyHeldWhileAnotherWindowHasTheFocusAMomentKeepsTheShipMoving) {
   Display* x = XOpenDisplay(desktop.DisplayName().c_str());
   ASSERT_NE(x, nullptr);
