@@ -609,16 +609,20 @@ TEST_F(ScreenPanelsTest, ANameIsSavedAsItWasTyped) {
   const Case cases[] = {
       {"W A S D: \"Wade West\"", wasd, kSpace, 0, "Pilot One", Keys({{settled}, Typed("Wade West")}), "Wade West"},
       {"W A S D: \"Ada\", Return", wasd, kSpace, 0, "Pilot One", Keys({{settled}, Typed("Ada")}), "Ada"},
-      // The README's examples, typed the moment the panel takes keys.
-      {"W A S D: \"Wade West\" at once", wasd, kSpace, 0, "Pilot One", Typed("Wade West"), "Wade West"},
-      {"W A S D: \"Sam Ward\" at once", wasd, kSpace, 0, "Pilot One", Typed("Sam Ward"), "Sam Ward"},
-      {"W A S D: Shift+D, then Return at once", wasd, kSpace, 0, "Pilot One", Typed("D"), "D"},
-      {"fire on F: \"Ffion\" at once", fireF, kSpace, 0, "Pilot One", Typed("Ffion"), "Ffion"},
+      // The README's examples as it gives them, over "Testpilot" offered.
+      {"W A S D: \"Wade West\" at once", wasd, kSpace, 0, "Testpilot", Typed("Wade West"), "Wade West"},
+      {"W A S D: \"Wade West\" once settled", wasd, kSpace, 0, "Testpilot", Keys({{settled}, Typed("Wade West")}),
+       "Wade West"},
+      {"W A S D: \"Sam Ward\" at once", wasd, kSpace, 0, "Testpilot", Typed("Sam Ward"), "Sam Ward"},
+      {"W A S D: Shift+D, then Return at once", wasd, kSpace, 0, "Testpilot", Typed("D"), "D"},
+      {"W A S D: Shift+W at once, then \"ade\" a moment later", wasd, kSpace, 0, "Testpilot",
+       Keys({Typed("W"), {wait(78)}, Typed("ade")}), "Wade"},
+      {"fire on F: \"Ffion\" at once", fireF, kSpace, 0, "Testpilot", Typed("Ffion"), "Ffion"},
       {"the defaults: \"4711\" on the keypad at once",
        keypad,
        kSpace,
        0,
-       "Pilot One",
+       "Testpilot",
        {keypad4, keypad7, keypad1, keypad1},
        "4711"},
       // Fire's blank among waiting letters waits with them: a name's blank
