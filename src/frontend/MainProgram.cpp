@@ -228,9 +228,9 @@ void SaveWhatThePlayerMade(bool displayGone) {
   if (GameDecided() && !applQUIT) EndGame();
   // Whatever asks the display between a step's taking a key and the name
   // panel's reading it may be what finds the display gone: the key a
-  // person typed still goes into the name.
-  if (displayGone)
-    for (InputScreen& s : enterNameSCREEN) s.TakeAKeyNotYetSeen();
+  // person typed still goes into the name, as do those the event layer
+  // still holds.
+  if (displayGone) TakeTheKeysNotYetSeen();
   if (SaveScoresAtTheEnd() != 0) tell(kScoresSaveFailed);
   if (SavePreferences() != 0) tell(kPreferencesSaveFailed);
 }

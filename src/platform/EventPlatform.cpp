@@ -80,6 +80,14 @@ void RemoveMotionEvents() {
   std::erase_if(queue, [](const PlatformEvent& e) { return e.kind == PlatformEvent::MouseMoved; });
 }
 
+bool NextWaitingPlatformEvent(PlatformEvent* e) {
+  if (queue.empty()) return false;
+  *e = queue.front();
+  queue.pop_front();
+  TraceEvent("taken", *e);
+  return true;
+}
+
 int PendingPlatformEvents() {
   Platform().Pump();
   return int(queue.size());

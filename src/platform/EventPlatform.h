@@ -117,6 +117,9 @@ bool NextPlatformEventOf(UInt16 mask, PlatformEvent* e);
 void RemovePlatformEvents(UInt16 mask);
 // Pumps, then removes all waiting pointer motion.
 void RemoveMotionEvents();
+// Takes the oldest event already waiting, without pumping: for a program
+// whose display is gone, which must ask nothing more of it.
+bool NextWaitingPlatformEvent(PlatformEvent* e);
 // Pumps, then counts the waiting events (tests and StillDown-style checks).
 int PendingPlatformEvents();
 // Removes the events of the classes in whichMask, up to the first whose

@@ -204,6 +204,15 @@ bool GetEvent(UInt16, EventRecord* event) {
 
 UInt32 EventsTaken() { return gEventsState.eventsTaken; }
 
+bool TakeHeldEvent() {
+  PlatformEvent e;
+  if (!NextWaitingPlatformEvent(&e)) return false;
+  CountEvent(e);
+  Convert(e, &theEVENT);
+  ++gEventsState.eventsTaken;
+  return true;
+}
+
 // Runs the event loop once without taking an event: timers, then the system's
 // queue. Nothing answers an empty mask.
 bool SystemIdle() {

@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <iterator>
@@ -38,6 +37,7 @@
 #include "support/LetterKeys.h"
 #include "support/RecordingDialogs.h"
 #include "support/TempFolder.h"
+#include "support/TestSeed.h"
 #include "support/frontend/HeadlessScreens.h"
 
 namespace {
@@ -609,6 +609,38 @@ TEST_F(ScreenPanelsTest, ANameIsSavedAsItWasTyped) {
   const Case cases[] = {
       {"W A S D: \"Wade West\"", wasd, kSpace, 0, "Pilot One", Keys({{settled}, Typed("Wade West")}), "Wade West"},
       {"W A S D: \"Ada\", Return", wasd, kSpace, 0, "Pilot One", Keys({{settled}, Typed("Ada")}), "Ada"},
+      // The README's examples as it gives them, over "Testpilot" offered.
+      {"W A S D: \"Wade West\" at once", wasd, kSpace, 0, "Testpilot", Typed("Wade West"), "Wade West"},
+      {"W A S D: \"Wade West\" once settled", wasd, kSpace, 0, "Testpilot", Keys({{settled}, Typed("Wade West")}),
+       "Wade West"},
+      {"W A S D: \"Sam Ward\" at once", wasd, kSpace, 0, "Testpilot", Typed("Sam Ward"), "Sam Ward"},
+      {"W A S D: Shift+D, then Return at once", wasd, kSpace, 0, "Testpilot", Typed("D"), "D"},
+      {"W A S D: Shift+W at once, then \"ade\" a moment later", wasd, kSpace, 0, "Testpilot",
+       Keys({Typed("W"), {wait(78)}, Typed("ade")}), "Wade"},
+      {"fire on F: \"Ffion\" at once", fireF, kSpace, 0, "Testpilot", Typed("Ffion"), "Ffion"},
+      {"the defaults: \"4711\" on the keypad at once",
+       keypad,
+       kSpace,
+       0,
+       "Testpilot",
+       {keypad4, keypad7, keypad1, keypad1},
+       "4711"},
+      // Fire's blank among waiting letters waits with them: a name's blank
+      // once typing shows, play where nothing or Return follows.
+      {"W A S D: \"ada smith\" the moment the panel takes keys", wasd, kSpace, 0, "Testpilot", Typed("ada smith"),
+       "ada smith"},
+      {"W A S D: \"a\", \"d\", space, space at once, then Return", wasd, kSpace, 0, "Testpilot",
+       Keys({Typed("ad"), {blank, blank}}), "Testpilot"},
+      {"W A S D: \"a\", \"d\", space at once, then \"bob\" 2 s later", wasd, kSpace, 0, "Testpilot",
+       Keys({Typed("ad"), {blank, wait(120)}, Typed("bob")}), "bob"},
+      // The arrows move the caret: the name is touched, and fire's blank types.
+      {"the defaults: Left, Right, space, space once settled",
+       keypad,
+       kSpace,
+       0,
+       "Testpilot",
+       {settled, left, {kRightArrow, keychar::kRightArrow}, blank, blank},
+       "T  estpilot"},
       {"fire on F: \"Ffion Fox\"", fireF, kSpace, 0, "Pilot One", Keys({{settled}, Typed("Ffion Fox")}), "Ffion Fox"},
       {"fire on A: \"Aaron Ames\"", fireA, kSpace, 0, "Pilot One", Keys({{settled}, Typed("Aaron Ames")}),
        "Aaron Ames"},
@@ -802,7 +834,7 @@ class TypingModel {
       waiting_.clear();
     if (!waiting_.empty()) {
       // What the key makes of the waiting letters: typing, play, or it waits
-      // with them.
+      // with them (a game character, a fire key's blank).
       bool typing = touched_ || kind == kCharacter || (kind == kReturn && waitingCapital_);
       if (kind == kGameCharacter && !touched_) {
         if (code == waiting_.back().first || (firstMoment && !waitingCapital_ && !capital)) {
@@ -810,6 +842,10 @@ class TypingModel {
           return;
         }
         typing = true;
+      }
+      if (kind == kFire && c == ' ' && !touched_) {
+        Wait(code, c, capital, firstMoment);
+        return;
       }
       if (typing || !nameOffered) {
         Insert(Collapsed());
@@ -905,12 +941,12 @@ class TypingModel {
 // Random keys at random times, with the players' keys, the offered name and
 // a key held as the panel opens drawn at random, against the model above:
 // after every pass the field is what the model says, and Return saves the
-// name when it says so. HALVANE_TYPING_SEED=n tries other sequences.
+// name when it says so.
 TEST_F(ScreenPanelsTest, RandomKeysTypeAsTheTableSays) {
   using namespace keycode;
-  const char* seedText = std::getenv("HALVANE_TYPING_SEED");
-  const unsigned seed = seedText ? unsigned(std::strtoul(seedText, nullptr, 10)) : 20260211u;
-  std::mt19937 rng(seed);
+  const TestSeed seed(20260211);
+  SCOPED_TRACE(seed.note);
+  std::mt19937 rng(seed.value);
   const auto draw = [&](int n) { return int(rng() % unsigned(n)); };
   struct Layout {
     const char* name;
@@ -965,9 +1001,8 @@ TEST_F(ScreenPanelsTest, RandomKeysTypeAsTheTableSays) {
     playerKEY[kActionFire] = layout.fire1;
     setup.gameKeys.assign(std::begin(playerKEY), std::end(playerKEY));
     TypingModel model(setup);
-    std::string told = "seed " + std::to_string(seed) + ", sequence " + std::to_string(sequence) + ": " + layout.name +
-                       ", offered \"" + setup.offered + "\"" + (setup.held != kNoKeyCode ? ", its left held" : "") +
-                       "\n";
+    std::string told = "sequence " + std::to_string(sequence) + ": " + layout.name + ", offered \"" + setup.offered +
+                       "\"" + (setup.held != kNoKeyCode ? ", its left held" : "") + "\n";
     ClearScores();
     LoadScores();
     Qualify(7000, 6000);
@@ -1305,6 +1340,97 @@ TEST_F(ScreenPanelsTest, LettersWaitingAsTheProgramEndsAreKeptWhereNoNameWasOffe
   ResetMainPrefsState();
 }
 
+// A key event as the event layer holds it.
+struct HeldKey {
+  PlatformEvent::Kind kind;
+  UInt8 code;
+  char c;
+};
+// The strokes as a keyboard delivers them: each a press and a release, a
+// capital inside Shift's.
+std::vector<HeldKey> Delivered(const std::vector<Stroke>& keys) {
+  std::vector<HeldKey> events;
+  for (const Stroke& k : keys) {
+    const bool shift = k.modifiers & shiftKey;
+    if (shift) events.push_back({PlatformEvent::KeyDown, keycode::kShift, 0});
+    events.insert(events.end(), {{PlatformEvent::KeyDown, k.code, k.c}, {PlatformEvent::KeyUp, k.code, k.c}});
+    if (shift) events.push_back({PlatformEvent::KeyUp, keycode::kShift, 0});
+  }
+  return events;
+}
+std::vector<HeldKey> Joined(std::initializer_list<std::vector<HeldKey>> parts) {
+  std::vector<HeldKey> events;
+  for (const std::vector<HeldKey>& part : parts) events.insert(events.end(), part.begin(), part.end());
+  return events;
+}
+void Post(FakeEventPlatform& platform, const std::vector<HeldKey>& events) {
+  for (const HeldKey& e : events) platform.PostKey(e.kind, e.code, UInt8(e.c));
+}
+// Steps of the main loop for the screens (the next event taken, then each
+// screen's pass) until no event waits, then one more: OK pressed by a key
+// acts in the pass after.
+void StepThroughTheQueue() {
+  do {
+    GetEvent(everyEvent, nullptr);
+    ProcessScreens();
+  } while (PendingPlatformEvents() > 0);
+  GetEvent(everyEvent, nullptr);
+  ProcessScreens();
+}
+
+// The display goes while keys typed before its end still wait in the event
+// layer: they go into the fields by the typing table, as the panels' passes
+// would have put them, before the rows are saved. A Return among them
+// answers player 2's panel (its repeats nothing more), and the keys after
+// it are player 1's.
+TEST_F(ScreenPanelsTest, KeysStillWaitingAsTheDisplayGoesAreInTheNames) {
+  using namespace keycode;
+  mainPREFS.SetFileName("Halvane Preferences");
+  const HeldKey returnDown{PlatformEvent::KeyDown, kReturn, keychar::kReturn};
+  const HeldKey returnRepeat{PlatformEvent::KeyRepeat, kReturn, keychar::kReturn};
+  const HeldKey returnUp{PlatformEvent::KeyUp, kReturn, keychar::kReturn};
+  struct Case {
+    const char* name;
+    bool twoPlayers;
+    std::vector<Stroke> taken;  // typed and taken before the end
+    std::vector<HeldKey> waiting;
+    const char *row0, *row1;
+  };
+  const Case cases[] = {
+      {"\"ve\" taken, \"ra\" waiting", false, Typed("ve"), Delivered(Typed("ra")), "vera", nullptr},
+      {"a capital waiting", false, Typed("ve"), Delivered(Typed("Ra")), "veRa", nullptr},
+      {"player 2's \"zoe\", Return and its repeat, then \"max\" waiting",
+       true,
+       {},
+       Joined({Delivered(Typed("zoe")), {returnDown, returnRepeat, returnUp}, Delivered(Typed("max"))}),
+       "max",
+       "zoe"},
+      {"player 2's left waiting alone is play", true, {}, Delivered({{kKeypad4, '4'}}), "Ann", "Bea"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearScores();
+    LoadScores();
+    Qualify(9000, c.twoPlayers ? 8000 : 0);
+    OpenInput(0, "Ann");
+    if (c.twoPlayers) OpenInput(1, "Bea");
+    Post(platform, Delivered(c.taken));
+    StepThroughTheQueue();
+    Post(platform, c.waiting);
+    SaveWhatThePlayerMade(true);
+    EXPECT_FALSE(enterNameSCREEN[0].IsOpen() || enterNameSCREEN[1].IsOpen());
+    LoadScores();
+    EXPECT_EQ(NameAt(0), c.row0);
+    if (c.twoPlayers) {
+      EXPECT_EQ(NameAt(1), c.row1);
+    }
+    RemovePlatformEvents(everyEvent);
+    FlushKeyState();
+    mainSCORES.ClearUpdates();
+  }
+  ResetMainPrefsState();
+}
+
 // Blanks before and after a name are not stored; blanks alone are no name.
 TEST_F(ScreenPanelsTest, BlanksAroundANameAreTrimmed) {
   Qualify(7000, 0);
@@ -1367,6 +1493,62 @@ TEST_F(ScreenPanelsTest, TwoPlayersAnswerOneAfterTheOther) {
   EXPECT_EQ(NameAt(0), "Anne");
   EXPECT_EQ(NameAt(1), "Bea");
   EXPECT_EQ(PREFS.lastPlayer[1], "Bea");
+}
+
+// Both players' panels up: closing player 2's throws away only what is left
+// of the key that answered it (its repeats and release) and clicks made
+// ahead; a key pressed after it, in the same frame too, is player 1's.
+TEST_F(ScreenPanelsTest, AKeyTypedAsPlayerTwosPanelClosesIsPlayerOnes) {
+  using namespace keycode;
+  const HeldKey returnDown{PlatformEvent::KeyDown, kReturn, keychar::kReturn};
+  const HeldKey returnRepeat{PlatformEvent::KeyRepeat, kReturn, keychar::kReturn};
+  const HeldKey returnUp{PlatformEvent::KeyUp, kReturn, keychar::kReturn};
+  const HeldKey wDown{PlatformEvent::KeyDown, kW, 'w'}, wUp{PlatformEvent::KeyUp, kW, 'w'};
+  struct Case {
+    const char* name;
+    // The keys each frame delivers, all of them waiting as it starts.
+    std::vector<std::vector<HeldKey>> frames;
+    // Player 1's row, once "ade" and Return follow where the panel is still up.
+    const char* row0;
+  };
+  const Case cases[] = {
+      {"Return, then w, in one frame", {{returnDown, returnUp, wDown, wUp}}, "wade"},
+      {"w pressed before Return is let go", {{returnDown, wDown, returnUp, wUp}}, "wade"},
+      {"Return repeating, then w", {{returnDown, returnRepeat, returnRepeat, returnUp, wDown, wUp}}, "wade"},
+      {"Return held: its repeats come once the panel has closed",
+       {{returnDown}, {returnRepeat, returnRepeat}, {returnUp, wDown, wUp}},
+       "wade"},
+      {"Return, then Shift+W", {Joined({{returnDown, returnUp}, Delivered(Typed("W"))})}, "Wade"},
+      {"w three frames after Return", {{returnDown, returnUp}, {}, {}, {wDown, wUp}}, "wade"},
+      {"Return twice: the second answers player 1's panel", {{returnDown, returnUp, returnDown, returnUp}}, "Ann"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearScores();
+    LoadScores();
+    Qualify(9000, 8000);
+    OpenInput(0, "Ann");
+    OpenInput(1, "Bea");
+    for (const std::vector<HeldKey>& frame : c.frames) {
+      Post(platform, frame);
+      StepThroughTheQueue();
+    }
+    EXPECT_FALSE(enterNameSCREEN[1].IsOpen());
+    if (enterNameSCREEN[0].IsOpen()) {
+      Post(platform, Delivered(Keys({Typed("ade"), {{kReturn, keychar::kReturn}}})));
+      StepThroughTheQueue();
+    }
+    EXPECT_FALSE(enterNameSCREEN[0].IsOpen())
+        << "player 1's field holds \"" << enterNameSCREEN[0].nameField.text << "\"";
+    LoadScores();
+    EXPECT_EQ(NameAt(0), c.row0);
+    EXPECT_EQ(NameAt(1), "Bea");
+    enterNameSCREEN[0].Close();
+    enterNameSCREEN[1].Close();
+    RemovePlatformEvents(everyEvent);
+    FlushKeyState();
+    mainSCORES.ClearUpdates();
+  }
 }
 
 TEST_F(ScreenPanelsTest, TabGivesTheFieldTheKeyboardBack) {

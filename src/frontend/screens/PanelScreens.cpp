@@ -119,6 +119,23 @@ char PanelKey() {
   return char(e->message & 0xFF);
 }
 
+namespace {
+
+// The key code of the event record's key event, else kNoKeyCode.
+UInt8 EventKeyCode() {
+  const EventRecord* e = gEventREC ? gEventREC : &theEVENT;
+  if (e->what != keyDown && e->what != autoKey && e->what != keyUp) return kNoKeyCode;
+  return UInt8((e->message >> 8) & 0x7F);
+}
+
+// Whether the event record holds the key's release.
+bool IsReleaseOf(UInt8 code) {
+  const EventRecord* e = gEventREC ? gEventREC : &theEVENT;
+  return e->what == keyUp && EventKeyCode() == code;
+}
+
+}  // namespace
+
 bool PanelsDrawnByTheMenu() { return panelsDrawnByTheMenu == FramesShown(); }
 
 // ---------------------------------------------------------------- name entry
@@ -159,6 +176,7 @@ void InputScreen::Open(char who, const char* name) {
   offered = nameField.text;
   nameTouched = false;
   run = Run{};
+  closingKey = kNoKeyCode;
   stepsUp = 0;
   player = UInt8(who);
   for (UInt8 code = 0; code < 128; ++code) heldAtOpen[code] = KeyState(code);
@@ -202,14 +220,14 @@ KeyKind KindOfKey(bool held, UInt8 code, char key) {
 
 // What a key does: nothing, wait with the letters, or act on the field
 // (type, edit, Return's OK); and with letters waiting, what it makes of
-// them (the two conditional cells are decided at TypedKey).
-enum Does { kNothing, kWaits, kActs, kPlay, kTyping, kWaitsOrTyping, kTypingWithACapital };
+// them (the three conditional cells are decided at TypedKey).
+enum Does { kNothing, kWaits, kActs, kPlay, kTyping, kWaitsOrTyping, kTypingWithACapital, kBlankWaits };
 
 // By kind of key (rows) and state of the field (columns: first moment,
 // offered name, letters waiting, name touched).
 const Does kWhatKeysDo[kKinds][kStates] = {
     {kNothing, kNothing, kNothing, kNothing},    // held
-    {kNothing, kNothing, kPlay, kActs},          // fire
+    {kNothing, kNothing, kBlankWaits, kActs},    // fire
     {kWaits, kWaits, kWaitsOrTyping, kActs},     // game char
     {kNothing, kActs, kPlay, kActs},             // game control
     {kActs, kActs, kTyping, kActs},              // character
@@ -251,7 +269,8 @@ std::string LettersTyped(const std::vector<InputScreen::Run::Press>& presses) {
 // What it does in each state of the field:
 //                 first moment  offered name  letters waiting        name touched
 //   held          nothing       nothing       nothing                nothing
-//   fire          nothing       nothing       play                   types
+//   fire          nothing       nothing       a blank waits with     types
+//                                             them, else play
 //   game char     waits         waits         waits with them (1),   types
 //                                             else typing
 //   game control  nothing       acts          play                   acts
@@ -267,7 +286,10 @@ std::string LettersTyped(const std::vector<InputScreen::Run::Press>& presses) {
 // - Waits: the key's character is held back, with those after it, until a
 //   key tells what they were. (1) It waits with them when it is the same
 //   key as the last, or another game key in the first moment while no
-//   capital is among them or is this one.
+//   capital is among them or is this one. A fire key's blank among waiting
+//   letters is the blank between the words of a name as often as a shot:
+//   it waits with them, and goes into the name with them once typing
+//   shows.
 // - Typing: the waiting letters go into the name, one key pressed once or
 //   twice as typed, pressed more only its last press (fire tapped on, then
 //   the name); then the key does what it does on a touched name.
@@ -292,7 +314,7 @@ char InputScreen::TypedKey() {
   const char key = PanelKey();
   if (!key) return 0;
   const EventRecord* e = gEventREC ? gEventREC : &theEVENT;
-  const UInt8 code = UInt8((e->message >> 8) & 0x7F);
+  const UInt8 code = EventKeyCode();
   const KeyKind kind = KindOfKey(heldAtOpen[code], code, key);
   if (kind == kHeldKey) return 0;
   const bool settling = settleSteps > 0;
@@ -314,6 +336,7 @@ char InputScreen::TypedKey() {
     if (letters == kWaitsOrTyping)
       letters = code == run.presses.back().code || (settling && !run.capital && !capital) ? kWaits : kTyping;
     if (letters == kTypingWithACapital) letters = run.capital ? kTyping : kPlay;
+    if (letters == kBlankWaits) letters = key == ' ' ? kWaits : kPlay;
     if (letters == kPlay && !nameOffered) letters = kTyping;
     if (letters == kWaits) return waits();
     if (letters == kTyping && selectedCONTROL == &nameField) {
@@ -352,15 +375,7 @@ void InputScreen::Process() {
   }
   UserInput input{};
   GetUserInput(&input);
-  const char key = TypedKey();
-  // Letters the key put into the field count for its Return at once.
-  okButton.enabled = TrimBlanks(nameField.text).empty() ? 0 : 1;
-  if (key == keychar::kTab) nameField.Select();
-  if ((key == keychar::kReturn || key == keychar::kEnter) && okButton.enabled) {
-    selectedCONTROL = nullptr;
-    okButton.Press();
-  }
-  nameField.HandleInput(&input, key);
+  TakeKey(&input);
   // Blanks around a name are not kept; a name of blanks only is no name.
   const std::string name = TrimBlanks(nameField.text);
   okButton.enabled = name.empty() ? 0 : 1;
@@ -368,12 +383,37 @@ void InputScreen::Process() {
   SetNewScoreName(char(player), name.c_str());
   RenderScores();
   ScreenGL::Close();
-  FlushEvents(kInputEventsMask, 0);
-  if (enterNameSCREEN[0].IsOpen()) {
-    enterNameSCREEN[0].nameField.SelectAll();
-  } else {
+  InputScreen& next = enterNameSCREEN[0];
+  if (player != 1 || !next.IsOpen()) {
+    FlushEvents(kInputEventsMask, 0);
     RenderScores();
+    return;
   }
+  // Player one's panel, now in front, takes what was typed after the key
+  // that answered this one, a key this pass took included; clicks made
+  // ahead go. What is left of that key's press is no one's: until its
+  // release it is a key held as the panel came in front, whose repeats
+  // type nothing.
+  FlushEvents(mDownMask | mUpMask, 0);
+  if (closingKey != kNoKeyCode && !IsReleaseOf(closingKey)) next.heldAtOpen[closingKey] = true;
+  next.nameField.SelectAll();
+  if (PanelKey() && EventKeyCode() != closingKey) {
+    UserInput none{};
+    next.TakeKey(&none);
+  }
+}
+
+void InputScreen::TakeKey(UserInput* input) {
+  const char key = TypedKey();
+  // Letters the key put into the field count for its Return at once.
+  okButton.enabled = TrimBlanks(nameField.text).empty() ? 0 : 1;
+  if (key == keychar::kTab) nameField.Select();
+  if ((key == keychar::kReturn || key == keychar::kEnter) && okButton.enabled) {
+    selectedCONTROL = nullptr;
+    okButton.Press();
+    closingKey = EventKeyCode();
+  }
+  nameField.HandleInput(input, key);
 }
 
 void InputScreen::KeepWaitingLetters() {
@@ -382,14 +422,54 @@ void InputScreen::KeepWaitingLetters() {
   run = Run{};
 }
 
-void InputScreen::TakeAKeyNotYetSeen() {
-  if (!IsFront() || eventsSeen == EventsTaken()) return;
+bool InputScreen::TakeKeyAtTheEnd() {
   const char key = TypedKey();
-  if (key == keychar::kReturn || key == keychar::kEnter) return;
+  if (key == keychar::kReturn || key == keychar::kEnter) return !TrimBlanks(nameField.text).empty();
   if (key == keychar::kTab) nameField.Select();
   // No pointer: nothing is asked of the display.
   UserInput none{};
   nameField.HandleInput(&none, key);
+  return false;
+}
+
+namespace {
+
+// Player p's open panel at the program's end: the row takes the name OK
+// would save (the offered one when the field holds none), remembered as the
+// player's, and the panel closes.
+void NameTheRowAtTheEnd(int p) {
+  InputScreen& s = enterNameSCREEN[p];
+  s.KeepWaitingLetters();
+  const std::string name = NameAtTheEnd(p, s.nameField.text, s.offered);
+  mainSCORES.SetEntryName(char(p), name.c_str());
+  // A name the player gave (typed or offered) is remembered; the stand-in
+  // for no name is not.
+  if (!TrimBlanks(s.nameField.text).empty() || !TrimBlanks(s.offered).empty()) PREFS.lastPlayer[p] = name;
+  s.Close();
+}
+
+}  // namespace
+
+void TakeTheKeysNotYetSeen() {
+  // The key of a Return that answered a panel, until its release: its
+  // repeats answer nothing more.
+  UInt8 answeredBy = kNoKeyCode;
+  do {
+    int front = -1;
+    for (int p = 0; p < 2; ++p)
+      if (enterNameSCREEN[p].IsFront()) front = p;
+    if (front < 0) return;
+    InputScreen& s = enterNameSCREEN[front];
+    const UInt8 code = EventKeyCode();
+    if (answeredBy != kNoKeyCode && code == answeredBy) {
+      if (IsReleaseOf(code)) answeredBy = kNoKeyCode;
+    } else if (s.eventsSeen != EventsTaken() && s.TakeKeyAtTheEnd()) {
+      NameTheRowAtTheEnd(front);
+      answeredBy = code;
+      // As when OK closes it: player 1's field takes the keys.
+      if (enterNameSCREEN[0].IsOpen()) enterNameSCREEN[0].nameField.SelectAll();
+    }
+  } while (TakeHeldEvent());
 }
 
 std::string NameAtTheEnd(int player, const std::string& field, const std::string& offered) {
@@ -405,17 +485,8 @@ SInt16 SaveScoresAtTheEnd() {
     for (int p = 0; p < 2 && UInt32(p) < mainSCORES.checkEntry.Size(); ++p)
       if (mainSCORES.checkEntry[UInt32(p)].position != -1)
         mainSCORES.SetEntryName(char(p), NameAtTheEnd(p, "", PREFS.lastPlayer[p]).c_str());
-  for (int p = 0; p < 2; ++p) {
-    InputScreen& s = enterNameSCREEN[p];
-    if (!s.IsOpen()) continue;
-    s.KeepWaitingLetters();
-    const std::string name = NameAtTheEnd(p, s.nameField.text, s.offered);
-    mainSCORES.SetEntryName(char(p), name.c_str());
-    // A name the player gave (typed or offered) is remembered; the stand-in
-    // for no name is not.
-    if (!TrimBlanks(s.nameField.text).empty() || !TrimBlanks(s.offered).empty()) PREFS.lastPlayer[p] = name;
-    s.Close();
-  }
+  for (int p = 0; p < 2; ++p)
+    if (enterNameSCREEN[p].IsOpen()) NameTheRowAtTheEnd(p);
   return gScoresState.rowsPending ? SaveScores() : 0;
 }
 

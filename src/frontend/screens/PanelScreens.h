@@ -11,6 +11,7 @@
 #include "frontend/controls/TextFieldGL.h"
 #include "frontend/screens/ScreenGL.h"
 #include "graphics/OpenGLFrame.h"
+#include "platform/KeyCodes.h"
 
 class InputScreen final : public ScreenGL {
  public:
@@ -21,7 +22,8 @@ class InputScreen final : public ScreenGL {
   Rect promptRect;
   UInt8 player = 0;
   // What TypedKey decides by. Keys held as the panel opened (fire still
-  // down as the game ended): they type nothing until released.
+  // down as the game ended) or came in front (the key that answered the
+  // panel before): they type nothing until released.
   bool heldAtOpen[128] = {};
   // Steps left of the panel's first moment.
   SInt16 settleSteps = 0;
@@ -49,6 +51,8 @@ class InputScreen final : public ScreenGL {
     bool inFirstMoment = false;
     bool capital = false;
   } run;
+  // The key whose press pressed OK (kNoKeyCode: none, or a click).
+  UInt8 closingKey = kNoKeyCode;
 
   // The panel for player 0 or 1 with the name offered; player 1's stands 96
   // pixels lower while player 0's is open.
@@ -64,14 +68,16 @@ class InputScreen final : public ScreenGL {
   // they would have gone with the next key but Return (no name offered, or
   // the name touched since they were typed), so nothing typed is lost.
   void KeepWaitingLetters();
-  // As the program ends with its display gone: a key taken into the event
-  // record that the panel in front has not yet seen goes into the field as
-  // its pass would have put it, with nothing drawn on the display or asked
-  // of it. Return does nothing here: the end saves what OK would.
-  void TakeAKeyNotYetSeen();
+  // The key in the event record as the pass takes it at the program's end
+  // (TakeTheKeysNotYetSeen), with no pointer: true for a Return that OK
+  // would take, which the end answers as OK would.
+  bool TakeKeyAtTheEnd();
   void RenderText(char player);
 
  private:
+  // The key in the event record as the pass takes it: into the field, Tab,
+  // or Return's press of OK.
+  void TakeKey(UserInput* input);
   // Whether this pass's key types (the rule is at its definition): puts
   // into the field the waiting letters the key shows typed, and answers the
   // key the panel and its field then take (0 for none).
@@ -79,6 +85,15 @@ class InputScreen final : public ScreenGL {
 };
 
 extern InputScreen enterNameSCREEN[2];
+
+// As the program ends with its display gone: the key taken into the event
+// record that the name panel in front has not yet seen, then each key event
+// the event layer still holds (delivered before the end), go into the
+// fields as the panels' passes would have put them, with nothing drawn on
+// the display or asked of it. A Return that OK would take gives the panel's
+// row the name the end saves and closes the panel; the keys after it (but
+// its own repeats) go to the panel then in front.
+void TakeTheKeysNotYetSeen();
 
 enum ConfirmTag : SInt32 { kConfirmClearScores = 1, kConfirmQuit = 2 };
 
