@@ -98,6 +98,20 @@ class QuitPathsTest : public ::testing::Test {
     pauseSCREEN.loaded = 0;
   }
 
+  // A fresh scores file and player 1's name panel open over "Ann" for a
+  // score of 9000 that makes the table, taking keys at once.
+  InputScreen& OpenANamePanelFor9000() {
+    ClearScores();
+    LoadScores();
+    playerSCORE[0] = 9000;
+    mainSCORES.checkEntry[0].NewLong("Score", 9000);
+    mainSCORES.checkEntry[0].NewChar("Level", 3);
+    mainSCORES.Check("Score");
+    InputScreen& panel = enterNameSCREEN[0];
+    panel.Open(0, "Ann");
+    panel.settleSteps = 0;
+    return panel;
+  }
   // What the loop does with the next event, as each of its steps begins.
   void TakeAnEvent() {
     GetEvent(0xFFFF, nullptr);
@@ -460,15 +474,7 @@ TEST_F(QuitPathsTest, AKeyTakenAsTheDisplayGoesIsInTheName) {
   bool goneInTheStep = true;
   for (int at = 0; goneInTheStep; ++at) {
     SCOPED_TRACE("gone at the display's request " + std::to_string(at) + " after the key was taken");
-    ClearScores();
-    LoadScores();
-    playerSCORE[0] = 9000;
-    mainSCORES.checkEntry[0].NewLong("Score", 9000);
-    mainSCORES.checkEntry[0].NewChar("Level", 3);
-    mainSCORES.Check("Score");
-    InputScreen& panel = enterNameSCREEN[0];
-    panel.Open(0, "Ann");
-    panel.settleSteps = 0;
+    InputScreen& panel = OpenANamePanelFor9000();
     const std::pair<UInt8, char> ver[] = {{keycode::kV, 'v'}, {keycode::kE, 'e'}, {keycode::kR, 'r'}};
     for (const auto& [code, c] : ver) {
       type(code, c);
@@ -515,15 +521,7 @@ class GameWindowDestroyedElsewhere : public FakeEventPlatform {
 // (a death test, forked: the file it saved is read afterwards).
 TEST_F(QuitPathsTest, TheGameWindowDestroyedEndsWithStatus1AndTheRowSavedUnderTheTypedName) {
   GameWindowDestroyedElsewhere display;
-  ClearScores();
-  LoadScores();
-  playerSCORE[0] = 9000;
-  mainSCORES.checkEntry[0].NewLong("Score", 9000);
-  mainSCORES.checkEntry[0].NewChar("Level", 3);
-  mainSCORES.Check("Score");
-  InputScreen& panel = enterNameSCREEN[0];
-  panel.Open(0, "Ann");
-  panel.settleSteps = 0;
+  InputScreen& panel = OpenANamePanelFor9000();
   const std::pair<UInt8, char> vera[] = {
       {keycode::kV, 'v'}, {keycode::kE, 'e'}, {keycode::kR, 'r'}, {keycode::kA, 'a'}};
   for (const auto& [code, c] : vera) {
