@@ -25,6 +25,7 @@
 #include "support/FailingFlock.h"
 #include "support/Fixtures.h"
 #include "support/NeverWaits.h"
+#include "support/Poll.h"
 #include "support/RecordingDialogs.h"
 #include "support/SkewedFileSystemClock.h"
 #include "support/StateRecords.h"
@@ -891,15 +892,29 @@ long WriteAndWaitToBeKilled(int fd, const void* bytes, unsigned long count) {
   return n;
 }
 
+// A first load that found no scores file waits, before it takes the save
+// lock, until the first writer has saved its last row: nothing of the first
+// writer's would then save its rows again.
+void WaitForTheFirstWritersRows() {
+  const std::string path = mainSCORES.Path();
+  const std::string last = "<string>" + RowOf(0, kRowsEach - 1).name + "</string>";
+  if (!PollUntil([&] { return ReadWholeFile(path).find(last) != std::string::npos; }, {}, std::chrono::minutes(1)))
+    _exit(5);
+}
+
 // In a child process: the game's own flow for each row (a result checked
 // into the table, named, saved and read back; a save that failed, the other
 // writer holding the file too long, is made again), each row saved reported
 // by its number. With killAt, the save of
-// that row is stopped inside its write until the child is killed.
-[[noreturn]] void WriteRows(int writer, int report, int killAt) {
+// that row is stopped inside its write until the child is killed. With
+// heldUp, a first load that finds no file waits as WaitForTheFirstWritersRows
+// says before it goes on.
+[[noreturn]] void WriteRows(int writer, int report, int killAt, bool heldUp) {
   RecordingDialogs dialogs;
   mainSCORES.Init(kTableRows, 1);
+  if (heldUp) SetScoresFileMissingProc(WaitForTheFirstWritersRows);
   LoadScores();
+  SetScoresFileMissingProc(nullptr);
   killReport = report;
   for (int i = 0; i < kRowsEach; ++i) {
     const WriterRow row = RowOf(writer, i);
@@ -927,23 +942,28 @@ long WriteAndWaitToBeKilled(int fd, const void* bytes, unsigned long count) {
 // table keeps its rows in score order, and the file is whole. Also with one
 // writer killed inside a save: its rows saved before stay, the one it was
 // saving is not there, and the other writer goes on; also where flock is
-// missing and the file system's clock is behind this machine's.
+// missing and the file system's clock is behind this machine's; also where
+// there is no scores file yet and the second writer's first load, having
+// found none, is held up until the first writer has saved all its rows.
 TEST_F(ScoresTest, TwoWritersSavingAtOnceLoseNoRow) {
   const struct {
     bool killOne;
     bool noFlock;
     int skewSeconds;  // the file system's clock against this machine's
-  } cases[] = {{false, false, 0}, {true, false, 0}, {false, true, 0}, {true, true, 0}, {true, true, -20}};
-  for (const auto& [killOne, noFlock, skewSeconds] : cases) {
+    bool noFileYet;
+  } cases[] = {{false, false, 0, false}, {true, false, 0, false}, {false, true, 0, false}, {true, true, 0, false},
+               {true, true, -20, false}, {false, false, 0, true},  {false, true, 0, true}};
+  for (const auto& [killOne, noFlock, skewSeconds, noFileYet] : cases) {
     SCOPED_TRACE(killOne ? "the second writer killed inside a save" : "both writers whole");
     SCOPED_TRACE(noFlock ? "where flock is missing" : "with flock");
     SCOPED_TRACE("the file system's clock off by " + std::to_string(skewSeconds) + " s");
+    SCOPED_TRACE(noFileYet ? "no scores file yet, the second writer held up after its look" : "a scores file there");
     const auto fails = noFlock ? std::make_unique<FailingFlock>(ENOLCK) : nullptr;
     const SkewedFileSystemClock skew(skewSeconds);
     std::filesystem::remove(File());
     mainSCORES.Init(kTableRows, 1);
     RecordingDialogs dialogs;
-    LoadScores();
+    if (!noFileYet) LoadScores();
     ASSERT_TRUE(dialogs.Reports().empty());
     pid_t writers[2];
     pollfd reports[2];
@@ -953,7 +973,7 @@ TEST_F(ScoresTest, TwoWritersSavingAtOnceLoseNoRow) {
       writers[w] = fork();
       if (writers[w] == 0) {
         close(ends[0]);
-        WriteRows(w, ends[1], killOne && w == 1 ? kRowsEach / 3 : -1);
+        WriteRows(w, ends[1], killOne && w == 1 ? kRowsEach / 3 : -1, noFileYet && w == 1);
       }
       close(ends[1]);
       reports[w] = {ends[0], POLLIN, 0};
