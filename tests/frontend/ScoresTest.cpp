@@ -952,7 +952,7 @@ TEST_F(ScoresTest, TwoWritersSavingAtOnceLoseNoRow) {
     int skewSeconds;  // the file system's clock against this machine's
     bool noFileYet;
   } cases[] = {{false, false, 0, false}, {true, false, 0, false}, {false, true, 0, false}, {true, true, 0, false},
-               {true, true, -20, false}, {false, false, 0, true},  {false, true, 0, true}};
+               {true, true, -20, false}, {false, false, 0, true}, {false, true, 0, true}};
   for (const auto& [killOne, noFlock, skewSeconds, noFileYet] : cases) {
     SCOPED_TRACE(killOne ? "the second writer killed inside a save" : "both writers whole");
     SCOPED_TRACE(noFlock ? "where flock is missing" : "with flock");
