@@ -13,6 +13,7 @@
 // scores file is the user's alone.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +21,7 @@
 #include <cctype>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -242,6 +244,45 @@ TEST_P(NamePanelEndingTest, TheRowIsSavedUnderTheTypedName) {
   EndTheProgram();
   if (HasFatalFailure()) return;
   EXPECT_TRUE(SavedOnce(Scores(), {"vera"})) << program.Stderr();
+}
+
+// A fast typist's name, the display gone while the program still holds
+// letters it received and has not yet typed (it takes one a step): they go
+// into the name too. The program is stopped as the last letter is seen
+// received, so that the display goes with letters waiting; a round in which
+// the program took them all first is typed again with more letters.
+TEST_F(NamePanelEndTest, LettersReceivedButNotYetTypedAsTheDisplayGoesAreInTheName) {
+  ASSERT_EQ(EndAGameAtTheNamePanels(false), "");
+  ASSERT_TRUE(program.PressKey("v")) << program.Diagnostics();
+  const std::vector<std::string> word = {"e", "r", "o", "n", "i", "c", "a"};
+  // The platform's words for a press received from the display.
+  const std::string received = "-> " + TakenText("a").substr(std::strlen("taken "));
+  std::string name = "v";
+  bool waiting = false;
+  for (int round = 0; round < 5 && !waiting; ++round) {
+    const int receivedBefore = program.TraceCount(received), takenBefore = program.TraceCount(TakenText("a"));
+    for (const std::string& key : word) {
+      desktop.KeyDown(key);
+      desktop.KeyUp(key);
+      name += key;
+    }
+    ASSERT_TRUE(PollUntil([&] { return program.TraceCount(received) > receivedBefore; }, {}, Program::kTimeout))
+        << program.Diagnostics();
+    ASSERT_EQ(kill(program.Pid(), SIGSTOP), 0);
+    waiting = program.TraceCount(TakenText("a")) == takenBefore;
+    if (!waiting) {
+      ASSERT_EQ(kill(program.Pid(), SIGCONT), 0);
+      ASSERT_TRUE(PollUntil([&] { return program.TraceCount(TakenText("a")) > takenBefore; }, {}, Program::kTimeout))
+          << program.Diagnostics();
+    }
+  }
+  ASSERT_TRUE(waiting) << "the program typed every letter before it could be stopped, five times";
+  desktop.StopServer();
+  ASSERT_EQ(kill(program.Pid(), SIGCONT), 0);
+  const std::optional<ExitStatus> status = program.WaitForExit(Program::kFadeTimeout);
+  ASSERT_TRUE(status) << "the program did not end with its display\n" << program.Diagnostics();
+  EXPECT_TRUE(status->exited && status->code == 1) << Describe(*status) << "\n" << program.Stderr();
+  EXPECT_TRUE(SavedOnce(Scores(), {name})) << program.Stderr();
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, NamePanelEndingTest, ::testing::ValuesIn(kEndings),
