@@ -473,6 +473,26 @@ TEST_F(NamePanelEndTest, ANumberTypedOnTheKeypadIsSavedAsTyped) {
   ReturnSaves("4711", {"Testpilot", "4711"});
 }
 
+// Player 2's panel answered with Return and a letter typed at once after
+// it, so fast that the program reads both in one go (it is stopped while
+// they are typed): the letter is player 1's, whose name is then typed on.
+TEST_F(NamePanelEndTest, ALetterTypedWithTheReturnThatAnswersPlayerTwosPanelIsPlayerOnes) {
+  ASSERT_EQ(EndAGameAtTheNamePanels(true), "");
+  ASSERT_EQ(kill(program.Pid(), SIGSTOP), 0);
+  for (const char* key : {"Return", "w"}) {
+    desktop.KeyDown(key);
+    desktop.KeyUp(key);
+  }
+  ASSERT_EQ(kill(program.Pid(), SIGCONT), 0);
+  ASSERT_TRUE(PollUntil([&] { return program.TraceCount(TakenText("w")) + program.TraceCount("flushed KeyDown") > 0; },
+                        {}, Program::kTimeout))
+      << program.Diagnostics();
+  ASSERT_EQ(program.TraceCount("flushed KeyDown"), 0) << program.Trace();
+  ASSERT_TRUE(HoldsName(Scores(), "Pilot Two")) << Scores();
+  for (const char* key : {"a", "d", "e"}) ASSERT_TRUE(program.PressKey(key)) << program.Diagnostics();
+  ReturnSaves("wade", {"wade", "Pilot Two"});
+}
+
 // Player 1's fire put on F: fire tapped on the panel once it has been up a
 // moment types nothing, and a name that starts with F, typed, is saved as
 // typed. (How keys in the panel's first moment type depends on the steps
