@@ -463,6 +463,24 @@ TEST_F(NamePanelEndTest, ANameTypedTheMomentThePanelAppearsIsSavedAsTyped) {
   ReturnSaves("Sam Ward", {"Testpilot", "Sam Ward"});
 }
 
+// The same player types "ada smith" the moment the panel takes keys: the
+// blank (player 1's fire) comes among letters of the flying keys, in the
+// first moment, and goes into the name with them.
+TEST_F(NamePanelEndTest, ANameWithABlankTypedTheMomentThePanelAppearsIsSavedAsTyped) {
+  PlayerTwoOnWASD();
+  ASSERT_EQ(EndAGameAtTheNamePanels(true), "");
+  const double ready = program.TraceTime("ready name panel 2");
+  ASSERT_TRUE(Type("ada smith"));
+  const double blank = program.TraceTime(TakenText("space"), ready),
+               settled = program.TraceTime("name panel 2 settled");
+  ASSERT_GT(blank, 0) << program.Trace();
+  ASSERT_TRUE(settled < 0 || blank < settled)
+      << "the first moment ended " << settled - ready << " ms after the panel took keys, before the blank was taken ("
+      << blank - ready << " ms)\n"
+      << program.Trace();
+  ReturnSaves("ada smith", {"Testpilot", "ada smith"});
+}
+
 // With the default keys player 2 flies on the keypad. Once the panel has
 // been up a moment, a number typed there is saved as typed, its first digit
 // (player 2's left) too.
