@@ -113,6 +113,22 @@ class NamePanelEndTest : public ::testing::Test {
                                          << program.Diagnostics();
   }
 
+  // Types the text into player 2's panel the moment it takes keys, and
+  // requires the first press of `key` after it took keys taken in its first
+  // moment.
+  ::testing::AssertionResult TypedInTheFirstMoment(const std::string& text, const std::string& key) {
+    const double ready = program.TraceTime("ready name panel 2");
+    if (::testing::AssertionResult typed = Type(text); !typed) return typed;
+    const double taken = program.TraceTime(TakenText(key), ready), settled = program.TraceTime("name panel 2 settled");
+    if (taken <= 0) return ::testing::AssertionFailure() << key << " not taken\n" << program.Trace();
+    if (settled >= 0 && taken >= settled)
+      return ::testing::AssertionFailure()
+             << "the first moment ended " << settled - ready << " ms after the panel took keys, before " << key
+             << " was taken (" << taken - ready << " ms)\n"
+             << program.Trace();
+    return ::testing::AssertionSuccess();
+  }
+
   // Return answers the panel in front, whose row is then saved under `name`;
   // SIGTERM ends the program, and the table holds each of `names` once.
   void ReturnSaves(const std::string& name, const std::vector<std::string>& names) {
@@ -450,16 +466,8 @@ TEST_F(NamePanelEndTest, ANameTypedWithTheLettersAPlayerFliesWithIsSavedAsTyped)
 TEST_F(NamePanelEndTest, ANameTypedTheMomentThePanelAppearsIsSavedAsTyped) {
   PlayerTwoOnWASD();
   ASSERT_EQ(EndAGameAtTheNamePanels(true), "");
-  const double ready = program.TraceTime("ready name panel 2");
-  ASSERT_TRUE(Type("Sam Ward"));
   // The first two letters, both of flying keys, came in the first moment.
-  const double a = program.TraceTime("taken KeyDown key 0 ", ready),
-               settled = program.TraceTime("name panel 2 settled");
-  ASSERT_GT(a, 0) << program.Trace();
-  ASSERT_TRUE(settled < 0 || a < settled)
-      << "the first moment ended " << settled - ready << " ms after the panel took keys, before A was taken ("
-      << a - ready << " ms)\n"
-      << program.Trace();
+  ASSERT_TRUE(TypedInTheFirstMoment("Sam Ward", "a"));
   ReturnSaves("Sam Ward", {"Testpilot", "Sam Ward"});
 }
 
@@ -469,15 +477,7 @@ TEST_F(NamePanelEndTest, ANameTypedTheMomentThePanelAppearsIsSavedAsTyped) {
 TEST_F(NamePanelEndTest, ANameWithABlankTypedTheMomentThePanelAppearsIsSavedAsTyped) {
   PlayerTwoOnWASD();
   ASSERT_EQ(EndAGameAtTheNamePanels(true), "");
-  const double ready = program.TraceTime("ready name panel 2");
-  ASSERT_TRUE(Type("ada smith"));
-  const double blank = program.TraceTime(TakenText("space"), ready),
-               settled = program.TraceTime("name panel 2 settled");
-  ASSERT_GT(blank, 0) << program.Trace();
-  ASSERT_TRUE(settled < 0 || blank < settled)
-      << "the first moment ended " << settled - ready << " ms after the panel took keys, before the blank was taken ("
-      << blank - ready << " ms)\n"
-      << program.Trace();
+  ASSERT_TRUE(TypedInTheFirstMoment("ada smith", "space"));
   ReturnSaves("ada smith", {"Testpilot", "ada smith"});
 }
 
