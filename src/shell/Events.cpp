@@ -179,6 +179,14 @@ void ShowOrHideMenuBar() {
   }
 }
 
+// The platform's event into the record, counted; one into theEVENT counts
+// as taken (EventsTaken).
+void Take(const PlatformEvent& e, EventRecord* event) {
+  CountEvent(e);
+  Convert(e, event);
+  if (event == &theEVENT) ++gEventsState.eventsTaken;
+}
+
 }  // namespace
 
 bool GetEvent(UInt16, EventRecord* event) {
@@ -192,9 +200,7 @@ bool GetEvent(UInt16, EventRecord* event) {
       ReleaseKeysNotHeld();
       break;
     }
-    CountEvent(e);
-    Convert(e, event);
-    if (event == &theEVENT) ++gEventsState.eventsTaken;
+    Take(e, event);
     DispatchEvent(event);
     if (e.kind != PlatformEvent::MouseMoved) break;
   }
@@ -207,9 +213,7 @@ UInt32 EventsTaken() { return gEventsState.eventsTaken; }
 bool TakeHeldEvent() {
   PlatformEvent e;
   if (!NextWaitingPlatformEvent(&e)) return false;
-  CountEvent(e);
-  Convert(e, &theEVENT);
-  ++gEventsState.eventsTaken;
+  Take(e, &theEVENT);
   return true;
 }
 

@@ -112,29 +112,29 @@ std::string TrimBlanks(const std::string& name) {
   return name.substr(first, name.find_last_not_of(' ') - first + 1);
 }
 
-char PanelKey() {
-  const EventRecord* e = gEventREC ? gEventREC : &theEVENT;
-  if (e->what != keyDown && e->what != autoKey) return 0;
-  if (ModifierEvent(136, nullptr)) return 0;
-  return char(e->message & 0xFF);
-}
-
 namespace {
+
+// The event the panels read: the pass's record, else the last one taken.
+const EventRecord& PanelEvent() { return gEventREC ? *gEventREC : theEVENT; }
 
 // The key code of the event record's key event, else kNoKeyCode.
 UInt8 EventKeyCode() {
-  const EventRecord* e = gEventREC ? gEventREC : &theEVENT;
-  if (e->what != keyDown && e->what != autoKey && e->what != keyUp) return kNoKeyCode;
-  return UInt8((e->message >> 8) & 0x7F);
+  const EventRecord& e = PanelEvent();
+  if (e.what != keyDown && e.what != autoKey && e.what != keyUp) return kNoKeyCode;
+  return UInt8((e.message >> 8) & 0x7F);
 }
 
 // Whether the event record holds the key's release.
-bool IsReleaseOf(UInt8 code) {
-  const EventRecord* e = gEventREC ? gEventREC : &theEVENT;
-  return e->what == keyUp && EventKeyCode() == code;
-}
+bool IsReleaseOf(UInt8 code) { return PanelEvent().what == keyUp && EventKeyCode() == code; }
 
 }  // namespace
+
+char PanelKey() {
+  const EventRecord& e = PanelEvent();
+  if (e.what != keyDown && e.what != autoKey) return 0;
+  if (ModifierEvent(136, nullptr)) return 0;
+  return char(e.message & 0xFF);
+}
 
 bool PanelsDrawnByTheMenu() { return panelsDrawnByTheMenu == FramesShown(); }
 
@@ -313,13 +313,12 @@ char InputScreen::TypedKey() {
     nameTouched = true;
   const char key = PanelKey();
   if (!key) return 0;
-  const EventRecord* e = gEventREC ? gEventREC : &theEVENT;
   const UInt8 code = EventKeyCode();
   const KeyKind kind = KindOfKey(heldAtOpen[code], code, key);
   if (kind == kHeldKey) return 0;
   const bool settling = settleSteps > 0;
   const bool nameOffered = !TrimBlanks(offered).empty();
-  const bool capital = IsCapital(key) && (e->modifiers & shiftKey) && !IsGameKey(kKeyShift);
+  const bool capital = IsCapital(key) && (PanelEvent().modifiers & shiftKey) && !IsGameKey(kKeyShift);
   if (nameOffered && run.inFirstMoment && !run.capital && stepsUp - run.lastAt > kTypingPause) run = Run{};
 
   const auto waits = [&] {

@@ -23,15 +23,12 @@
 
 namespace {
 
-// The process that routed its broken connections here.
-pid_t watcher = 0;
-
 int OnXConnectionLost(Display*) {
   // A child of the program (the message box's) shares the handler; the end
   // of its own connection, with the display, is not the program's to run in
   // it (its line, its save, its exit handlers): the program hears of the
   // display on its own connections. The child ends at once.
-  if (getpid() != watcher) _exit(1);
+  if (InAChildProcess()) _exit(1);
   DisplayLost();
 }
 
@@ -70,7 +67,6 @@ void TakeDestructions() {
 
 void WatchXDisplayConnection() {
   InstallXErrorHandler();
-  watcher = getpid();
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver && std::strcmp(driver, "x11") == 0) XSetIOErrorHandler(OnXConnectionLost);
 }

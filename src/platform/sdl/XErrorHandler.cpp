@@ -79,7 +79,7 @@ int OnXError(Display* display, XErrorEvent* e) {
   // The error's text is Xlib's own table, read without a request.
   char text[160] = "";
   XGetErrorText(display, e->error_code, text, sizeof text);
-  if (getpid() != installer) {
+  if (InAChildProcess()) {
     // A child of the program (the message box's) ends on it as Xlib's
     // handler would end it, but at once: an exit would run the program's
     // exit handlers in the child, SDL's among them, which would talk to the
@@ -105,6 +105,8 @@ bool InstallXErrorHandler() {
   }
   return true;
 }
+
+bool InAChildProcess() { return getpid() != installer; }
 
 const char* OwnXError() { return ownErrorCame ? ownErrorLine : nullptr; }
 

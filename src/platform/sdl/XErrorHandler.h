@@ -29,6 +29,9 @@
 
 // Installs the handler, once; later calls do nothing. True once installed.
 bool InstallXErrorHandler();
+// Whether this is a child process of the program (the message box's): one
+// other than the process that installed the handler.
+bool InAChildProcess();
 // The line that tells the first error of the program's own (not about a
 // gone window), as "X error BadPixmap (invalid Pixmap parameter) of request
 // 54.0 (resource 0x...)"; null while none has come.
