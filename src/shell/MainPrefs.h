@@ -14,12 +14,18 @@
 
 class PlistTag;
 
+// The monitor modes the display manager knows: switch without asking, ask,
+// never switch.
+enum : char { kMonitorModeSwitch = 0, kMonitorModeAsk = 1, kMonitorModeNever = 2 };
+
 class MainPrefs {
  public:
   bool fullScreen = false;
   bool graphicsMode = false;
   std::string fileName;
-  char monitorMode = 0;
+  // As the program starts, before its file is read: a file that reads whole
+  // without a monitor mode (or with a damaged one) leaves the default.
+  char monitorMode = kMonitorModeAsk;
   // The file the last load found was too big to read: saving over it is
   // refused, so that it stays as it was.
   bool keepFile = false;
@@ -52,10 +58,6 @@ struct MainPrefsState {
 extern MainPrefsState gMainPrefsState;
 extern MainPrefs& mainPREFS;
 void ResetMainPrefsState();
-
-// The monitor modes the display manager knows: switch without asking, ask,
-// never switch.
-enum : char { kMonitorModeSwitch = 0, kMonitorModeAsk = 1, kMonitorModeNever = 2 };
 
 void DefaultPrefs(bool full);
 void LoadOnlinePrefs(PlistTag* dict);

@@ -123,7 +123,7 @@ TEST_F(PreferencesTest, FileWithoutCustomKeysGivesDefaultKeys) {
   for (int i = 0; i < 10; ++i) EXPECT_EQ(playerKEY[i], kDefaults[i]) << i;
   EXPECT_FALSE(mainPREFS.FullScreen());
   EXPECT_TRUE(mainPREFS.graphicsMode);
-  EXPECT_EQ(mainPREFS.monitorMode, kMonitorModeSwitch);
+  EXPECT_EQ(mainPREFS.monitorMode, kMonitorModeAsk);
 }
 
 TEST_F(PreferencesTest, OnlyTheSecondPlayersKeysReadWhenOnlyTheyAreStored) {

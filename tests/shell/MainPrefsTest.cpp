@@ -192,6 +192,29 @@ TEST_F(MainPrefsTest, EachFileLeavesTheSettingsAsItHoldsThem) {
   }
 }
 
+// As the program starts (nothing set before the file is read), a file that
+// reads whole without a monitor mode, or with one that holds no number,
+// leaves the default: the program asks before it would switch the display.
+TEST_F(MainPrefsTest, AtTheStartAMonitorModeMissingOrDamagedIsTheDefault) {
+  const struct {
+    const char* what;
+    const char* text;
+  } cases[] = {
+      {"missing", "<dict><key>Full Screen</key><false/></dict>"},
+      {"holding no number", "<dict><key>Monitor Mode</key><integer>x</integer></dict>"},
+      {"empty", "<dict><key>Monitor Mode</key><integer></integer></dict>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WritePrefs(c.text);
+    mainPREFS = MainPrefs();
+    mainPREFS.SetFileName("Halvane Preferences");
+    Dict dict;
+    ASSERT_EQ(mainPREFS.Load(&dict), 0);
+    EXPECT_EQ(int(mainPREFS.monitorMode), int(kMonitorModeAsk));
+  }
+}
+
 // Files that load must save and load again at every later start; files that
 // do not load leave the defaults and are replaced by the next save.
 TEST_F(MainPrefsTest, HostileFilesNeverCostTheSettingsOfALaterStart) {

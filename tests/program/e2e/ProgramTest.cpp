@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -346,6 +347,21 @@ TEST_F(ProgramTest, APreferencesFileWithOnlyTheGamesKeysOpensInAWindow) {
   ASSERT_TRUE(EndedCleanly(QuitWithCtrlQ(program), program, "Ctrl+Q"));
   EXPECT_EQ(SavedFullScreen(home), std::optional<bool>(false));
   EXPECT_NE(ReadWholeFile(home.PreferencesFile()).find("<string>Ann</string>"), std::string::npos);
+}
+
+// A preferences file that reads whole with a damaged monitor mode: the
+// program keeps its own (it asks before it would switch the display), and
+// saves that at its end.
+TEST_F(ProgramTest, ADamagedMonitorModeInThePreferencesKeepsTheDefault) {
+  home.WritePreferences(
+      "<dict>\t<key>Full Screen</key>\t<false/>\t<key>Monitor Mode</key>\t<integer>x</integer>\t</dict>");
+  LaunchAndWaitForPicture(program);
+  ASSERT_TRUE(EndedCleanly(QuitWithCtrlQ(program), program, "Ctrl+Q"));
+  const std::string saved = ReadWholeFile(home.PreferencesFile());
+  const size_t key = saved.find("<key>Monitor Mode</key>");
+  ASSERT_NE(key, std::string::npos) << saved;
+  const size_t value = saved.find("<integer>", key) + std::strlen("<integer>");
+  EXPECT_EQ(saved.substr(value, saved.find('<', value) - value), "1") << saved;
 }
 
 // Switching to another application leaves full screen for the time being;
