@@ -333,13 +333,7 @@ void VideoFadeIn() {
 void StartGame_Mac() {
   inputMouseON = false;
   SetupGame();
-  GlobalizeMenuBar();
-  const Rect& bar = gMenuBarRECT;
-  auto startsWithin = [](SInt16 a0, SInt16 b0, SInt16 b1) { return a0 >= b0 && a0 < b1; };
-  bool across =
-      startsWithin(bar.left, mainRECT.left, mainRECT.right) || startsWithin(mainRECT.left, bar.left, bar.right);
-  bool down = startsWithin(bar.top, mainRECT.top, mainRECT.bottom) || startsWithin(mainRECT.top, bar.top, bar.bottom);
-  if (across && down) QK_HideMenuBar();
+  if (MenuBarOverGame(mainRECT)) QK_HideMenuBar();
   SoundEchoParams(10000, 50, 0, 0);
   soundECHO = 1;
   windSIZE = Point{SInt16(mainRECT.bottom - mainRECT.top), SInt16(mainRECT.right - mainRECT.left)};

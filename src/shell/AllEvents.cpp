@@ -7,6 +7,8 @@
 #include "platform/StateRecord.h"
 #include "shell/ApplInfo.h"
 #include "shell/Events.h"
+#include "shell/GameMouse.h"
+#include "shell/Menus.h"
 #include "shell/Startup.h"
 
 AllEventsState gAllEventsState;
@@ -71,11 +73,11 @@ void EnableAllEvents_Displays() {
 
 bool AllEventsEnabled_Displays() { return allEvents; }
 
-// There is no menu bar over the game picture; in full screen it is hidden
-// all the same, so the menus' state agrees with the picture.
+// The engine's bar is drawn over the window's top: it goes wherever it lies
+// over the game picture, and always in full screen.
 void HideInterface() {
   HideCursorIfShown();
-  if (IsFullScreen()) QK_HideMenuBar();
+  if (MenuBarOverGame(GameRect()) || IsFullScreen()) QK_HideMenuBar();
 }
 
 void ShowInterface() {

@@ -17,9 +17,9 @@ bool& skipMouse = gGameMouseState.skipMouse;
 Point& virtualMouse = gGameMouseState.virtualMouse;
 void ResetGameMouseState() { gGameMouseState = {}; }
 
-namespace {
-
 Rect GameRect() { return Rect{0, 0, APPL.gameHeight, APPL.gameWidth}; }
+
+namespace {
 
 // Top-left corner of the game window's content in global coordinates.
 Point WindowOrigin() {

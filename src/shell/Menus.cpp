@@ -196,6 +196,15 @@ void GlobalizeMenuBar() {
                       SInt16(menuBarRECT.bottom - content.top), SInt16(menuBarRECT.right - content.left)};
 }
 
+bool MenuBarOverGame(const Rect& game) {
+  GlobalizeMenuBar();
+  const Rect& bar = gMenuBarRECT;
+  auto startsWithin = [](SInt16 a0, SInt16 b0, SInt16 b1) { return a0 >= b0 && a0 < b1; };
+  const bool across = startsWithin(bar.left, game.left, game.right) || startsWithin(game.left, bar.left, bar.right);
+  const bool down = startsWithin(bar.top, game.top, game.bottom) || startsWithin(game.top, bar.top, bar.bottom);
+  return across && down;
+}
+
 namespace {
 
 Point BarPoint(Point global) { return Point{SInt16(global.v - menuBarRECT.top), SInt16(global.h - menuBarRECT.left)}; }

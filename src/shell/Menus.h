@@ -63,6 +63,9 @@ void InsertWindowMenu(SInt16 id);
 // main screen's top before the window exists).
 void GetMenuBarBounds(Rect* bounds);
 void GlobalizeMenuBar();
+// Brings the bar into window coordinates (GlobalizeMenuBar) and answers
+// whether it lies over the game rectangle on both axes.
+bool MenuBarOverGame(const Rect& game);
 SInt16 FreeMenuID();
 MenuRef FindAppleMenu();
 SInt16 FindMenuItemByText(MenuRef menu, const unsigned char* text, SInt16 first);

@@ -1,5 +1,6 @@
 #include "ShellFixture.h"
 #include "platform/KeyCodes.h"
+#include "shell/Menus.h"
 #include "support/LetterKeys.h"
 
 namespace {
@@ -113,6 +114,58 @@ TEST_F(AllEventsTest, KeyDownsReachTheMenusOnlyWhileReleased) {
   EXPECT_EQ(menus, 1);
   EXPECT_EQ(handled, 1);
   EXPECT_EQ(log.size(), 2u);
+}
+
+// The bar is drawn over the window's top: hiding the interface takes it away
+// where it lies over the game, in a window as in full screen, and always
+// hides the cursor.
+TEST_F(AllEventsTest, HideInterfaceHidesTheCursorAndTheBarOverTheGame) {
+  static bool fullScreen;
+  struct Case {
+    const char* name;
+    bool window, full;
+    Rect barInWindow;  // where the bar lies without a window to place it
+    bool barHidden;
+  } cases[] = {
+      {"a game in a window, the bar over its top", true, false, {}, true},
+      {"a game in full screen", true, true, {}, true},
+      {"no window, the bar left below the game", false, false, {500, 0, 522, 640}, false},
+      {"no window, the bar left beside the game", false, false, {0, 700, 22, 900}, false},
+      {"no window, in full screen all the same", false, true, {500, 0, 522, 640}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetShellState();
+    APPL.SetName("Halvane", "Halvane");
+    APPL.gameWidth = 640;
+    APPL.gameHeight = 480;
+    InitMenuBar(0);
+    fullScreen = c.full;
+    QKEL[kQKELIsFullScreen] = reinterpret_cast<QKELProc>(static_cast<IsFullScreenProc>([] { return fullScreen; }));
+    mainWindowProc = nullptr;
+    if (c.window) mainWindowProc = [] { return reinterpret_cast<WindowRef>(0x1234); };
+    gMenuBarRECT = c.barInWindow;
+    QK_ShowMenuBar();
+    ShowInterface();
+    ASSERT_TRUE(platform.cursorShown);
+
+    HideInterface();
+    EXPECT_FALSE(platform.cursorShown);
+    EXPECT_FALSE(cursorVIS);
+    EXPECT_EQ(IsMenuBarVisible(), !c.barHidden);
+    if (c.window) {
+      // The window's top, in window coordinates.
+      EXPECT_EQ(gMenuBarRECT.top, 0);
+      EXPECT_EQ(gMenuBarRECT.left, 0);
+      EXPECT_EQ(gMenuBarRECT.bottom, menuBarHeight);
+      EXPECT_GT(menuBarHeight, 0);
+    }
+    ShowInterface();
+    EXPECT_TRUE(platform.cursorShown);
+    EXPECT_EQ(IsMenuBarVisible(), !c.barHidden) << "showing the interface leaves the bar to the pointer";
+    mainWindowProc = nullptr;
+    ClearMenuBar();
+  }
 }
 
 }  // namespace
