@@ -1,22 +1,25 @@
 # Fails when a source outside the platform layer's implementations includes
-# SDL, FFmpeg or a POSIX header: only src/platform/sdl may include SDL, only
-# src/platform/ffmpeg (and the asset generator, which writes the movie)
-# FFmpeg, and only src/platform/sdl and src/platform/posix POSIX headers; the
-# interfaces and portable models in src/platform itself include none. Tests
-# and other test programs (bench, fuzz) are not checked: those that drive SDL
-# themselves link it.
+# a header of the system it wraps: only src/platform/sdl may include SDL,
+# X11 (Xlib and its extensions) or GLX, only src/platform/fontconfig
+# fontconfig, only src/platform/ffmpeg (and the asset generator, which writes
+# the movie) FFmpeg, and only src/platform/sdl and src/platform/posix POSIX
+# headers; the interfaces and portable models in src/platform itself include
+# none. Tests and other test programs (bench, fuzz) are not checked: those
+# that drive SDL or X themselves link it.
 # It also holds the layering (no folder of src includes one above it) and
 # keeps private headers private.
 # Run as: cmake -DROOT=<source dir> -P <this file>.
 cmake_policy(SET CMP0057 NEW)
-set(sdl "SDL[^>\"]*")
+set(sdl "SDL[^>\"]*|X11/[^>\"]*|GL/glx[^>\"]*")
+set(fontconfig "fontconfig/[^>\"]*")
 set(ffmpeg "libav[^>\"]*|libsw[^>\"]*")
-set(posix "unistd\\.h|fcntl\\.h|dirent\\.h|pwd\\.h|dlfcn\\.h|sys/[^>\"]*")
+set(posix "unistd\\.h|fcntl\\.h|dirent\\.h|pwd\\.h|dlfcn\\.h|poll\\.h|sys/[^>\"]*")
 macro(include_of what)
   set(${what}_include "#[ \t]*include[ \t]*[<\"](${${what}})[>\"]")
 endmacro()
 include_of(sdl)
 include_of(ffmpeg)
+include_of(fontconfig)
 include_of(posix)
 file(GLOB_RECURSE sources ${ROOT}/src/*.h ${ROOT}/src/*.cpp ${ROOT}/src/*.c
                           ${ROOT}/tools/*.h ${ROOT}/tools/*.cpp)
@@ -24,13 +27,15 @@ set(offences "")
 foreach(source ${sources})
   file(RELATIVE_PATH relative ${ROOT} ${source})
   if(relative MATCHES "^src/platform/sdl/")
-    set(banned "${ffmpeg_include}")
+    set(banned "${ffmpeg_include}|${fontconfig_include}")
   elseif(relative MATCHES "^src/platform/posix/")
-    set(banned "${sdl_include}|${ffmpeg_include}")
-  elseif(relative MATCHES "^(src/platform/ffmpeg|tools/assetgen)/")
-    set(banned "${sdl_include}|${posix_include}")
-  else()
+    set(banned "${sdl_include}|${ffmpeg_include}|${fontconfig_include}")
+  elseif(relative MATCHES "^src/platform/fontconfig/")
     set(banned "${sdl_include}|${ffmpeg_include}|${posix_include}")
+  elseif(relative MATCHES "^(src/platform/ffmpeg|tools/assetgen)/")
+    set(banned "${sdl_include}|${posix_include}|${fontconfig_include}")
+  else()
+    set(banned "${sdl_include}|${ffmpeg_include}|${posix_include}|${fontconfig_include}")
   endif()
   file(STRINGS ${source} lines REGEX "${banned}")
   foreach(line ${lines})
@@ -110,9 +115,11 @@ if(reader_offences)
                       "${reader_offences}")
 endif()
 if(offences)
-  message(FATAL_ERROR "Only src/platform/sdl may include SDL headers, only src/platform/ffmpeg and "
+  message(FATAL_ERROR "Only src/platform/sdl may include SDL, X11 and GLX headers, only "
+                      "src/platform/fontconfig fontconfig headers, only src/platform/ffmpeg and "
                       "tools/assetgen FFmpeg headers, and only src/platform/sdl and src/platform/posix "
                       "POSIX headers:${offences}")
 endif()
 list(LENGTH sources count)
-message(STATUS "${count} sources checked: SDL, FFmpeg and POSIX headers only in the platform's implementations")
+message(STATUS "${count} sources checked: SDL, X11, GLX, fontconfig, FFmpeg and POSIX headers only in the "
+               "platform's implementations")
