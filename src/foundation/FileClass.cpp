@@ -44,6 +44,9 @@ OSErr MakeItem(FileClass* result, const unsigned char* name, FileClass* folder, 
 
 void FatalFolder(const char* message, OSErr err) { ErrorDialog(message, err, 0, 1); }
 
+void NoNewFolderSeen(const FSRef&) {}
+NewFolderMissingProc newFolderMissingProc = NoNewFolderSeen;
+
 OSErr FindFolder(FileClass* folder, PlatformFolder which, bool local, bool create) {
   OSErr err = PlatformFindFolder(which, local, create, &folder->ref);
   if (err == noErr) BlessFolder(folder);
@@ -263,9 +266,18 @@ OSErr FindNewFile(FileClass* result, const char* name, FileClass* folder, OSType
 OSErr FindNewFolder(FileClass* result, const unsigned char* name, FileClass* parent, unsigned char* created) {
   if (created) *created = 0;
   if (FindFile(result, name, parent, kAnyCode, kAnyCode, kFindFolderOnly) == noErr) return noErr;
+  if (parent) newFolderMissingProc(FSRef{JoinPath(parent->ref.path, TextOf(name))});
   OSErr err = CreateFolder(result, name, parent);
   if (err == noErr && created) *created = 1;
+  // Made meanwhile by someone else: the folder is there all the same.
+  if (err == dupFNErr && FindFile(result, name, parent, kAnyCode, kAnyCode, kFindFolderOnly) == noErr) return noErr;
   return err;
+}
+
+NewFolderMissingProc SetNewFolderMissingProc(NewFolderMissingProc proc) {
+  const NewFolderMissingProc before = newFolderMissingProc;
+  newFolderMissingProc = proc ? proc : NoNewFolderSeen;
+  return before;
 }
 
 OSErr FindNewFolder(FileClass* result, const char* name, FileClass* parent, unsigned char* created) {

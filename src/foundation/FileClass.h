@@ -127,8 +127,16 @@ OSErr FindNewFile(FileClass* result, const unsigned char* name, FileClass* folde
                   unsigned char* created);
 OSErr FindNewFile(FileClass* result, const char* name, FileClass* folder, OSType creator, OSType type,
                   unsigned char* created);
+// A folder made by someone else between the look and the making (another
+// copy of the program starting at the same moment) is found, not made: noErr,
+// *created 0. A file of that name is the platform's error, as before.
 OSErr FindNewFolder(FileClass* result, const unsigned char* name, FileClass* parent, unsigned char* created);
 OSErr FindNewFolder(FileClass* result, const char* name, FileClass* parent, unsigned char* created);
+// Test seam: called as FindNewFolder finds no folder, with the one it is
+// about to make (where another copy may make it first). The setter returns
+// the one set before; null puts back the default, which does nothing.
+using NewFolderMissingProc = void (*)(const FSRef& folder);
+NewFolderMissingProc SetNewFolderMissingProc(NewFolderMissingProc proc);
 // A package is a folder here.
 OSErr CreateFilePackage(FileClass* result, const unsigned char* name, FileClass* parent);
 

@@ -128,6 +128,7 @@ OSErr WriteTree(PlistTag* tree, const std::string& path, const FileStamp* asRead
 
 void NoScoresFileSeen() {}
 ScoresFileMissingProc scoresFileMissingProc = NoScoresFileSeen;
+ScoresFileNotOpenedProc scoresFileNotOpenedProc = NoScoresFileSeen;
 
 enum class ClearedTable { kWritten, kFileThere, kFailed };
 
@@ -328,11 +329,16 @@ void LoadScores() {
   // A new table that cannot be written (a full disk, a read-only folder) is
   // a failed save: nothing failed to load.
   bool newTableUnsaved = false;
-  // The cleared table is made only where there is still no file once the
-  // save lock is held: a file another copy saved meanwhile is read instead.
-  if (!file && PlatformGetCatalogInfo(FSRef{s.Path()}, true, nullptr) == fnfErr) {
-    scoresFileMissingProc();
-    newTableUnsaved = WriteClearedTable(s, true) == ClearedTable::kFailed;
+  if (!file) {
+    scoresFileNotOpenedProc();
+    // The cleared table is made only where there is still no file once the
+    // save lock is held: a file another copy saved meanwhile is read instead.
+    if (PlatformGetCatalogInfo(FSRef{s.Path()}, true, nullptr) == fnfErr) {
+      scoresFileMissingProc();
+      newTableUnsaved = WriteClearedTable(s, true) == ClearedTable::kFailed;
+    }
+    // Opened once more: the new table, or a file another copy saved between
+    // the open and the look, which is neither missing nor unreadable.
     file = s.FindScoresFile("rb");
   }
   // A file too big to read is not read as an empty table, which a save
@@ -394,6 +400,12 @@ SInt16 ClearScores() {
 ScoresFileMissingProc SetScoresFileMissingProc(ScoresFileMissingProc proc) {
   const ScoresFileMissingProc before = scoresFileMissingProc;
   scoresFileMissingProc = proc ? proc : NoScoresFileSeen;
+  return before;
+}
+
+ScoresFileNotOpenedProc SetScoresFileNotOpenedProc(ScoresFileNotOpenedProc proc) {
+  const ScoresFileNotOpenedProc before = scoresFileNotOpenedProc;
+  scoresFileNotOpenedProc = proc ? proc : NoScoresFileSeen;
   return before;
 }
 

@@ -96,7 +96,9 @@ inline constexpr char kScoresSaveFailed[] = "Failed to save the scores file.";
 // Reads the file; a corrupt or short one gives a cleared table, and so does
 // a missing one, which is also written as such where there is still no file
 // once the save lock is held (a file another copy saved meanwhile is read
-// instead). A file that is there but cannot be read is left alone: the
+// instead). A file that could not be opened is opened once more after the
+// look whether it is missing, so that one another copy saved between the
+// two is read. A file that is there but cannot be read is left alone: the
 // table in memory stays (cleared rows at start-up) and the non-fatal
 // "Failed to load the scores file." is shown; when there was no file and
 // the new one could not be written, the non-fatal "Failed to save the
@@ -107,6 +109,12 @@ void LoadScores();
 // the one set before; null puts back the default, which does nothing.
 using ScoresFileMissingProc = void (*)();
 ScoresFileMissingProc SetScoresFileMissingProc(ScoresFileMissingProc proc);
+// Test seam: called as a load could not open the scores file, before it
+// looks whether the file is missing (where another copy may save its rows).
+// The setter returns the one set before; null puts back the default, which
+// does nothing.
+using ScoresFileNotOpenedProc = void (*)();
+ScoresFileNotOpenedProc SetScoresFileNotOpenedProc(ScoresFileNotOpenedProc proc);
 // Writes the in-memory table through the safe save: a failed save leaves the
 // old file whole, and its rows pending for the next save. Rows the file gained since the last LoadScores read it
 // (another writer's) are first placed into the table as new results would

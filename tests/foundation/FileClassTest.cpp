@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "foundation/FileClass.h"
@@ -29,6 +30,33 @@ const unsigned char* P(const char* text) {
   CToPStr(text, buffer);
   return buffer;
 }
+
+// What another copy of the program makes between FindNewFolder's look for a
+// folder and its making of it.
+enum class MadeMeanwhile { kNothing, kFolder, kFile };
+MadeMeanwhile madeMeanwhile = MadeMeanwhile::kNothing;
+int looksThatFoundNone = 0;
+
+void AnotherCopyMakes(const FSRef& item) {
+  ++looksThatFoundNone;
+  if (madeMeanwhile == MadeMeanwhile::kFolder) std::filesystem::create_directory(item.path);
+  if (madeMeanwhile == MadeMeanwhile::kFile) std::ofstream(item.path) << "another copy's file";
+}
+
+// AnotherCopyMakes at FindNewFolder's seam for as long as it lives.
+class AnotherCopyMeanwhile {
+ public:
+  explicit AnotherCopyMeanwhile(MadeMeanwhile made) : before(SetNewFolderMissingProc(AnotherCopyMakes)) {
+    madeMeanwhile = made;
+    looksThatFoundNone = 0;
+  }
+  ~AnotherCopyMeanwhile() { SetNewFolderMissingProc(before); }
+  AnotherCopyMeanwhile(const AnotherCopyMeanwhile&) = delete;
+  AnotherCopyMeanwhile& operator=(const AnotherCopyMeanwhile&) = delete;
+
+ private:
+  NewFolderMissingProc before;
+};
 
 class FileClassTest : public testing::Test {
  protected:
@@ -105,6 +133,39 @@ TEST_F(FileClassTest, FindNewMakesWhatIsMissingAndReportsIt) {
   EXPECT_EQ(created, 1);
   EXPECT_EQ(result.ref.path, folder / "c.txt");
   EXPECT_EQ(FindNewFile(&result, "d.txt", &dir, kAnyCode, TEXT, nullptr), noErr);
+}
+
+// Another copy of the program makes the item between FindNewFolder's look
+// and its making: a folder is found, not made by this copy; a file of that
+// name is still no folder; with nothing made meanwhile the folder is made.
+TEST_F(FileClassTest, FindNewFolderFindsAFolderMadeBetweenItsLookAndItsMaking) {
+  const struct {
+    const char* name;
+    MadeMeanwhile made;
+    OSErr result;
+    unsigned char created;
+  } cases[] = {
+      {"folder made meanwhile", MadeMeanwhile::kFolder, noErr, 0},
+      {"file made meanwhile", MadeMeanwhile::kFile, dupFNErr, 0},
+      {"nothing made meanwhile", MadeMeanwhile::kNothing, noErr, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FileClass result;
+    unsigned char created = 9;
+    {
+      const AnotherCopyMeanwhile another(c.made);
+      EXPECT_EQ(FindNewFolder(&result, c.name, &dir, &created), c.result);
+      EXPECT_EQ(looksThatFoundNone, 1);
+    }
+    EXPECT_EQ(created, c.created);
+    EXPECT_EQ(std::filesystem::is_directory(folder / c.name), c.result == noErr);
+    if (c.result != noErr) continue;
+    EXPECT_EQ(result.ref.path, folder / c.name);
+    EXPECT_EQ(result.folder, 1);
+    EXPECT_EQ(result.valid, 1);
+  }
+  EXPECT_TRUE(dialogs.Reports().empty());
 }
 
 TEST_F(FileClassTest, CreateRefusesExistingAndImpossibleNames) {
@@ -311,6 +372,27 @@ TEST(HomeFile, SetUpFindsTheBundleItsFolderAndTheSupportFolderOnce) {
   file.ref.path = home.Folder() / "x";
   DefaultFile(&file);
   EXPECT_EQ(file.ref.path, homeFILE.ref.path);
+  SetBundlePathForTesting(nullptr);
+  homeFileSetup = 0;
+}
+
+// A second copy started at the same moment on a first start makes the
+// application's folder while this one looks for it: start-up goes on with it.
+TEST(HomeFile, ASupportFolderMadeMeanwhileByAnotherCopyIsUsed) {
+  ScopedHome home;
+  RecordingDialogs dialogs;
+  home.Folder().MakeFolder("Apps/Game.app/Contents");
+  SetBundlePathForTesting((home.Folder() / "Apps/Game.app").c_str());
+  homeFileSetup = 0;
+  {
+    const AnotherCopyMeanwhile another(MadeMeanwhile::kFolder);
+    EXPECT_NO_THROW(SetUpHomeFile());
+    EXPECT_EQ(looksThatFoundNone, 1);
+  }
+  for (const auto& told : dialogs.Reports()) ADD_FAILURE() << "told: " << told.message;
+  EXPECT_EQ(supportFOLD.ref.path, home.Home() + "/.local/share/Halvane");
+  EXPECT_EQ(supportFOLD.folder, 1);
+  EXPECT_TRUE(std::filesystem::is_directory(supportFOLD.ref.path));
   SetBundlePathForTesting(nullptr);
   homeFileSetup = 0;
 }

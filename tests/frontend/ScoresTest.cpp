@@ -43,6 +43,8 @@ class ScoresTest : public ::testing::Test {
     PREFS.Defaults();
   }
   ~ScoresTest() override {
+    SetScoresFileNotOpenedProc(nullptr);
+    SetScoresFileMissingProc(nullptr);
     SetSafeSaveFailure(kSafeSaveNoFailure, 0);
     mainSCORES.document.DeleteChildren();
     mainSCORES.ClearUpdates();
@@ -784,39 +786,56 @@ void AnotherCopySavesUnderTheLock() {
 }
 
 // This copy's first load finds no scores file, and another copy saves its
-// rows before this one writes the cleared table: as this one takes the save
-// lock, or inside its write (a writer that holds no lock). The load reads
-// the other copy's rows, and a later save keeps them.
-TEST_F(ScoresTest, AFirstLoadKeepsTheRowsAnotherCopySavedAfterItsLook) {
+// rows meanwhile: between this one's open and its look whether the file is
+// missing, as this one takes the save lock to write a cleared table, or
+// inside that write (a writer that holds no lock). The load reads the other
+// copy's rows, nothing is told, and a save in the same run keeps them.
+TEST_F(ScoresTest, AFirstLoadKeepsTheRowsAnotherCopySavedMeanwhile) {
+  enum class When { kBetweenTheOpenAndTheLook, kBetweenTheLookAndTheLock, kInsideTheWrite };
   const struct {
-    const char* when;
-    bool beforeTheLock;
-  } cases[] = {{"between the look and the lock", true}, {"inside the write of the cleared table", false}};
-  for (const auto& [when, beforeTheLock] : cases) {
-    SCOPED_TRACE(when);
+    const char* what;
+    When when;
+  } cases[] = {{"between the open and the look", When::kBetweenTheOpenAndTheLook},
+               {"between the look and the lock", When::kBetweenTheLookAndTheLock},
+               {"inside the write of the cleared table", When::kInsideTheWrite}};
+  for (const auto& [what, when] : cases) {
+    SCOPED_TRACE(what);
     std::filesystem::remove(File());
     mainSCORES.document.DeleteChildren();
     theirSave = ScoresFileWith({{"Theirs", 700}, {"Also", 300}});
     theirFile = File();
     RecordingDialogs dialogs;
-    if (beforeTheLock) {
-      const ScoresFileMissingProc before = SetScoresFileMissingProc(AnotherCopySavesUnderTheLock);
-      LoadScores();
-      SetScoresFileMissingProc(before);
-    } else {
-      SafeSaveCalls calls = SetSafeSaveCalls(nullptr);
-      calls.fsync = AnotherCopySaves;
-      SetSafeSaveCalls(&calls);
-      LoadScores();
-      SetSafeSaveCalls(nullptr);
+    switch (when) {
+      case When::kBetweenTheOpenAndTheLook: {
+        const ScoresFileNotOpenedProc before = SetScoresFileNotOpenedProc(AnotherCopySavesUnderTheLock);
+        LoadScores();
+        SetScoresFileNotOpenedProc(before);
+        break;
+      }
+      case When::kBetweenTheLookAndTheLock: {
+        const ScoresFileMissingProc before = SetScoresFileMissingProc(AnotherCopySavesUnderTheLock);
+        LoadScores();
+        SetScoresFileMissingProc(before);
+        break;
+      }
+      case When::kInsideTheWrite: {
+        SafeSaveCalls calls = SetSafeSaveCalls(nullptr);
+        calls.fsync = AnotherCopySaves;
+        SetSafeSaveCalls(&calls);
+        LoadScores();
+        SetSafeSaveCalls(nullptr);
+        break;
+      }
     }
-    EXPECT_TRUE(dialogs.Reports().empty());
+    for (const auto& told : dialogs.Reports()) ADD_FAILURE() << "told as it loaded: " << told.message;
     EXPECT_TRUE(ReadWholeFile(File()) == theirSave) << "the other copy's rows were written over";
     EXPECT_EQ(NameAt(0), "Theirs");
     EXPECT_EQ(NameAt(1), "Also");
+    dialogs.Clear();
     Result(0, 500, 2);
     ASSERT_EQ(mainSCORES.Check("Score"), 1);
     SetNewScoreName(0, "Ours");
+    for (const auto& told : dialogs.Reports()) ADD_FAILURE() << "told as it saved: " << told.message;
     mainSCORES.document.DeleteChildren();
     LoadScores();
     EXPECT_EQ(NameAt(0), "Theirs");
