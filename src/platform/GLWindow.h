@@ -43,6 +43,12 @@ void ShowGLWindow(WindowPtr window);
 // may). Nothing is drawn into it then: a software renderer drawing into a
 // window that is gone may read a size the display never gave.
 Boolean GLWindowGone(WindowPtr window);
+// The program defines XGetGeometry itself, in front of Xlib's, and every
+// library calls it (OpenGL's too): it asks Xlib's own and answers a window
+// of no size where that query fails. This looks Xlib's up (the program does
+// as it loads) and answers it; null when it cannot be found, which is then
+// said on standard error (every window is of no size to OpenGL then).
+void* FindXlibsGeometry();
 
 inline void* GetWRefCon(WindowPtr window) { return window->refCon; }
 inline void SetWRefCon(WindowPtr window, void* refCon) { window->refCon = refCon; }

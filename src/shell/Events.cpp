@@ -210,7 +210,7 @@ bool GetEvent(UInt16, EventRecord* event) {
 
 UInt32 EventsTaken() { return gEventsState.eventsTaken; }
 
-bool TakeHeldEvent() {
+bool TakeQueuedEvent() {
   PlatformEvent e;
   if (!NextWaitingPlatformEvent(&e)) return false;
   Take(e, &theEVENT);

@@ -81,10 +81,11 @@ bool GetEvent(UInt16 mask, EventRecord* event);
 // How many events GetEvent has put into theEVENT so far: a reader that
 // notes it can tell later whether the event there is one it has seen.
 UInt32 EventsTaken();
-// The oldest event the event layer already holds, into theEVENT and counted
-// as GetEvent does, with nothing asked of the system (no pumping, timers or
-// dispatch): for a program whose display is gone. False when none is held.
-bool TakeHeldEvent();
+// The oldest event already queued in the event layer, into theEVENT and
+// counted as GetEvent does, with nothing asked of the system (no pumping,
+// timers or dispatch): for a program whose display is gone. False when none
+// is queued.
+bool TakeQueuedEvent();
 void HandleEvents();
 bool SystemIdle();
 // The system's own event calls: the next event of the classes in the mask,

@@ -40,8 +40,9 @@ class AudioPrefs {
   AudioPrefs();
   void Defaults();
   void Save(PlistTag* document);
-  // Reads the dictionary; a missing key, or a value out of its range, leaves
-  // the field as it was.
+  // Reads the dictionary; a missing key, or a value the field does not take,
+  // leaves the field as it was, but a volume out of 0..255 is brought to the
+  // nearer end.
   void Load(PlistTag* document);
   void New(PlistTag* document);
   void Backup();

@@ -30,6 +30,12 @@ bool ProcessRuns(pid_t pid) {
   return StateOf(pid, &state, &parent) && state != 'Z' && state != 'X';
 }
 
+bool ProcessStopped(pid_t pid) {
+  char state = 0;
+  pid_t parent = 0;
+  return StateOf(pid, &state, &parent) && state == 'T';
+}
+
 std::vector<pid_t> Descendants(pid_t pid) {
   std::multimap<pid_t, pid_t> children;
   if (DIR* proc = opendir("/proc")) {

@@ -468,7 +468,7 @@ void TakeTheKeysNotYetSeen() {
       // As when OK closes it: player 1's field takes the keys.
       if (enterNameSCREEN[0].IsOpen()) enterNameSCREEN[0].nameField.SelectAll();
     }
-  } while (TakeHeldEvent());
+  } while (TakeQueuedEvent());
 }
 
 std::string NameAtTheEnd(int player, const std::string& field, const std::string& offered) {

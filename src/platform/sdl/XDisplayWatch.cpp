@@ -1,6 +1,15 @@
-// The X connection SDL opens: Xlib's own handling of a broken connection
-// calls exit(), whose handlers (SDL_Quit among them) talk to the dead server
-// and never return. The program's handler takes its place.
+// What the program watches on the X display, besides SDL's own reading:
+// - the connection SDL opens breaking: Xlib's own handling calls exit(),
+//   whose handlers (SDL_Quit among them) talk to the dead server and never
+//   return, so the program's handler takes its place (a child of the
+//   program, the message box's, ends alone);
+// - the wait for SDL's next event, on the connection's socket and another;
+// - the program's windows destroyed by another client, on a connection of
+//   their own, and with an X error of the program's own, what ends the
+//   program at its next pump (the game window gone);
+// - the message box's window, which a child process shows: told by the X
+//   client that made it (or by its title where the server names no
+//   processes), on a connection of its own, until it is destroyed.
 #include "platform/sdl/XDisplayWatch.h"
 
 #include <SDL.h>
@@ -134,7 +143,7 @@ struct ChildWindowWatch {
   std::string title;
   // Told by the process: the top-level windows the child made, and of those
   // the ones shown.
-  std::vector<::Window> childs;
+  std::vector<::Window> childWindows;
   std::vector<::Window> shown;
   // Told by the title: the top-level windows made since the watch began,
   // until one has the title (`found`).
@@ -197,7 +206,7 @@ void TakeWhatCame(ChildWindowWatch* watch, int child) {
       if (watch->processQuery) {
         if (!MadeByTheChild(watch, w, child)) continue;
         XSelectInput(display, w, StructureNotifyMask);
-        watch->childs.push_back(w);
+        watch->childWindows.push_back(w);
       } else if (!watch->found) {
         XSelectInput(display, w, StructureNotifyMask | PropertyChangeMask);
         watch->made.push_back(w);
@@ -206,14 +215,14 @@ void TakeWhatCame(ChildWindowWatch* watch, int child) {
     } else if (e.type == PropertyNotify) {
       LookAtTitle(watch, e.xproperty.window);
     } else if (e.type == MapNotify) {
-      if (Holds(watch->childs, e.xmap.window)) watch->shown.push_back(e.xmap.window);
+      if (Holds(watch->childWindows, e.xmap.window)) watch->shown.push_back(e.xmap.window);
     } else if (e.type == DestroyNotify) {
       const ::Window gone = e.xdestroywindow.window;
       // The child's window, once shown (a toolkit's windows for its own use
       // are never shown), or the one of the title.
       if (gone == watch->found || Holds(watch->shown, gone)) watch->destroyed = true;
       Forget(watch->made, gone);
-      Forget(watch->childs, gone);
+      Forget(watch->childWindows, gone);
       Forget(watch->shown, gone);
     }
   }

@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "platform/sdl/XGetGeometry.h"
+#include "platform/GLWindow.h"
 
 namespace {
 
@@ -116,6 +116,6 @@ namespace {
 
 // Before main, and so before any connection SDL opens; with it, Xlib's own
 // geometry query is looked for, so that its absence is said at once.
-[[maybe_unused]] const bool installedAsTheProgramLoads = InstallXErrorHandler() && FindXlibsGeometry();
+[[maybe_unused]] const bool installedAsTheProgramLoads = InstallXErrorHandler() && FindXlibsGeometry() != nullptr;
 
 }  // namespace

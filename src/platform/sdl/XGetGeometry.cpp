@@ -7,12 +7,12 @@
 // that size. This definition, exported from the program (CMakeLists.txt), is
 // the one every library calls; it asks Xlib's, and a failed query gives a
 // window of no size, which is drawn as nothing.
-#include "platform/sdl/XGetGeometry.h"
-
 #include <X11/Xlib.h>
 #include <dlfcn.h>
 
 #include <cstdio>
+
+#include "platform/GLWindow.h"
 
 namespace {
 
@@ -20,19 +20,21 @@ using Query = Status (*)(Display*, Drawable, Window*, int*, int*, unsigned*, uns
 
 // Xlib's own, the next definition after the program's: found as the program
 // loads, since the program links Xlib.
-Query Xlibs() {
-  static const Query found = reinterpret_cast<Query>(dlsym(RTLD_NEXT, "XGetGeometry"));
+void* XlibsAddress() {
+  static void* const found = dlsym(RTLD_NEXT, "XGetGeometry");
   return found;
 }
 
+Query Xlibs() { return reinterpret_cast<Query>(XlibsAddress()); }
+
 }  // namespace
 
-bool FindXlibsGeometry() {
-  if (Xlibs()) return true;
+void* FindXlibsGeometry() {
+  if (void* found = XlibsAddress()) return found;
   std::fprintf(stderr,
                "halvane: Xlib's own XGetGeometry was not found; every window is of no size to OpenGL, which draws "
                "nothing\n");
-  return false;
+  return nullptr;
 }
 
 extern "C" Status XGetGeometry(Display* display, Drawable d, Window* root, int* x, int* y, unsigned* width,

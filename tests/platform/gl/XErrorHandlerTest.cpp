@@ -8,7 +8,8 @@
 // made saved first.
 //
 // A geometry query of a gone window answers a window of no size, also to
-// the libraries OpenGL loads (Mesa's uses the answer unchecked).
+// the libraries OpenGL loads (Mesa's uses the answer unchecked); the
+// program's query asks Xlib's own, found as the program loads.
 //
 // A child of the program (the message box's) whose own connection breaks, or
 // that meets an X error of its own, ends alone, running none of the
@@ -33,6 +34,7 @@
 #include "platform/ChildProcess.h"
 #include "platform/DisplayLost.h"
 #include "platform/EventPlatform.h"
+#include "platform/GLWindow.h"
 #include "platform/SDLEventPlatform.h"
 #include "support/DisplayCheck.h"
 
@@ -168,6 +170,40 @@ namespace {
 TEST_F(XErrorsOfGoneWindows, AGeometryQueryOfAGoneWindowAnswersNoSizeToEveryLibrary) {
   EXPECT_EXIT(AskTheGeometryOfAGoneWindow(), ::testing::ExitedWithCode(0),
               "status 0: 0x0 at 0,0, root 0, border 0, depth 0");
+}
+
+// The program's XGetGeometry asks Xlib's own, found as the program loads
+// without a word on standard error: a function of Xlib's library, not the
+// program's (which is the one every library finds first, and which, asking
+// itself, would never answer). Through it a shown window's size is answered.
+TEST_F(XErrorsOfGoneWindows, TheProgramsGeometryQueryAsksXlibsOwn) {
+  testing::internal::CaptureStderr();
+  void* const found = FindXlibsGeometry();
+  const std::string said = testing::internal::GetCapturedStderr();
+  ASSERT_NE(found, nullptr) << said;
+  EXPECT_EQ(said, "");
+  Dl_info in{};
+  ASSERT_NE(dladdr(found, &in), 0);
+  ASSERT_NE(std::string(in.dli_fname).find("libX11.so"), std::string::npos) << "found in " << in.dli_fname;
+  ASSERT_NE(found, dlsym(RTLD_DEFAULT, "XGetGeometry")) << "the program's own was found";
+  EXPECT_STREQ(in.dli_sname, "XGetGeometry");
+
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  const Window shown = XCreateSimpleWindow(display, DefaultRootWindow(display), 5, 6, 48, 32, 0, 0, 0);
+  XMapWindow(display, shown);
+  XSync(display, False);
+  Window root = 0;
+  int x = -1, y = -1;
+  unsigned width = 0, height = 0, border = 7, depth = 0;
+  EXPECT_NE(XGetGeometry(display, shown, &root, &x, &y, &width, &height, &border, &depth), 0);
+  EXPECT_EQ(root, DefaultRootWindow(display));
+  EXPECT_EQ(width, 48u);
+  EXPECT_EQ(height, 32u);
+  EXPECT_EQ(border, 0u);
+  EXPECT_EQ(depth, unsigned(DefaultDepth(display, DefaultScreen(display))));
+  XDestroyWindow(display, shown);
+  XCloseDisplay(display);
 }
 
 TEST_F(XErrorsOfGoneWindows, AnErrorAboutAGoneWindowOnSDLsConnectionIsIgnored) {

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -154,49 +155,83 @@ TEST(QuitSignalTest, TheMessageBoxOfADisplayWithoutOpenGLEndsOnAQuitSignal) {
   }
 }
 
+// Starts the program until, at one start, the X server is held at the first
+// moment `ready` holds with no top-level window made yet (the box's is not),
+// and runs `whileHeld` then, before letting the server go: until then no
+// other client's request is carried out, and so no window made or heard of.
+// A start where the box's window came first is ended and made again, up to
+// ten times; each start says how it went.
+void StartHoldingTheServerBeforeTheBox(const DisplayWithoutGL& display, const UserHome& home,
+                                       std::optional<ChildProcess>& program, const std::string& errors,
+                                       const std::function<bool(ChildProcess&)>& ready,
+                                       const std::function<void(ChildProcess&)>& whileHeld) {
+  for (int start = 1; start <= 10; ++start) {
+    program.emplace();
+    display.StartProgram(*program, home, errors);
+    ASSERT_TRUE(PollUntil([&] { return ready(*program) || !program->Running(); }, {}, Program::kTimeout))
+        << ReadWholeFile(errors);
+    ASSERT_TRUE(program->Running()) << "it ended without a box: " << ReadWholeFile(errors);
+    display.HoldServer();
+    const bool first = display.TopLevelWindows().empty();
+    if (first) whileHeld(*program);
+    display.LetServerGo();
+    std::printf("start %d: the server held %s the box's window\n", start, first ? "before" : "after");
+    if (first || ::testing::Test::HasFatalFailure()) return;
+    ASSERT_NO_FATAL_FAILURE(EndAtTheBox(*program, errors));
+  }
+  FAIL() << "the box's window came first in every start";
+}
+
+// The box's child runs: it leads a process group of its own (other
+// children, a sound's decoder, do not).
+bool BoxChildRuns(ChildProcess& program) {
+  for (pid_t child : Descendants(program.Pid()))
+    if (getpgid(child) == child) return true;
+  return false;
+}
+
 // Another program destroys the box's window (any X client may): the box ends
 // as if closed, as its OK ends it, within a second, and the program goes on:
 // with no OpenGL it then ends with the fatal error's status. The program
 // tells the box's window by the X client that made it, the box's process,
 // which the X server names also once the window is gone: the window is
 // destroyed with the program at rest, or while the program is stopped from
-// the moment its child shows the box until the window is gone. The end is
-// given a few times the second it takes at rest, as a loaded machine may be
-// slow to run the program; the time it took is printed.
+// before the box's window is made until the window is gone (the server is
+// held from a moment the box's child runs without a window until the
+// program is stopped, so the program hears of the window only once it is
+// gone). The end is given a few times the second it takes at rest, as a
+// loaded machine may be slow to run the program; the time it took is
+// printed.
 TEST(QuitSignalTest, TheMessageBoxDestroyedByAnotherProgramEndsAsIfClosed) {
   DisplayWithoutGL display;
   for (const bool slow : {false, true}) {
     SCOPED_TRACE(slow ? "the program stopped while the box shows" : "the program at rest");
     UserHome home;
     home.WritePreferences(kPreferences);
-    ChildProcess program;
+    std::optional<ChildProcess> program;
     const std::string errors = home.Folder() / "stderr.txt";
     std::vector<pid_t> children;
     if (slow) {
-      display.StartProgram(program, home, errors);
-      // The box's child leads a process group of its own (other children,
-      // a sound's decoder, do not).
-      const auto boxChild = [&] {
-        for (pid_t child : Descendants(program.Pid()))
-          if (getpgid(child) == child) return true;
-        return false;
-      };
-      ASSERT_TRUE(PollUntil([&] { return boxChild() || !program.Running(); }, {}, Program::kTimeout));
-      ASSERT_EQ(kill(program.Pid(), SIGSTOP), 0);
-      children = Descendants(program.Pid());
+      ASSERT_NO_FATAL_FAILURE(
+          StartHoldingTheServerBeforeTheBox(display, home, program, errors, BoxChildRuns, [](ChildProcess& p) {
+            ASSERT_EQ(kill(p.Pid(), SIGSTOP), 0);
+            ASSERT_TRUE(PollUntil([&] { return ProcessStopped(p.Pid()); })) << "the program did not stop";
+          }));
+      children = Descendants(program->Pid());
       ASSERT_TRUE(PollUntil([&] { return display.ShownWindows() > 0; }, {}, Program::kTimeout))
           << "no box\n"
           << ReadWholeFile(errors);
     } else {
-      ASSERT_NO_FATAL_FAILURE(StartToTheBox(display, home, program, errors));
-      children = Descendants(program.Pid());
+      program.emplace();
+      ASSERT_NO_FATAL_FAILURE(StartToTheBox(display, home, *program, errors));
+      children = Descendants(program->Pid());
     }
     const auto destroyed = Clock::now();
     ASSERT_EQ(display.DestroyShownWindows(), 1);
     if (slow) {
-      ASSERT_EQ(kill(program.Pid(), SIGCONT), 0);
+      ASSERT_EQ(kill(program->Pid(), SIGCONT), 0);
     }
-    const std::optional<ExitStatus> status = program.WaitForExit(5 * kQuitBound);
+    const std::optional<ExitStatus> status = program->WaitForExit(5 * kQuitBound);
     const auto took = std::chrono::duration_cast<Millis>(Clock::now() - destroyed);
     ASSERT_TRUE(status) << "the program waits on a box that is gone\n" << ReadWholeFile(errors);
     EXPECT_TRUE(status->exited && status->code != 0) << Describe(*status) << "\n" << ReadWholeFile(errors);
@@ -211,9 +246,9 @@ TEST(QuitSignalTest, TheMessageBoxDestroyedByAnotherProgramEndsAsIfClosed) {
 // ends as if closed. The other window is made, shown and destroyed while the
 // test holds the X server, from the moment the program listens for new
 // windows (its watch for the box) and before the box's window is made, so
-// that the program hears of it first and finds it gone when it looks; a
-// start where the box's window came first is made again. The box is left a
-// few times the time a box taken for gone takes to end (kWatchGraceMs).
+// that the program hears of it first and finds it gone when it looks. The
+// box is left a few times the time a box taken for gone takes to end
+// (kWatchGraceMs).
 TEST(QuitSignalTest, AnotherProgramsWindowShownAndGoneAsTheBoxOpensIsNotTheBox) {
   DisplayWithoutGL display;
   UserHome home;
@@ -231,23 +266,9 @@ TEST(QuitSignalTest, AnotherProgramsWindowShownAndGoneAsTheBoxOpensIsNotTheBox) 
   for (const bool titled : {true, false}) {
     SCOPED_TRACE(titled ? "titled \"" + title + "\"" : "untitled");
     std::optional<ChildProcess> program;
-    bool first = false;
-    for (int start = 1; start <= 10 && !first; ++start) {
-      program.emplace();
-      display.StartProgram(*program, home, errors);
-      ASSERT_TRUE(PollUntil([&] { return display.NewWindowsHeard() || !program->Running(); }, {}, Program::kTimeout))
-          << ReadWholeFile(errors);
-      ASSERT_TRUE(program->Running()) << "it ended without a box: " << ReadWholeFile(errors);
-      display.HoldServer();
-      first = display.TopLevelWindows().empty();
-      if (first) display.ShowAndDestroyAWindow(titled ? title : "");
-      display.LetServerGo();
-      std::printf("start %d: the other window %s\n", start, first ? "came first" : "came after the box's");
-      if (!first) {
-        ASSERT_NO_FATAL_FAILURE(EndAtTheBox(*program, errors));
-      }
-    }
-    ASSERT_TRUE(first) << "the box's window came first in every start";
+    ASSERT_NO_FATAL_FAILURE(StartHoldingTheServerBeforeTheBox(
+        display, home, program, errors, [&](ChildProcess&) { return display.NewWindowsHeard(); },
+        [&](ChildProcess&) { display.ShowAndDestroyAWindow(titled ? title : ""); }));
     ASSERT_TRUE(PollUntil([&] { return display.ShownWindows() > 0 || !program->Running(); }, {}, Program::kTimeout));
     const std::vector<pid_t> children = Descendants(program->Pid());
     EXPECT_FALSE(
