@@ -136,12 +136,10 @@ void KeysDownNow(bool down[128]) {
   for (int code = 0; code < 128; ++code) down[code] = (map[code >> 3] >> (code & 7)) & 1;
 }
 
-// The keys pressed and not let go by the events taken so far, by key code
+// Whether the key is pressed and not let go by the events taken so far
 // (read from KeyState's counts without taking from them). The key map runs
 // ahead of these: a press or a release still queued is not in them.
-void KeysDownAsTaken(bool down[128]) {
-  for (int code = 0; code < 128; ++code) down[code] = keyDowns[code] > keyUps[code];
-}
+bool DownAsTaken(UInt8 code) { return keyDowns[code] > keyUps[code]; }
 
 }  // namespace
 
@@ -325,7 +323,7 @@ std::string LettersTyped(const std::vector<InputScreen::Run::Press>& presses) {
 char InputScreen::TypedKey() {
   eventsSeen = EventsTaken();
   for (UInt8 code = 0; code < 128; ++code)
-    if (heldAtOpen[code] && !KeyState(code)) heldAtOpen[code] = false;
+    if (heldAtOpen[code] && !DownAsTaken(code)) heldAtOpen[code] = false;
   if (nameField.text != offered || nameField.allSelected != !offered.empty() ||
       nameField.caret != SInt16(offered.size()))
     nameTouched = true;
@@ -425,7 +423,7 @@ void InputScreen::ComeInFront() {
   // map runs ahead of them, and would take as held a key pressed for this
   // panel whose press is still to come; what is held is read from the
   // events taken instead, this one's press aside.
-  KeysDownAsTaken(heldAtOpen);
+  for (UInt8 code = 0; code < 128; ++code) heldAtOpen[code] = DownAsTaken(code);
   if (PanelEvent().what == keyDown) heldAtOpen[EventKeyCode()] = false;
   nameField.SelectAll();
 }
