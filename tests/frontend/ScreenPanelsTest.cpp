@@ -734,6 +734,24 @@ TEST_F(ScreenPanelsTest, ANameIsSavedAsItWasTyped) {
        "Testpilot",
        {wait(120), keypad0, one},
        "1"},
+      // Fire's keypad 0 among waiting characters is play, unlike its blank:
+      // they are dropped, and it does what it does alone (nothing).
+      {"the defaults: keypad 4, keypad 0 (fire), then \"z\" at once",
+       keypad,
+       kSpace,
+       0,
+       "Testpilot",
+       {keypad4, keypad0, {kZ, 'z'}},
+       "z"},
+      {"the defaults: keypad 4, keypad 0 (fire), then \"z\" from 2 s",
+       keypad,
+       kSpace,
+       0,
+       "Testpilot",
+       {wait(120), keypad4, keypad0, {kZ, 'z'}},
+       "z"},
+      {"W A S D: \"ad\", keypad 0 (fire), then \"bob\" at once", wasd, kSpace, 0, "Testpilot",
+       Keys({Typed("ad"), {keypad0}, Typed("bob")}), "bob"},
       // With no name offered nothing typed is thrown away: Return puts the
       // waiting letters into the field and saves them.
       {"W A S D, fire on F, no name offered: \"ada\", then Return at once", wasdFireF, kSpace, 0, "", Typed("ada"),
@@ -966,6 +984,7 @@ TEST_F(ScreenPanelsTest, RandomKeysTypeAsTheTableSays) {
   };
   const Layout layouts[] = {
       {"the defaults", {kKeypad4, kKeypad6, kKeypad8, kKeypad5, kKeypad0}, kSpace},
+      {"player 2 on W A S D", {kA, kD, kW, kS, kKeypad0}, kSpace},
       {"player 2 on W A S D, fire F", {kA, kD, kW, kS, kF}, kSpace},
       {"player 2 on the keypad, fire A", {kKeypad4, kKeypad6, kKeypad8, kKeypad5, kA}, kSpace},
       {"player 2 on W A S D, fire F, player 1's fire Shift", {kA, kD, kW, kS, kF}, UInt8(kKeyShift)},
@@ -974,8 +993,9 @@ TEST_F(ScreenPanelsTest, RandomKeysTypeAsTheTableSays) {
     UInt8 code;
     char c;
   };
-  // Letters (some the players fly with), digits of the keypad and the main
-  // block, a blank, player 1's left and right, delete and Return.
+  // Letters (some the players fly with), the players' fire keys, digits of
+  // the keypad and the main block, a blank, player 1's left and right,
+  // delete and Return.
   const Key letters[] = {{kA, 'a'}, {kD, 'd'}, {kF, 'f'}, {kW, 'w'}, {kS, 's'}, {kZ, 'z'}, {kB, 'b'}};
   const Key others[] = {{kKeypad0, '0'},
                         {83, '1'},
@@ -998,9 +1018,9 @@ TEST_F(ScreenPanelsTest, RandomKeysTypeAsTheTableSays) {
       default: return "'" + std::string(1, c) + "'";
     }
   };
-  const int kSequences = 600;
+  const int kSequences = 750;
   for (int sequence = 0; sequence < kSequences && !HasFailure(); ++sequence) {
-    const Layout& layout = layouts[draw(4)];
+    const Layout& layout = layouts[draw(int(std::size(layouts)))];
     TypingModel::Setup setup{{},
                              layout.fire1,
                              layout.player2[4],
@@ -1048,7 +1068,7 @@ TEST_F(ScreenPanelsTest, RandomKeysTypeAsTheTableSays) {
       }
       Key key{kReturn, keychar::kReturn};
       UInt16 modifiers = 0, what = keyDown;
-      const int kind = draw(10);
+      const int kind = draw(12);
       if (k == keys) {
         // Return ends every sequence.
       } else if (held && kind < 3) {
@@ -1063,6 +1083,10 @@ TEST_F(ScreenPanelsTest, RandomKeysTypeAsTheTableSays) {
           key.c = char(std::toupper(key.c));
           modifiers = shiftKey;
         }
+      } else if (kind < 10) {
+        // Either player's fire (player 2's where player 1's types nothing).
+        const UInt8 fire = draw(2) && layout.fire1 != kKeyShift ? layout.fire1 : layout.player2[4];
+        key = {fire, char(KeyCharacterCode(fire, false))};
       } else {
         key = others[draw(12)];
       }
