@@ -138,6 +138,17 @@ class ScreenPanelsTest : public ::testing::Test {
     s.Close();
     mainSCORES.ClearUpdates();
   }
+  // A key pressed (down) or let go, the event taken: in the display's key
+  // map and in the counts of the keys taken.
+  void Hold(UInt8 code, bool down) {
+    platform.SetKey(code, down);
+    UpdateKeyState(code, down ? 1 : 0);
+  }
+  // No key down, in the key map or the counts.
+  void LetGoOfEveryKey() {
+    std::fill(std::begin(platform.keys), std::end(platform.keys), UInt8(0));
+    FlushKeyState();
+  }
   std::string NameAt(int row) {
     std::string s;
     mainSCORES.document.FindArray("Scores", 0)->GetChild(UInt16(row))->GetString("Name", &s, 0);
@@ -437,8 +448,8 @@ TEST_F(ScreenPanelsTest, GameKeysAtTheEndOfAGameDoNotTypeIntoTheName) {
     SCOPED_TRACE(c.name);
     Qualify(7000, 0);
     InputScreen& s = enterNameSCREEN[0];
-    FlushKeyState();
-    if (c.fireHeld) UpdateKeyState(keycode::kSpace, 1);
+    LetGoOfEveryKey();
+    if (c.fireHeld) Hold(keycode::kSpace, true);
     OpenInput(0, "Ann", true);
     for (int i = 0; i < c.waitSteps; ++i) Idle(s);
     for (const Press& p : c.presses) {
@@ -452,14 +463,14 @@ TEST_F(ScreenPanelsTest, GameKeysAtTheEndOfAGameDoNotTypeIntoTheName) {
     EXPECT_EQ(s.nameField.allSelected, c.stillSelected);
     // Released, the held key types again.
     if (c.fireHeld) {
-      UpdateKeyState(keycode::kSpace, 0);
+      Hold(keycode::kSpace, false);
       for (int i = 0; i < 200; ++i) Idle(s);
       Key(s, keycode::kRightArrow, keychar::kRightArrow);
       Key(s, keycode::kSpace, ' ');
       EXPECT_EQ(s.nameField.text, "Ann ") << "a released key types again once pressed";
     }
     s.Close();
-    FlushKeyState();
+    LetGoOfEveryKey();
     mainSCORES.ClearUpdates();
   }
 }
@@ -723,6 +734,24 @@ TEST_F(ScreenPanelsTest, ANameIsSavedAsItWasTyped) {
        "Testpilot",
        {wait(120), keypad0, one},
        "1"},
+      // Fire's keypad 0 among waiting characters is play, unlike its blank:
+      // they are dropped, and it does what it does alone (nothing).
+      {"the defaults: keypad 4, keypad 0 (fire), then \"z\" at once",
+       keypad,
+       kSpace,
+       0,
+       "Testpilot",
+       {keypad4, keypad0, {kZ, 'z'}},
+       "z"},
+      {"the defaults: keypad 4, keypad 0 (fire), then \"z\" from 2 s",
+       keypad,
+       kSpace,
+       0,
+       "Testpilot",
+       {wait(120), keypad4, keypad0, {kZ, 'z'}},
+       "z"},
+      {"W A S D: \"ad\", keypad 0 (fire), then \"bob\" at once", wasd, kSpace, 0, "Testpilot",
+       Keys({Typed("ad"), {keypad0}, Typed("bob")}), "bob"},
       // With no name offered nothing typed is thrown away: Return puts the
       // waiting letters into the field and saves them.
       {"W A S D, fire on F, no name offered: \"ada\", then Return at once", wasdFireF, kSpace, 0, "", Typed("ada"),
@@ -747,8 +776,8 @@ TEST_F(ScreenPanelsTest, ANameIsSavedAsItWasTyped) {
     ClearScores();
     LoadScores();
     Qualify(7000, 6000);
-    FlushKeyState();
-    if (c.held) UpdateKeyState(c.held, 1);
+    LetGoOfEveryKey();
+    if (c.held) Hold(c.held, true);
     InputScreen& s = enterNameSCREEN[1];
     OpenInput(1, c.offered, true);
     for (const Stroke& k : c.keys) {
@@ -756,7 +785,7 @@ TEST_F(ScreenPanelsTest, ANameIsSavedAsItWasTyped) {
         for (int step = 0; step < k.steps; ++step) Idle(s);
         while (k.steps == 0 && s.settleSteps > 0) Idle(s);
       } else if (k.what == keyUp) {
-        UpdateKeyState(c.held, 0);
+        Hold(c.held, false);
         Idle(s);
       } else {
         theEVENT = EventRecord{};
@@ -781,7 +810,7 @@ TEST_F(ScreenPanelsTest, ANameIsSavedAsItWasTyped) {
     }
     s.Close();
     enterNameSCREEN[0].Close();
-    FlushKeyState();
+    LetGoOfEveryKey();
     mainSCORES.ClearUpdates();
   }
   DefaultKeys();
@@ -955,6 +984,7 @@ TEST_F(ScreenPanelsTest, RandomKeysTypeAsTheTableSays) {
   };
   const Layout layouts[] = {
       {"the defaults", {kKeypad4, kKeypad6, kKeypad8, kKeypad5, kKeypad0}, kSpace},
+      {"player 2 on W A S D", {kA, kD, kW, kS, kKeypad0}, kSpace},
       {"player 2 on W A S D, fire F", {kA, kD, kW, kS, kF}, kSpace},
       {"player 2 on the keypad, fire A", {kKeypad4, kKeypad6, kKeypad8, kKeypad5, kA}, kSpace},
       {"player 2 on W A S D, fire F, player 1's fire Shift", {kA, kD, kW, kS, kF}, UInt8(kKeyShift)},
@@ -963,8 +993,9 @@ TEST_F(ScreenPanelsTest, RandomKeysTypeAsTheTableSays) {
     UInt8 code;
     char c;
   };
-  // Letters (some the players fly with), digits of the keypad and the main
-  // block, a blank, player 1's left and right, delete and Return.
+  // Letters (some the players fly with), the players' fire keys, digits of
+  // the keypad and the main block, a blank, player 1's left and right,
+  // delete and Return.
   const Key letters[] = {{kA, 'a'}, {kD, 'd'}, {kF, 'f'}, {kW, 'w'}, {kS, 's'}, {kZ, 'z'}, {kB, 'b'}};
   const Key others[] = {{kKeypad0, '0'},
                         {83, '1'},
@@ -987,9 +1018,9 @@ TEST_F(ScreenPanelsTest, RandomKeysTypeAsTheTableSays) {
       default: return "'" + std::string(1, c) + "'";
     }
   };
-  const int kSequences = 600;
+  const int kSequences = 750;
   for (int sequence = 0; sequence < kSequences && !HasFailure(); ++sequence) {
-    const Layout& layout = layouts[draw(4)];
+    const Layout& layout = layouts[draw(int(std::size(layouts)))];
     TypingModel::Setup setup{{},
                              layout.fire1,
                              layout.player2[4],
@@ -1006,8 +1037,8 @@ TEST_F(ScreenPanelsTest, RandomKeysTypeAsTheTableSays) {
     ClearScores();
     LoadScores();
     Qualify(7000, 6000);
-    FlushKeyState();
-    if (setup.held != kNoKeyCode) UpdateKeyState(setup.held, 1);
+    LetGoOfEveryKey();
+    if (setup.held != kNoKeyCode) Hold(setup.held, true);
     InputScreen& s = enterNameSCREEN[1];
     OpenInput(1, setup.offered.c_str(), true);
     const auto pass = [&](UInt8 code, char c, UInt16 modifiers, UInt16 what) {
@@ -1030,14 +1061,14 @@ TEST_F(ScreenPanelsTest, RandomKeysTypeAsTheTableSays) {
       for (int step = 0; step < gap && agrees; ++step) agrees = pass(0, 0, 0, nullEvent);
       told += "+" + std::to_string(gap) + " ";
       if (held && draw(4) == 0) {
-        UpdateKeyState(setup.held, 0);
+        Hold(setup.held, false);
         model.LetGo();
         held = false;
         told += "(let go) ";
       }
       Key key{kReturn, keychar::kReturn};
       UInt16 modifiers = 0, what = keyDown;
-      const int kind = draw(10);
+      const int kind = draw(12);
       if (k == keys) {
         // Return ends every sequence.
       } else if (held && kind < 3) {
@@ -1052,6 +1083,10 @@ TEST_F(ScreenPanelsTest, RandomKeysTypeAsTheTableSays) {
           key.c = char(std::toupper(key.c));
           modifiers = shiftKey;
         }
+      } else if (kind < 10) {
+        // Either player's fire (player 2's where player 1's types nothing).
+        const UInt8 fire = draw(2) && layout.fire1 != kKeyShift ? layout.fire1 : layout.player2[4];
+        key = {fire, char(KeyCharacterCode(fire, false))};
       } else {
         key = others[draw(12)];
       }
@@ -1072,7 +1107,7 @@ TEST_F(ScreenPanelsTest, RandomKeysTypeAsTheTableSays) {
       }
     }
     s.Close();
-    FlushKeyState();
+    LetGoOfEveryKey();
     mainSCORES.ClearUpdates();
   }
   DefaultKeys();
@@ -1378,23 +1413,34 @@ void StepThroughTheQueue() {
   ProcessScreens();
 }
 
+// The events as the game's loop takes them in play, one a step, with no
+// screen up to read the keys.
+void TakenInPlay(FakeEventPlatform& platform, const std::vector<HeldKey>& events) {
+  Post(platform, events);
+  do GetEvent(everyEvent, nullptr);
+  while (PendingPlatformEvents() > 0);
+}
+
 // The display goes while keys typed before its end still wait in the event
 // layer: they go into the fields by the typing table, as the panels' passes
 // would have put them, before the rows are saved. A Return among them
 // answers player 2's panel (its repeats nothing more), and the keys after
-// it are player 1's.
+// it are player 1's: a key tapped in play, or held as the panels opened and
+// let go since, types in them.
 TEST_F(ScreenPanelsTest, KeysStillWaitingAsTheDisplayGoesAreInTheNames) {
   using namespace keycode;
   mainPREFS.SetFileName("Halvane Preferences");
   const HeldKey returnDown{PlatformEvent::KeyDown, kReturn, keychar::kReturn};
   const HeldKey returnRepeat{PlatformEvent::KeyRepeat, kReturn, keychar::kReturn};
   const HeldKey returnUp{PlatformEvent::KeyUp, kReturn, keychar::kReturn};
+  const HeldKey wDown{PlatformEvent::KeyDown, kW, 'w'}, wUp{PlatformEvent::KeyUp, kW, 'w'};
   struct Case {
     const char* name;
     bool twoPlayers;
     std::vector<Stroke> taken;  // typed and taken before the end
     std::vector<HeldKey> waiting;
     const char *row0, *row1;
+    std::vector<HeldKey> play = {};  // taken in play before the panels open
   };
   const Case cases[] = {
       {"\"ve\" taken, \"ra\" waiting", false, Typed("ve"), Delivered(Typed("ra")), "vera", nullptr},
@@ -1406,12 +1452,27 @@ TEST_F(ScreenPanelsTest, KeysStillWaitingAsTheDisplayGoesAreInTheNames) {
        "max",
        "zoe"},
       {"player 2's left waiting alone is play", true, {}, Delivered({{kKeypad4, '4'}}), "Ann", "Bea"},
+      {"w tapped in play; player 2's \"zoe\", Return, then \"wade\" waiting",
+       true,
+       {},
+       Joined({Delivered(Typed("zoe")), {returnDown, returnUp}, Delivered(Typed("wade"))}),
+       "wade",
+       "zoe",
+       {wDown, wUp}},
+      {"w held in play as the panels open; let go, player 2's \"w\", Return, then \"wade\" waiting",
+       true,
+       {},
+       Joined({{wUp}, Delivered(Typed("w")), {returnDown, returnUp}, Delivered(Typed("wade"))}),
+       "wade",
+       "w",
+       {wDown}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ClearScores();
     LoadScores();
     Qualify(9000, c.twoPlayers ? 8000 : 0);
+    TakenInPlay(platform, c.play);
     OpenInput(0, "Ann");
     if (c.twoPlayers) OpenInput(1, "Bea");
     Post(platform, Delivered(c.taken));
@@ -1425,7 +1486,7 @@ TEST_F(ScreenPanelsTest, KeysStillWaitingAsTheDisplayGoesAreInTheNames) {
       EXPECT_EQ(NameAt(1), c.row1);
     }
     RemovePlatformEvents(everyEvent);
-    FlushKeyState();
+    LetGoOfEveryKey();
     mainSCORES.ClearUpdates();
   }
   ResetMainPrefsState();
@@ -1497,19 +1558,29 @@ TEST_F(ScreenPanelsTest, TwoPlayersAnswerOneAfterTheOther) {
 
 // Both players' panels up: closing player 2's throws away only what is left
 // of the key that answered it (its repeats and release) and clicks made
-// ahead; a key pressed after it, in the same frame too, is player 1's.
+// ahead; a key pressed after it, in the same frame too, is player 1's. A
+// key tapped in play that no one read is no key held as the panels open,
+// and player 1's panel, come in front, holds as held only the keys still
+// down then (a key player 2 held through its Return: its repeats are no
+// one's), not one pressed for it whose press it has still to take.
 TEST_F(ScreenPanelsTest, AKeyTypedAsPlayerTwosPanelClosesIsPlayerOnes) {
   using namespace keycode;
   const HeldKey returnDown{PlatformEvent::KeyDown, kReturn, keychar::kReturn};
   const HeldKey returnRepeat{PlatformEvent::KeyRepeat, kReturn, keychar::kReturn};
   const HeldKey returnUp{PlatformEvent::KeyUp, kReturn, keychar::kReturn};
   const HeldKey wDown{PlatformEvent::KeyDown, kW, 'w'}, wUp{PlatformEvent::KeyUp, kW, 'w'};
+  // Player 2's left with the default keys.
+  const HeldKey leftDown{PlatformEvent::KeyDown, kKeypad4, '4'}, leftUp{PlatformEvent::KeyUp, kKeypad4, '4'};
+  const HeldKey leftRepeat{PlatformEvent::KeyRepeat, kKeypad4, '4'};
   struct Case {
     const char* name;
     // The keys each frame delivers, all of them waiting as it starts.
     std::vector<std::vector<HeldKey>> frames;
     // Player 1's row, once "ade" and Return follow where the panel is still up.
     const char* row0;
+    // The keys taken in play before the panels open.
+    std::vector<HeldKey> play = {};
+    const char* row1 = "Bea";
   };
   const Case cases[] = {
       {"Return, then w, in one frame", {{returnDown, returnUp, wDown, wUp}}, "wade"},
@@ -1521,12 +1592,25 @@ TEST_F(ScreenPanelsTest, AKeyTypedAsPlayerTwosPanelClosesIsPlayerOnes) {
       {"Return, then Shift+W", {Joined({{returnDown, returnUp}, Delivered(Typed("W"))})}, "Wade"},
       {"w three frames after Return", {{returnDown, returnUp}, {}, {}, {wDown, wUp}}, "wade"},
       {"Return twice: the second answers player 1's panel", {{returnDown, returnUp, returnDown, returnUp}}, "Ann"},
+      {"w tapped in play, then Return, then w", {{returnDown, returnUp, wDown, wUp}}, "wade", {wDown, wUp}},
+      {"w held in play as the panels open, let go, then typed, Return, then w",
+       {{wUp}, {wDown, wUp, returnDown, returnUp, wDown, wUp}},
+       "wade",
+       {wDown},
+       "w"},
+      {"w pressed as Return is let go, still down as player 1's panel comes in front",
+       {{returnDown, returnUp, wDown}, {wUp}},
+       "wade"},
+      {"player 2's left held through Return: its repeats are no one's",
+       {{leftDown, returnDown, returnUp, leftRepeat, leftRepeat, leftUp}},
+       "ade"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ClearScores();
     LoadScores();
     Qualify(9000, 8000);
+    TakenInPlay(platform, c.play);
     OpenInput(0, "Ann");
     OpenInput(1, "Bea");
     for (const std::vector<HeldKey>& frame : c.frames) {
@@ -1542,11 +1626,61 @@ TEST_F(ScreenPanelsTest, AKeyTypedAsPlayerTwosPanelClosesIsPlayerOnes) {
         << "player 1's field holds \"" << enterNameSCREEN[0].nameField.text << "\"";
     LoadScores();
     EXPECT_EQ(NameAt(0), c.row0);
-    EXPECT_EQ(NameAt(1), "Bea");
+    EXPECT_EQ(NameAt(1), c.row1);
     enterNameSCREEN[0].Close();
     enterNameSCREEN[1].Close();
     RemovePlatformEvents(everyEvent);
-    FlushKeyState();
+    LetGoOfEveryKey();
+    mainSCORES.ClearUpdates();
+  }
+}
+
+// As the panels open, a key tapped in play that no one read is no key held:
+// it types as the first key of the name, and the opening takes nothing
+// from the counts of the keys (the tap stays its reader's, player 1's
+// panel's too where player 2's opens after it). A key still held from play
+// types nothing (its repeats) until it is let go, and then types again.
+TEST_F(ScreenPanelsTest, AKeyTappedInPlayIsNoKeyHeldAsThePanelsOpen) {
+  using namespace keycode;
+  const HeldKey wDown{PlatformEvent::KeyDown, kW, 'w'}, wUp{PlatformEvent::KeyUp, kW, 'w'};
+  const HeldKey wRepeat{PlatformEvent::KeyRepeat, kW, 'w'};
+  struct Case {
+    const char* name;
+    bool twoPlayers;            // player 2's panel opens too, and takes the keys
+    std::vector<HeldKey> play;  // taken in play before the panels open
+    std::vector<HeldKey> typed;
+    const char* row;  // the row of the panel in front
+  };
+  const Case cases[] = {
+      {"w tapped in play, then \"wade\"", false, {wDown, wUp}, Delivered(Typed("wade")), "wade"},
+      {"two panels: w tapped in play, then \"wade\"", true, {wDown, wUp}, Delivered(Typed("wade")), "wade"},
+      {"w held from play, repeating, let go, then \"ade\"",
+       false,
+       {wDown},
+       Joined({{wRepeat, wRepeat, wUp}, Delivered(Typed("ade"))}),
+       "ade"},
+      {"w held from play, let go, then \"wade\"", false, {wDown}, Joined({{wUp}, Delivered(Typed("wade"))}), "wade"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearScores();
+    LoadScores();
+    Qualify(9000, c.twoPlayers ? 8000 : 0);
+    TakenInPlay(platform, c.play);
+    const KeyCounts counts = gKeyCounts;
+    OpenInput(0, "Ann");
+    if (c.twoPlayers) OpenInput(1, "Bea");
+    EXPECT_TRUE(gKeyCounts == counts) << "the opening took from the counts of the keys";
+    InputScreen& s = enterNameSCREEN[c.twoPlayers ? 1 : 0];
+    Post(platform, Joined({c.typed, Delivered({{kReturn, keychar::kReturn}})}));
+    StepThroughTheQueue();
+    EXPECT_FALSE(s.IsOpen()) << "the field holds \"" << s.nameField.text << "\"";
+    LoadScores();
+    EXPECT_EQ(NameAt(c.twoPlayers ? 1 : 0), c.row);
+    enterNameSCREEN[0].Close();
+    enterNameSCREEN[1].Close();
+    RemovePlatformEvents(everyEvent);
+    LetGoOfEveryKey();
     mainSCORES.ClearUpdates();
   }
 }

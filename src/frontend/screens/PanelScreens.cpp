@@ -127,6 +127,20 @@ UInt8 EventKeyCode() {
 // Whether the event record holds the key's release.
 bool IsReleaseOf(UInt8 code) { return PanelEvent().what == keyUp && EventKeyCode() == code; }
 
+// The keys down now, by key code, as the display holds them (its key map).
+// Nothing is taken from KeyState's counts: a key tapped and let go that no
+// one has read since is no key held, and its tap stays its reader's.
+void KeysDownNow(bool down[128]) {
+  UInt8 map[16];
+  Platform().GetKeys(map);
+  for (int code = 0; code < 128; ++code) down[code] = (map[code >> 3] >> (code & 7)) & 1;
+}
+
+// Whether the key is pressed and not let go by the events taken so far
+// (read from KeyState's counts without taking from them). The key map runs
+// ahead of these: a press or a release still queued is not in them.
+bool DownAsTaken(UInt8 code) { return keyDowns[code] > keyUps[code]; }
+
 }  // namespace
 
 char PanelKey() {
@@ -179,9 +193,11 @@ void InputScreen::Open(char who, const char* name) {
   closingKey = kNoKeyCode;
   stepsUp = 0;
   player = UInt8(who);
-  for (UInt8 code = 0; code < 128; ++code) heldAtOpen[code] = KeyState(code);
   settleSteps = kSettleSteps;
   FlushEvents(kInputEventsMask, 0);
+  // Held: the keys down now (fire still down as the game ended); a key
+  // tapped in play and let go is none.
+  KeysDownNow(heldAtOpen);
   eventsSeen = EventsTaken();
   ScreenGL::Open(1);
 }
@@ -307,7 +323,7 @@ std::string LettersTyped(const std::vector<InputScreen::Run::Press>& presses) {
 char InputScreen::TypedKey() {
   eventsSeen = EventsTaken();
   for (UInt8 code = 0; code < 128; ++code)
-    if (heldAtOpen[code] && !KeyState(code)) heldAtOpen[code] = false;
+    if (heldAtOpen[code] && !DownAsTaken(code)) heldAtOpen[code] = false;
   if (nameField.text != offered || nameField.allSelected != !offered.empty() ||
       nameField.caret != SInt16(offered.size()))
     nameTouched = true;
@@ -394,12 +410,22 @@ void InputScreen::Process() {
   // release it is a key held as the panel came in front, whose repeats
   // type nothing.
   FlushEvents(mDownMask | mUpMask, 0);
+  next.ComeInFront();
   if (closingKey != kNoKeyCode && !IsReleaseOf(closingKey)) next.heldAtOpen[closingKey] = true;
-  next.nameField.SelectAll();
   if (PanelKey() && EventKeyCode() != closingKey) {
     UserInput none{};
     next.TakeKey(&none);
   }
+}
+
+void InputScreen::ComeInFront() {
+  // Keys typed ahead are not flushed here: they are this panel's. The key
+  // map runs ahead of them, and would take as held a key pressed for this
+  // panel whose press is still to come; what is held is read from the
+  // events taken instead, this one's press aside.
+  for (UInt8 code = 0; code < 128; ++code) heldAtOpen[code] = DownAsTaken(code);
+  if (PanelEvent().what == keyDown) heldAtOpen[EventKeyCode()] = false;
+  nameField.SelectAll();
 }
 
 void InputScreen::TakeKey(UserInput* input) {
@@ -465,8 +491,8 @@ void TakeTheKeysNotYetSeen() {
     } else if (s.eventsSeen != EventsTaken() && s.TakeKeyAtTheEnd()) {
       NameTheRowAtTheEnd(front);
       answeredBy = code;
-      // As when OK closes it: player 1's field takes the keys.
-      if (enterNameSCREEN[0].IsOpen()) enterNameSCREEN[0].nameField.SelectAll();
+      // As when OK closes it: player 1's panel takes the keys.
+      if (enterNameSCREEN[0].IsOpen()) enterNameSCREEN[0].ComeInFront();
     }
   } while (TakeQueuedEvent());
 }

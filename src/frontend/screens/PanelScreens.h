@@ -22,8 +22,9 @@ class InputScreen final : public ScreenGL {
   Rect promptRect;
   UInt8 player = 0;
   // What TypedKey decides by. Keys held as the panel opened (fire still
-  // down as the game ended) or came in front (the key that answered the
-  // panel before): they type nothing until released.
+  // down as the game ended) or came in front (a key held through the
+  // answer to the panel before, the key that answered it too): they type
+  // nothing until released.
   bool heldAtOpen[128] = {};
   // Steps left of the panel's first moment.
   SInt16 settleSteps = 0;
@@ -73,6 +74,11 @@ class InputScreen final : public ScreenGL {
   // would take, which the end answers as OK would.
   bool TakeKeyAtTheEnd();
   void RenderText(char player);
+  // Player 1's panel as player 2's is answered: its name stands selected,
+  // and it looks again at what is held. A key pressed before this moment
+  // (in play, or for player 2's panel) and not yet let go is held; one
+  // whose press is still to come, this pass's included, is the panel's.
+  void ComeInFront();
 
  private:
   // The key in the event record as the pass takes it: into the field, Tab,
