@@ -53,6 +53,8 @@ OSErr RecordLaunch(const std::vector<std::string>& argv) {
   return 0;
 }
 
+struct HeldKey;
+
 // The screens without a display: pictures have no files to load (size 0),
 // the tests place the buttons where they click them, and every pass reads
 // the event the test sets.
@@ -154,6 +156,10 @@ class ScreenPanelsTest : public ::testing::Test {
     mainSCORES.document.FindArray("Scores", 0)->GetChild(UInt16(row))->GetString("Name", &s, 0);
     return s;
   }
+  // A game just ended after these key events were taken in play, over a
+  // fresh table: player one's panel opens, and player two's after it where
+  // both play. countsAfterPlay, where given, is the key counts as play ended.
+  void OpenPanelsAfterPlay(bool twoPlayers, const std::vector<HeldKey>& play, KeyCounts* countsAfterPlay = nullptr);
   // A game just ended with these scores entering the table.
   void Qualify(SInt32 score0, SInt32 score1) {
     playerSCORE[0] = score0;
@@ -1421,6 +1427,17 @@ void TakenInPlay(FakeEventPlatform& platform, const std::vector<HeldKey>& events
   while (PendingPlatformEvents() > 0);
 }
 
+void ScreenPanelsTest::OpenPanelsAfterPlay(bool twoPlayers, const std::vector<HeldKey>& play,
+                                           KeyCounts* countsAfterPlay) {
+  ClearScores();
+  LoadScores();
+  Qualify(9000, twoPlayers ? 8000 : 0);
+  TakenInPlay(platform, play);
+  if (countsAfterPlay) *countsAfterPlay = gKeyCounts;
+  OpenInput(0, "Ann");
+  if (twoPlayers) OpenInput(1, "Bea");
+}
+
 // The display goes while keys typed before its end still wait in the event
 // layer: they go into the fields by the typing table, as the panels' passes
 // would have put them, before the rows are saved. A Return among them
@@ -1469,12 +1486,7 @@ TEST_F(ScreenPanelsTest, KeysStillWaitingAsTheDisplayGoesAreInTheNames) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ClearScores();
-    LoadScores();
-    Qualify(9000, c.twoPlayers ? 8000 : 0);
-    TakenInPlay(platform, c.play);
-    OpenInput(0, "Ann");
-    if (c.twoPlayers) OpenInput(1, "Bea");
+    OpenPanelsAfterPlay(c.twoPlayers, c.play);
     Post(platform, Delivered(c.taken));
     StepThroughTheQueue();
     Post(platform, c.waiting);
@@ -1607,12 +1619,7 @@ TEST_F(ScreenPanelsTest, AKeyTypedAsPlayerTwosPanelClosesIsPlayerOnes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ClearScores();
-    LoadScores();
-    Qualify(9000, 8000);
-    TakenInPlay(platform, c.play);
-    OpenInput(0, "Ann");
-    OpenInput(1, "Bea");
+    OpenPanelsAfterPlay(true, c.play);
     for (const std::vector<HeldKey>& frame : c.frames) {
       Post(platform, frame);
       StepThroughTheQueue();
@@ -1663,13 +1670,8 @@ TEST_F(ScreenPanelsTest, AKeyTappedInPlayIsNoKeyHeldAsThePanelsOpen) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ClearScores();
-    LoadScores();
-    Qualify(9000, c.twoPlayers ? 8000 : 0);
-    TakenInPlay(platform, c.play);
-    const KeyCounts counts = gKeyCounts;
-    OpenInput(0, "Ann");
-    if (c.twoPlayers) OpenInput(1, "Bea");
+    KeyCounts counts;
+    OpenPanelsAfterPlay(c.twoPlayers, c.play, &counts);
     EXPECT_TRUE(gKeyCounts == counts) << "the opening took from the counts of the keys";
     InputScreen& s = enterNameSCREEN[c.twoPlayers ? 1 : 0];
     Post(platform, Joined({c.typed, Delivered({{kReturn, keychar::kReturn}})}));
