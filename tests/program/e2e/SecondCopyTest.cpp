@@ -1,6 +1,8 @@
 // The game started again while it runs, as a double click on its desktop
 // entry does: the running copy comes to the front and the second start ends
-// at once, leaving the user's files to the first.
+// at once, leaving the user's files to the first. And two copies started
+// together on a new home, where the one that makes a folder second finds it
+// made.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -127,6 +129,33 @@ TEST_F(SecondCopyTest, AStartAfterTheFirstCopyEndedRuns) {
   Program next(desktop, home);
   ASSERT_EQ(OpenToTheMenu(next), "");
   Quit(next);
+}
+
+// Two copies started at the same moment on a new home (where the folder's
+// lock cannot keep the second out: a file system without flock): the other
+// copy makes the application's folder just before this one's own mkdir of it.
+// This copy takes the folder as it finds it and starts as any first start
+// does, in full screen, with nothing to tell.
+TEST(SecondCopyAtFirstStartTest, AFolderTheOtherCopyMadeJustBeforeThisOnesMkdirIsTakenAsFound) {
+  Desktop desktop;
+  UserHome home;
+  const std::string folder = home.DataHome() + "/Halvane";
+  ASSERT_FALSE(std::filesystem::exists(folder));
+  ASSERT_FALSE(std::filesystem::exists(home.ConfigHome() + "/Halvane"));
+  Program program(desktop, home);
+  program.SetEnv("LD_PRELOAD", HALVANE_MKDIR_RACE_LIBRARY);
+  program.SetEnv("HALVANE_MKDIR_RACE", folder);
+  const std::string raced = "mkdir race shim: made " + folder + " just before the program's mkdir of it\n";
+
+  ASSERT_EQ(StartPastTheTitle(program), "");
+  ASSERT_TRUE(program.WaitForReady("main screen")) << program.Diagnostics();
+  const auto end = QuitWithCtrlQ(program);
+  ASSERT_TRUE(end) << program.Diagnostics();
+  EXPECT_TRUE(end->Clean()) << Describe(*end) << "\n" << program.Diagnostics();
+  // The race happened, and the program told nothing of it.
+  EXPECT_EQ(program.Stderr(), raced);
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
+  EXPECT_TRUE(std::filesystem::is_regular_file(home.PreferencesFile()));
 }
 
 }  // namespace
