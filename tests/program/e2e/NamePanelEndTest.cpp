@@ -41,6 +41,12 @@ using namespace e2e;
 
 namespace {
 
+// The trace's words for the program taking the release of the key (a key
+// that types a character), as TakenText's for its press.
+std::string ReleaseTakenText(const std::string& key) {
+  return "taken KeyUp " + TakenText(key).substr(std::strlen("taken KeyDown "));
+}
+
 // The rows that hold the name.
 int NameCount(const std::string& scores, const std::string& name) {
   return Occurrences(scores, "<string>" + name + "</string>");
@@ -78,7 +84,10 @@ class NamePanelEndTest : public ::testing::Test {
   // From the start to the end of a game: a game that the players join (fire,
   // `fire1` for player 1 and keypad 0 for player 2), ended from the pause
   // box; "" once Abort is taken (the game fades out), else what went wrong.
-  std::string AbortAGame(bool twoPlayers, const std::string& fire1 = "space") {
+  // A key given as `tappedInPlay` is tapped once in play after the players
+  // joined, its press and release taken, just before the game is ended:
+  // nothing reads its tap, and nothing forgets it, before the panels open.
+  std::string AbortAGame(bool twoPlayers, const std::string& fire1 = "space", const std::string& tappedInPlay = "") {
     std::string step = OpenToTheMenu(program);
     if (!step.empty()) return step;
     if (!GamePlaying(PlayFromTheMenu(program))) return "no game\n" + program.Diagnostics();
@@ -89,13 +98,23 @@ class NamePanelEndTest : public ::testing::Test {
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     program.LetGoKeys(fire);
     if (!joined) return "fire did not join\n" + program.Diagnostics();
+    if (!tappedInPlay.empty()) {
+      if (!program.WaitForReady("game")) return "the game takes no keys\n" + program.Diagnostics();
+      const std::string released = ReleaseTakenText(tappedInPlay);
+      const int releasedBefore = program.TraceCount(released);
+      if (!program.PressKey(tappedInPlay)) return tappedInPlay + " in play was not taken\n" + program.Diagnostics();
+      if (!PollUntil([&] { return program.TraceCount(released) > releasedBefore; }, {}, Program::kTimeout))
+        return "the release of " + tappedInPlay + " in play was not taken\n" + program.Diagnostics();
+      if (program.InputTaker() != "game") return "the game ended before the tap\n" + program.Diagnostics();
+    }
     return AbortTheGame(program);
   }
 
   // Then the panel in front takes keys (player 2's when both joined). ""
   // there, else what went wrong.
-  std::string EndAGameAtTheNamePanels(bool twoPlayers, const std::string& fire1 = "space") {
-    const std::string step = AbortAGame(twoPlayers, fire1);
+  std::string EndAGameAtTheNamePanels(bool twoPlayers, const std::string& fire1 = "space",
+                                      const std::string& tappedInPlay = "") {
+    const std::string step = AbortAGame(twoPlayers, fire1, tappedInPlay);
     if (!step.empty()) return step;
     const std::string panel = twoPlayers ? "name panel 2" : "name panel 1";
     if (!program.WaitForReady(panel)) return "no " + panel + "\n" + program.Diagnostics();
@@ -139,6 +158,33 @@ class NamePanelEndTest : public ::testing::Test {
         << program.Diagnostics();
     ASSERT_TRUE(EndedCleanly(Signalled(program, SIGTERM), program, "SIGTERM"));
     EXPECT_TRUE(SavedOnce(Scores(), names)) << program.Stderr();
+  }
+
+  // At both panels: player 2's answered with Return and "wade" typed straight
+  // after it, so fast that the program reads the Return and the "w" in one
+  // go (it is stopped while they are typed). The "w" is player 1's, whose
+  // name is typed on and saved with Return: "wade", and player 2's the name
+  // offered.
+  void WadeTypedStraightAfterTheReturnThatAnswersPlayerTwo() {
+    // Counted from here: a "w" may have been taken in play.
+    const int takenBefore = program.TraceCount(TakenText("w")), flushedBefore = program.TraceCount("flushed KeyDown");
+    ASSERT_EQ(kill(program.Pid(), SIGSTOP), 0);
+    for (const char* key : {"Return", "w"}) {
+      desktop.KeyDown(key);
+      desktop.KeyUp(key);
+    }
+    ASSERT_EQ(kill(program.Pid(), SIGCONT), 0);
+    ASSERT_TRUE(PollUntil(
+        [&] {
+          return program.TraceCount(TakenText("w")) > takenBefore ||
+                 program.TraceCount("flushed KeyDown") > flushedBefore;
+        },
+        {}, Program::kTimeout))
+        << program.Diagnostics();
+    ASSERT_EQ(program.TraceCount("flushed KeyDown"), flushedBefore) << program.Trace();
+    ASSERT_TRUE(HoldsName(Scores(), "Pilot Two")) << Scores() << "\n" << program.Trace();
+    for (const char* key : {"a", "d", "e"}) ASSERT_TRUE(program.PressKey(key)) << program.Diagnostics();
+    ReturnSaves("wade", {"wade", "Pilot Two"});
   }
 
   // Player 2 flies on W A S D: left, right, up and down are A, D, W, S.
@@ -496,19 +542,17 @@ TEST_F(NamePanelEndTest, ANumberTypedOnTheKeypadIsSavedAsTyped) {
 // they are typed): the letter is player 1's, whose name is then typed on.
 TEST_F(NamePanelEndTest, ALetterTypedWithTheReturnThatAnswersPlayerTwosPanelIsPlayerOnes) {
   ASSERT_EQ(EndAGameAtTheNamePanels(true), "");
-  ASSERT_EQ(kill(program.Pid(), SIGSTOP), 0);
-  for (const char* key : {"Return", "w"}) {
-    desktop.KeyDown(key);
-    desktop.KeyUp(key);
-  }
-  ASSERT_EQ(kill(program.Pid(), SIGCONT), 0);
-  ASSERT_TRUE(PollUntil([&] { return program.TraceCount(TakenText("w")) + program.TraceCount("flushed KeyDown") > 0; },
-                        {}, Program::kTimeout))
-      << program.Diagnostics();
-  ASSERT_EQ(program.TraceCount("flushed KeyDown"), 0) << program.Trace();
-  ASSERT_TRUE(HoldsName(Scores(), "Pilot Two")) << Scores();
-  for (const char* key : {"a", "d", "e"}) ASSERT_TRUE(program.PressKey(key)) << program.Diagnostics();
-  ReturnSaves("wade", {"wade", "Pilot Two"});
+  WadeTypedStraightAfterTheReturnThatAnswersPlayerTwo();
+}
+
+// The same, with "w" (no player's key: player 2 flies on the keypad) tapped
+// once in play just before the game ended. Nobody read that tap, and the
+// key was let go long before the panels opened: it is no key held there,
+// and the "w" typed for player 1 straight after player 2's Return is in the
+// name.
+TEST_F(NamePanelEndTest, ALetterTappedInPlayIsNoKeyHeldAtThePanels) {
+  ASSERT_EQ(EndAGameAtTheNamePanels(true, "space", "w"), "");
+  WadeTypedStraightAfterTheReturnThatAnswersPlayerTwo();
 }
 
 // Player 1's fire put on F: fire tapped on the panel once it has been up a
