@@ -236,14 +236,18 @@ TEST_F(WholeFlowTest, TwoPlayersBothEnterTheirNames) {
   ScreenImage game = PlayFromTheMenu(program);
   ASSERT_TRUE(GamePlaying(game)) << "Play started no game\n" << program.Diagnostics();
 
-  // Both fire keys held in turn, both ships swaying, until both scores show
-  // (or the enemies ended the game and the menu asks already).
+  // Both fire keys held in turn, both ships sweeping the field, until both
+  // scores show (or the enemies ended the game and the menu asks already).
+  // Each ship crosses the whole width, the two going opposite ways, in four
+  // rounds: a ship swaying about its start covers only its own quarter or so,
+  // and one whose quarter no enemy came to went many rounds without a score.
   // Each press while the game takes keys must be taken.
   ASSERT_TRUE(program.WaitForReady("game")) << program.Diagnostics();
   bool scored = false;
+  ScreenImage now;
   for (int i = 0; i < 60 && !scored; ++i) {
-    const bool left = i % 2 == 0;
-    const std::vector<std::string> sway = {left ? "Left" : "Right", left ? "KP_4" : "KP_6"};
+    const bool oneRight = i / 4 % 2 == 0;
+    const std::vector<std::string> sway = {oneRight ? "Right" : "Left", oneRight ? "KP_4" : "KP_6"};
     ASSERT_TRUE(program.HoldKeysInPlay(sway)) << program.Diagnostics();
     for (int shot = 0; shot < 4; ++shot) {
       const bool fired = program.HoldKeysInPlay({"space", "KP_0"});
@@ -253,10 +257,15 @@ TEST_F(WholeFlowTest, TwoPlayersBothEnterTheirNames) {
       std::this_thread::sleep_for(std::chrono::milliseconds(150));
     }
     program.LetGoKeys(sway);
-    const ScreenImage now = program.GrabContent();
+    now = program.GrabContent();
     scored = (ScoreDigits(now, 0) >= 20 && ScoreDigits(now, 1) >= 20) || PanelShows(now) >= 0.5;
   }
-  ASSERT_TRUE(scored) << "the two players did not both score\n" << program.Diagnostics();
+  // A player's shield row empty: that ship was lost, and the game takes no
+  // one back who joined it once.
+  ASSERT_TRUE(scored) << "the two players did not both score (score pixels " << ScoreDigits(now, 0) << " and "
+                      << ScoreDigits(now, 1) << ", shield cells " << ShieldCells(now, 0) << " and "
+                      << ShieldCells(now, 1) << ")\n"
+                      << program.Diagnostics();
 
   if (PanelShows(program.GrabContent()) < 0.5) {
     ScreenImage box = PauseWithEscape(program, BoxShown);

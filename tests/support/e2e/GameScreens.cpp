@@ -338,6 +338,19 @@ int ScoreDigits(const ScreenImage& s, int player) {
   return n;
 }
 
+int ShieldCells(const ScreenImage& s, int player) {
+  // The bar's 8 x 8 cells lie 8 apart from 152 px into the player's panel
+  // (32 or 352 px in, 256 wide), 8 px below the top of the strip under the
+  // play field; a lit one is pale gold at its centre.
+  int n = 0;
+  const int left = (player == 0 ? 32 : 352) + 152;
+  for (int cell = 0; cell < 12; ++cell) {
+    const Rgba c = GamePixel(s, left + 8 * cell + 4, 448 + 8 + 4);
+    if (c.r > 120 && c.g > 100 && c.b + 40 < c.r) ++n;
+  }
+  return n;
+}
+
 std::string TableAnyGameEnters() {
   const std::string row =
       "\t\t<dict>\r\t\t\t<key>Name</key>\r\t\t\t<string>-</string>\r\t\t\t<key>Score</key>\r\t\t\t<integer>-1</integer>"

@@ -112,6 +112,11 @@ bool PanelAsks(const ScreenImage& shown);
 // the left, player 2's on the right, left of the yellow status cells): a
 // score of 0 is one faint digit, 10 or more at least two bright ones.
 int ScoreDigits(const ScreenImage& shown, int player = 0);
+// Lit cells of a player's shield row in the status bar, right of the score
+// (12 when full): none once the player's ship is lost, which ends that
+// player's part in the game. Read at full brightness (GamePlaying): between
+// waves the picture fades and the cells with it.
+int ShieldCells(const ScreenImage& shown, int player = 0);
 
 // The engine's menu bar, in window pixels from the content's top left.
 constexpr int kBarHeight = 22, kMenuTop = kBarHeight + 4, kItemHeight = 20;
