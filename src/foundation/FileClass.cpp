@@ -195,11 +195,16 @@ OSErr WalkFolderForItem(FileClass* result, const unsigned char* name, FileClass*
   FSRef item;
   while (walk.Next(&item) == noErr) {
     result->ref = item;
+    // An item of another name is not read: reading follows links, and a
+    // link that loops, or one into a folder the user cannot search, beside
+    // the item sought must not end the search.
+    const bool sameName = LastComponent(item.path) == wanted;
+    if (!strict && !wanted.empty() && !sameName) continue;
     OSErr err = result->GetInfo(nullptr);
     if (err == fnfErr && !strict) continue;
     if (err != noErr) return err;
     if ((kind == kFindFileOnly && result->folder) || (kind == kFindFolderOnly && !result->folder)) continue;
-    bool named = wanted.empty() ? !result->folder : LastComponent(item.path) == wanted;
+    bool named = wanted.empty() ? !result->folder : sameName;
     if (!named) continue;
     if (result->folder) {
       BlessFolder(result);

@@ -111,8 +111,10 @@ OSErr GetParentFolder(const FSRef* item, FileClass* parent);
 
 // Looks in `folder` for an item called `name` (empty: the first file) of the
 // kind asked for; a file must match the type and creator (see CodeMatches)
-// and is followed when it is an alias. noErr with `result` set, or -1 when
-// the folder does not exist or has no such item.
+// and is followed when it is an alias. noErr with `result` set, -1 when
+// the folder does not exist or has no such item, or the error of reading
+// the item of that name (a link that loops, say). Items of other names are
+// not read, so none of them can end the search.
 OSErr FindFile(FileClass* result, const unsigned char* name, FileClass* folder, OSType creator, OSType type, char kind);
 OSErr FindFile(FileClass* result, const char* name, FileClass* folder, OSType creator, OSType type, char kind);
 // Makes an empty file, or a folder, called `name` in the folder (the codes
@@ -163,8 +165,9 @@ OSErr FindSharedFolder(FileClass* folder);
 OSErr FindTemporaryFolder(FileClass* folder);
 
 // The walk of FindFile. With `strict` (the application-package search) the
-// folder is not checked first and every error of reading an item, "not
-// found" included, ends the search.
+// folder is not checked first, and every item is read before its name is
+// compared: every error of reading an item, "not found" included, ends the
+// search.
 OSErr WalkFolderForItem(FileClass* result, const unsigned char* name, FileClass* folder, OSType creator, OSType type,
                         char kind, bool strict);
 

@@ -130,6 +130,14 @@ void NoScoresFileSeen() {}
 ScoresFileMissingProc scoresFileMissingProc = NoScoresFileSeen;
 ScoresFileNotOpenedProc scoresFileNotOpenedProc = NoScoresFileSeen;
 
+// The look whether the file is missing, once it could not be opened. The
+// seam is part of the look, so that whatever the load did before the look
+// (opening the file again, say) comes before it too.
+bool MissingAfterTheOpenFailed(const Scores& s) {
+  scoresFileNotOpenedProc();
+  return PlatformGetCatalogInfo(FSRef{s.Path()}, true, nullptr) == fnfErr;
+}
+
 enum class ClearedTable { kWritten, kFileThere, kFailed };
 
 // Writes a table of cleared rows under the file's save lock. With
@@ -330,10 +338,9 @@ void LoadScores() {
   // a failed save: nothing failed to load.
   bool newTableUnsaved = false;
   if (!file) {
-    scoresFileNotOpenedProc();
     // The cleared table is made only where there is still no file once the
     // save lock is held: a file another copy saved meanwhile is read instead.
-    if (PlatformGetCatalogInfo(FSRef{s.Path()}, true, nullptr) == fnfErr) {
+    if (MissingAfterTheOpenFailed(s)) {
       scoresFileMissingProc();
       newTableUnsaved = WriteClearedTable(s, true) == ClearedTable::kFailed;
     }

@@ -109,8 +109,9 @@ void LoadScores();
 // the one set before; null puts back the default, which does nothing.
 using ScoresFileMissingProc = void (*)();
 ScoresFileMissingProc SetScoresFileMissingProc(ScoresFileMissingProc proc);
-// Test seam: called as a load could not open the scores file, before it
-// looks whether the file is missing (where another copy may save its rows).
+// Test seam: called as a load that could not open the scores file looks
+// whether the file is missing, right before the look and after anything the
+// load does before it (where another copy may save its rows).
 // The setter returns the one set before; null puts back the default, which
 // does nothing.
 using ScoresFileNotOpenedProc = void (*)();

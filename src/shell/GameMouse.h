@@ -36,9 +36,9 @@ Point GetMouseDelta();
 Point GetVirtualMouse();
 // Drops pending motion and ignores the next delta, after a warp.
 void ClearMouseDelta();
-// The game picture's rectangle in the window: letterboxed, its shape kept.
 // The game picture in game coordinates (the window's mainRECT).
 Rect GameRect();
+// The game picture's rectangle in the window: letterboxed, its shape kept.
 void GetScaledGameRect(Rect* r);
 // Window (local), screen (global) and game coordinates into one another,
 // through the letterboxed picture.

@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "foundation/FileClass.h"
 #include "foundation/Paths.h"
 #include "foundation/StringFunctions.h"
 #include "platform/PlatformFiles.h"
+#include "support/OrdinaryUser.h"
 #include "support/RecordingDialogs.h"
 #include "support/TempFolder.h"
 
@@ -234,6 +237,66 @@ TEST_F(FileClassTest, AnItemRemovedDuringAWalkIsSkippedNotFatal) {
   EXPECT_EQ(walk.Next(&item), -1);
   FSRef none{folder / "none"};
   EXPECT_EQ(walk.Init(&none), fnfErr);
+}
+
+// An item that cannot be read, named to come first in the walk, beside the
+// items sought: a link that loops, or a link into a folder the user cannot
+// search (the searches run as an ordinary user, whom a folder's mode
+// stops). The folder and the file after it are found, the folder not made
+// again; a search for the item itself answers its own error.
+TEST_F(FileClassTest, AnUnreadableItemOfAnotherNameEndsNoSearch) {
+  struct Unreadable {
+    const char* what;
+    const char* name;
+    const char* target;
+    OSErr itsOwnError;
+  };
+  const Unreadable cases[] = {
+      {"a link that loops", "Aloop", "Aloop", ioErr},
+      {"a link into a folder the user cannot search", "Alink", "Alocked/inner", permErr},
+  };
+  folder.MakeFolder("Alocked/inner");
+  GiveToOrdinaryUser(folder.Path());
+  ASSERT_EQ(chmod((folder / "Alocked").c_str(), 0), 0);
+  const struct {
+    const char* what;
+    std::function<bool(const Unreadable& item)> answersAsItShould;
+  } searches[] = {
+      {"FindFile of the folder",
+       [&](const Unreadable&) {
+         FileClass result;
+         return FindFile(&result, "sub", &dir, kAnyCode, kAnyCode, kFindFolderOnly) == noErr &&
+                result.ref.path == folder / "sub" && result.folder == 1;
+       }},
+      {"FindNewFolder of the folder: found, not made",
+       [&](const Unreadable&) {
+         FileClass result;
+         unsigned char created = 9;
+         return FindNewFolder(&result, "sub", &dir, &created) == noErr && created == 0 &&
+                result.ref.path == folder / "sub";
+       }},
+      {"FindNewFile of a file: found, not made",
+       [&](const Unreadable&) {
+         FileClass result;
+         unsigned char created = 9;
+         return FindNewFile(&result, "b.txt", &dir, kAnyCode, TEXT, &created) == noErr && created == 0 &&
+                result.ref.path == folder / "b.txt";
+       }},
+      {"FindFile of the item itself: its own error",
+       [&](const Unreadable& item) {
+         FileClass result;
+         return FindFile(&result, item.name, &dir, kAnyCode, kAnyCode, kFindAnyItem) == item.itsOwnError;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(symlink((folder / c.target).c_str(), (folder / c.name).c_str()), 0);
+    for (const auto& search : searches)
+      EXPECT_EQ(RunAsOrdinaryUser([&] { return search.answersAsItShould(c) ? 0 : 1; }), 0) << search.what;
+    std::filesystem::remove(folder / c.name);
+  }
+  ASSERT_EQ(chmod((folder / "Alocked").c_str(), 0700), 0);
+  EXPECT_TRUE(dialogs.Reports().empty());
 }
 
 TEST_F(FileClassTest, AssignmentCopiesTheListedFields) {

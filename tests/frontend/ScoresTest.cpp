@@ -786,9 +786,10 @@ void AnotherCopySavesUnderTheLock() {
 }
 
 // This copy's first load finds no scores file, and another copy saves its
-// rows meanwhile: between this one's open and its look whether the file is
-// missing, as this one takes the save lock to write a cleared table, or
-// inside that write (a writer that holds no lock). The load reads the other
+// rows meanwhile: right before this one's look whether the file is missing
+// (after every open the load makes before that look), as this one takes the
+// save lock to write a cleared table, or inside that write (a writer that
+// holds no lock). The load reads the other
 // copy's rows, nothing is told, and a save in the same run keeps them.
 TEST_F(ScoresTest, AFirstLoadKeepsTheRowsAnotherCopySavedMeanwhile) {
   enum class When { kBetweenTheOpenAndTheLook, kBetweenTheLookAndTheLock, kInsideTheWrite };
