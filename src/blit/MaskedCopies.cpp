@@ -37,12 +37,13 @@ bool LocalClip(PixMapHandle dst, const Rect* clip, Box* out) {
 }
 
 // The shared set-up: destination cut to the clip, the others moved alike.
-// `others` are (rectangle, pixmap) pairs already made local.
+// `others` are (rectangle, pixmap) pairs already made local, the source
+// first: only the source must have the destination's size. Each other is
+// read from its moved top-left over the cut destination's size.
 bool PlanCopy(PixMapHandle dst, const Rect* dstRect, const Rect* clip, Box* d, Box* others[], PixMapHandle pms[],
               int count) {
   *d = Local(*dstRect, dst);
-  for (int i = 0; i < count; ++i)
-    if (others[i]->Width() != d->Width() || others[i]->Height() != d->Height()) return false;
+  if (others[0]->Width() != d->Width() || others[0]->Height() != d->Height()) return false;
   Box c;
   if (!LocalClip(dst, clip, &c)) return false;
   const Box cut{std::max(d->top, c.top), std::max(d->left, c.left), std::min(d->bottom, c.bottom),
@@ -50,8 +51,8 @@ bool PlanCopy(PixMapHandle dst, const Rect* dstRect, const Rect* clip, Box* d, B
   if (cut.Empty()) return false;
   for (int i = 0; i < count; ++i) {
     Box& o = *others[i];
-    o = Box{o.top + cut.top - d->top, o.left + cut.left - d->left, o.bottom + cut.bottom - d->bottom,
-            o.right + cut.right - d->right};
+    const SInt32 top = o.top + cut.top - d->top, left = o.left + cut.left - d->left;
+    o = Box{top, left, top + cut.Height(), left + cut.Width()};
     if (!InsidePixMap(o, pms[i])) return false;
   }
   *d = cut;
@@ -75,8 +76,9 @@ bool Passes(UInt32* seed, UInt8 level) {
 void CopyRectMask(PixMapHandle src, PixMapHandle dst, PixMapHandle background, const Rect* srcRect, const Rect* dstRect,
                   const Rect* backgroundRect, const Rect* clip) {
   if (!Usable(src) || !Usable(dst) || !Usable(background) || !srcRect || !dstRect || !backgroundRect) return;
-  // Each rectangle is made local with its own pixmap's bounds.
-  Box s = Local(*srcRect, src), b = Local(*backgroundRect, background), d;
+  // The background rectangle is in the source's coordinates: it is made local
+  // with the source's bounds, then read from the background's pixels.
+  Box s = Local(*srcRect, src), b = Local(*backgroundRect, src), d;
   Box* others[] = {&s, &b};
   PixMapHandle pms[] = {src, background};
   if (!PlanCopy(dst, dstRect, clip, &d, others, pms, 2)) return;

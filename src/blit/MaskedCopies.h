@@ -2,16 +2,20 @@
 // background where the source is 0, through two colour tables, and the
 // random "static" copy and fill.
 //
-// Rectangles are in each pixmap's own coordinates. The destination rectangle
-// is cut to the clip (itself cut to the destination's bounds) and the source
-// (and background) rectangles move with it; rectangles of different sizes,
-// or a source or background that would be read outside its pixmap, copy
-// nothing.
+// Rectangles are in each pixmap's own coordinates, but for CopyRectMask's
+// background rectangle. The destination rectangle is cut to the clip (itself
+// cut to the destination's bounds) and the source (and background)
+// rectangles move with it; a source rectangle of another size than the
+// destination's, or a source or background that would be read outside its
+// pixmap, copies nothing.
 #pragma once
 
 #include "platform/QuickDraw.h"
 
-// The source where it is not 0, else the background.
+// The source where it is not 0, else the background. The background
+// rectangle is given in the source's coordinates (made local with the
+// source's bounds) and addresses the background's pixels; only its top-left
+// counts, the area read having the destination's size.
 void CopyRectMask(PixMapHandle src, PixMapHandle dst, PixMapHandle background, const Rect* srcRect, const Rect* dstRect,
                   const Rect* backgroundRect, const Rect* clip);
 // second[first[source]].

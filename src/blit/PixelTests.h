@@ -33,8 +33,8 @@ UInt8 RectContainsColors32(PixMapHandle pm, const Rect* r, UInt32 low, UInt32 hi
 UInt8 RectContainsColors(PixMapHandle pm, const Rect* r, UInt32 low, UInt32 high, UInt8* noKey, const UInt16* lookup);
 
 // The average colour of an 8-bit rectangle given in the pixmap's own
-// coordinates, through the pixmap's colour table (or the current one when it
-// has none). With skipKey set, index 0 pixels are left out. No pixel to
+// coordinates, each index taken through the current colour table
+// (Index2Color). With skipKey set, index 0 pixels are left out. No pixel to
 // average gives black.
 void GetRectColor(PixMapHandle pm, const Rect* r, RGBColor* out, UInt8 skipKey);
 

@@ -20,14 +20,26 @@ struct ScopedSeed {
 };
 
 TEST(CopyRectMask, ShowsTheBackgroundWhereTheSourceIsZero) {
-  TestPixMap src(8, 3, 1, 0, 10, 10), dst(8, 3, 1, 1), bg(8, 3, 1, 2, -4, 7);  // three different origins
-  src.Set(1, 0, 5);
-  bg.Fill(7);
-  const Rect s = RectAt(10, 10, 3, 1), d = RectAt(0, 0, 3, 1), b = RectAt(-4, 7, 3, 1), clip = RectAt(0, 0, 3, 1);
-  CopyRectMask(src.Handle(), dst.Handle(), bg.Handle(), &s, &d, &b, &clip);
-  EXPECT_EQ(dst.Get(0, 0), 7u);
-  EXPECT_EQ(dst.Get(1, 0), 5u);
-  EXPECT_EQ(dst.Get(2, 0), 7u);
+  // Three different origins. The background rectangle is in the source's
+  // coordinates, (10, 10) being the background's local (0, 0), not its
+  // (2, 0); only its top-left counts.
+  struct Case {
+    const char* what;
+    Rect background;
+    UInt32 expected[3];
+  };
+  const Case cases[] = {
+      {"the source's size", RectAt(10, 10, 3, 1), {1, 5, 3}},
+      {"another size", RectAt(11, 10, 1, 1), {2, 5, 4}},
+  };
+  for (const Case& c : cases) {
+    TestPixMap src(8, 3, 1, 0, 10, 10), dst(8, 3, 1, 1), bg(8, 6, 1, 2, 8, 10);
+    src.Set(1, 0, 5);
+    for (int x = 0; x < 6; ++x) bg.Set(x, 0, UInt32(x + 1));
+    const Rect s = RectAt(10, 10, 3, 1), d = RectAt(0, 0, 3, 1), clip = RectAt(0, 0, 3, 1);
+    CopyRectMask(src.Handle(), dst.Handle(), bg.Handle(), &s, &d, &c.background, &clip);
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(dst.Get(x, 0), c.expected[x]) << c.what << ", pixel " << x;
+  }
 }
 
 TEST(CopyRectMask, RectanglesOfOtherSizesOrReachingOutsideCopyNothing) {
@@ -35,11 +47,12 @@ TEST(CopyRectMask, RectanglesOfOtherSizesOrReachingOutsideCopyNothing) {
   src.Fill(3);
   const TestPixMap before = dst;
   const Rect clip = RectAt(0, 0, 4, 4), four = RectAt(0, 0, 4, 4), three = RectAt(0, 0, 3, 4);
-  const Rect shifted = RectAt(1, 0, 4, 4);
+  const Rect shifted = RectAt(1, 0, 4, 4), shiftedThree = RectAt(1, 0, 3, 4);
   CopyRectMask(src.Handle(), dst.Handle(), bg.Handle(), &three, &four, &four, &clip);
-  CopyRectMask(src.Handle(), dst.Handle(), bg.Handle(), &four, &four, &three, &clip);
   CopyRectMask(src.Handle(), dst.Handle(), bg.Handle(), &shifted, &four, &four, &clip);
   CopyRectMask(src.Handle(), dst.Handle(), bg.Handle(), &four, &four, &shifted, &clip);
+  // The background is read over the destination's size from its top-left.
+  CopyRectMask(src.Handle(), dst.Handle(), bg.Handle(), &four, &four, &shiftedThree, &clip);
   EXPECT_EQ(dst.FirstDifference(before), "");
 }
 
