@@ -1,7 +1,6 @@
 #include "foundation/FileUtilities.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <ctime>
 #include <vector>
 
@@ -377,13 +376,7 @@ OSErr LSGetApplicationTypeCreator(const FSRef* item, UInt32* type, UInt32* creat
   return noErr;
 }
 
-Boolean FileExists(std::string path) {
-  if (!PlatformIsRegularFile(path)) return 0;
-  FILE* file = OpenRegularFileForReading(path);
-  if (!file) return 0;
-  fclose(file);
-  return 1;
-}
+Boolean FileExists(std::string path) { return PlatformCanOpenForReading(path); }
 
 SInt32 OpenFileCount() { return PlatformOpenDescriptorCount(); }
 

@@ -67,7 +67,8 @@ OSErr LSGetApplicationTypeCreator(const FSRef* item, UInt32* type, UInt32* creat
 // (coerced to a reference, or else read through the older 'fss ' record).
 OSErr GetAEDescFromFSRef(AEDesc* desc, const FSRef* ref);
 OSErr GetFSRefFromAEDesc(FSRef* ref, const AEDesc* desc);
-// 1 for a regular file that can be opened for reading.
+// 1 when the path can be opened for reading ("rb"): a folder or a named
+// pipe too, which is opened without waiting for a writer.
 Boolean FileExists(std::string path);
 // The files this process holds open, counted from /proc/self/fd.
 SInt32 OpenFileCount();

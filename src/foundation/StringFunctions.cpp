@@ -1,5 +1,7 @@
 #include "foundation/StringFunctions.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -97,12 +99,12 @@ void QK_NumToString(SInt32 n, unsigned char* s) {
   CToPStr(text, s);
 }
 
-// Reads as atoi does, but a number past 32 bits wraps instead of being
-// undefined.
+// Reads as atoi does where long is 32 bits: a number past that range reads
+// as the end of the range it passes, as strtol clamps it.
 void QK_StringToNum(const unsigned char* s, SInt32* n) {
   char text[256];
   PToCStr(s, text);
-  *n = (SInt32)(UInt32)strtoll(text, nullptr, 10);
+  *n = SInt32(std::clamp<long long>(strtoll(text, nullptr, 10), INT32_MIN, INT32_MAX));
 }
 
 UInt32 GetCodeFromString(const unsigned char* s) {

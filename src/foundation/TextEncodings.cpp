@@ -1,6 +1,8 @@
 #include "foundation/TextEncodings.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -312,14 +314,15 @@ char* FindTags(char* text, char** after) {
   }
 }
 
-// A number past 32 bits wraps, as it would in a 32-bit atoi.
+// A number past 32 bits reads as the end of the range it passes, as a 32-bit
+// atoi (strtol) clamps it.
 SInt32 ParseNum(const char* text, unsigned char* ok) {
   const char* p = text;
   while (*p == '+' || *p == '0' || *p == ' ' || *p == '\t' || *p == '\r' || *p == '\n') p++;
   const char* digits = *p == '-' ? p + 1 : p;
   bool valid = strspn(digits, "0123456789") == strlen(digits);
   if (ok) *ok = valid;
-  return valid ? (SInt32)(UInt32)strtoll(p, nullptr, 10) : 0;
+  return valid ? SInt32(std::clamp<long long>(strtoll(p, nullptr, 10), INT32_MIN, INT32_MAX)) : 0;
 }
 
 std::string ConvertCStrToUnicode(const char* s) {

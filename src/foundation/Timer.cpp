@@ -12,6 +12,7 @@ struct TimerEntry {
   UInt32 pass;   // the service pass that last ran it
   bool running;  // its callback is on the stack
   bool removed;  // removed while running: freed when the callback returns
+  bool spent;    // a one-shot timer (period 0) that has fired
 };
 
 namespace {
@@ -27,7 +28,7 @@ UInt32 servicePass;
 EventLoopTimerRef InstallTimer(Timer* owner, UInt64 intervalMicros) {
   // Marked as run in the current pass, so a timer installed by a callback
   // first fires on the next pass, not in the one that installed it.
-  auto* entry = new TimerEntry{owner, intervalMicros, MicrosecondsNow(), servicePass, false, false};
+  auto* entry = new TimerEntry{owner, intervalMicros, MicrosecondsNow(), servicePass, false, false, false};
   Installed().push_back(entry);
   return entry;
 }
@@ -44,13 +45,15 @@ void RemoveTimer(EventLoopTimerRef entry) {
 // The first installed timer that is due and has not run in this pass.
 TimerEntry* NextDue(UInt32 pass, UInt64 now) {
   for (TimerEntry* entry : Installed())
-    if (!entry->running && entry->pass != pass && entry->due <= now) return entry;
+    if (!entry->running && !entry->spent && entry->pass != pass && entry->due <= now) return entry;
   return nullptr;
 }
 
+// A period of 0 makes a one-shot timer: it fires once and stays installed,
+// silent, until its Timer removes it.
 void Reschedule(TimerEntry* entry, UInt64 now) {
   if (entry->intervalMicros == 0) {
-    entry->due = now;
+    entry->spent = true;
     return;
   }
   UInt64 missed = (now - entry->due) / entry->intervalMicros;
@@ -97,7 +100,7 @@ SInt64 NextTimerDelay() {
   // A timer whose callback is running cannot fire in a nested loop.
   const TimerEntry* next = nullptr;
   for (const TimerEntry* entry : Installed())
-    if (!entry->running && (!next || entry->due < next->due)) next = entry;
+    if (!entry->running && !entry->spent && (!next || entry->due < next->due)) next = entry;
   if (!next) return -1;
   UInt64 now = MicrosecondsNow();
   return next->due > now ? SInt64(next->due - now) : 0;

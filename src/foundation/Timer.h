@@ -31,7 +31,8 @@ class Timer {
 
   // Removes the installed timer, stores the three values and, with a
   // callback, installs a timer that first fires on the next service pass and
-  // then every ms milliseconds. Always true.
+  // then every ms milliseconds; with ms 0 it fires that once and then stays
+  // installed without firing. Always true.
   Boolean Init(TimerProc func, UInt32 ms, void* data);
   static void TimerFunc(EventLoopTimerRef timer, void* userData);
 
@@ -44,7 +45,8 @@ class Timer {
 // behind fires once and keeps its phase; missed periods are skipped.
 void ServiceTimers();
 // Microseconds until the next timer is due: 0 when one is due now, -1 when
-// none can fire (none installed, or only ones whose callback is running).
+// none can fire (none installed, or only one-shot ones that have fired or
+// ones whose callback is running).
 SInt64 NextTimerDelay();
 // Number of installed timers.
 UInt32 CountTimers();

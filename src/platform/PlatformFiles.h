@@ -155,8 +155,10 @@ int PlatformChangeWorkingFolder(const std::string& path);
 typedef int (*FileLockCall)(int fd, int operation);
 FileLockCall SetFileLockCall(FileLockCall call);
 
-// The path names a regular file (symbolic links followed).
-bool PlatformIsRegularFile(const std::string& path);
+// Whether the path can be opened for reading, whatever it names (a folder
+// too), found out without waiting: a named pipe with no writer answers at
+// once.
+bool PlatformCanOpenForReading(const std::string& path);
 // Whether the volume holding the item is mounted read-only; the error of
 // reading it otherwise.
 OSErr PlatformVolumeIsReadOnly(const FSRef& item, bool* readOnly);

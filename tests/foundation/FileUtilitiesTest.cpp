@@ -333,9 +333,14 @@ TEST(Queries, ItemsFilesAndOpenFiles) {
   EXPECT_EQ(LSGetApplicationTypeCreator(&notes, &type, &creator), noErr);
   EXPECT_EQ(type + creator, 0u);
 
-  EXPECT_EQ(FileExists(folder / "notes"), 1);
-  EXPECT_EQ(FileExists(folder / "Game.app"), 0);
-  EXPECT_EQ(FileExists(folder / "none"), 0);
+  // What fopen "rb" opens: a folder too; a named pipe answers without
+  // waiting for a writer.
+  ASSERT_EQ(mkfifo((folder / "pipe").c_str(), 0600), 0);
+  const struct {
+    const char* name;
+    Boolean exists;
+  } paths[] = {{"notes", 1}, {"Game.app", 1}, {"pipe", 1}, {"none", 0}, {"notes/inside", 0}};
+  for (auto p : paths) EXPECT_EQ(FileExists(folder / p.name), p.exists) << p.name;
 
   SInt32 before = OpenFileCount();
   FileClass file;

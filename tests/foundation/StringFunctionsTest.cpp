@@ -134,9 +134,18 @@ TEST(StringConversions, PascalAndCAndNumbers) {
     const char* text;
     SInt32 n;
   };
-  const ReadCase reads[] = {{"  42abc", 42}, {"abc", 0},        {"", 0},
-                            {"-17", -17},    {"+5", 5},         {"\t\n 9", 9},
-                            {"- 3", 0},      {"4294967297", 1}, {"2147483648", INT32_MIN}};
+  const ReadCase reads[] = {{"  42abc", 42},
+                            {"abc", 0},
+                            {"", 0},
+                            {"-17", -17},
+                            {"+5", 5},
+                            {"\t\n 9", 9},
+                            {"- 3", 0},
+                            {"4294967297", INT32_MAX},
+                            {"2147483648", INT32_MAX},
+                            {"-2147483648", INT32_MIN},
+                            {"-2147483649", INT32_MIN},
+                            {"99999999999999999999", INT32_MAX}};
   for (ReadCase r : reads) {
     SInt32 n = 99;
     QK_StringToNum(P(r.text), &n);

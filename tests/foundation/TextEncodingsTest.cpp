@@ -223,8 +223,9 @@ TEST(Parsing, TagsAndStrictNumbers) {
                         {"4x", 0, false},
                         {"+-0012", -12, true},
                         {" 1 2", 0, false},
-                        {"4294967298", 2, true},
-                        {"2147483647", INT32_MAX, true}};
+                        {"4294967298", INT32_MAX, true},
+                        {"2147483647", INT32_MAX, true},
+                        {"-2147483649", INT32_MIN, true}};
   for (const Case& c : cases) {
     unsigned char ok = 9;
     EXPECT_EQ(ParseNum(c.text, &ok), c.value) << "'" << c.text << "'";

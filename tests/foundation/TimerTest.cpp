@@ -53,6 +53,17 @@ TEST_F(TimerTest, FiresOnTheNextPassThenEveryPeriod) {
   EXPECT_EQ(NextTimerDelay(), 20000);
   After(20);
   EXPECT_EQ(calls.size(), 4u);
+
+  // A period of 0 is a one-shot: it fires on the next pass, then never
+  // again, and stays installed until it is removed.
+  calls.clear();
+  timer.Init(Record, 0, &tagB);
+  ServiceTimers();
+  After(1);
+  After(100);
+  EXPECT_EQ(calls, (std::vector<void*>{&tagB}));
+  EXPECT_EQ(CountTimers(), 1u);
+  EXPECT_EQ(NextTimerDelay(), -1);
 }
 
 TEST_F(TimerTest, InitReplacesOrStopsTheTimer) {
@@ -180,7 +191,8 @@ TEST_F(TimerTest, WaitsServiceTheTimers) {
   EXPECT_GE(calls.size(), 3u);
   EXPECT_LE(calls.size(), 5u);
 
-  Timer counter(Tick, 0, nullptr);  // a period of 0 fires on every pass
+  time.StepPerUpTimeRead(1000, true);  // each pass of the wait sees 1 ms go by
+  Timer counter(Tick, 1, nullptr);
   mainTIME = 0;
   StartTime();
   WaitTime(3);

@@ -421,9 +421,11 @@ FileLockCall SetFileLockCall(FileLockCall call) {
 
 int LockFile(int fd, int operation) { return fileLockCall ? fileLockCall(fd, operation) : flock(fd, operation); }
 
-bool PlatformIsRegularFile(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+bool PlatformCanOpenForReading(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  close(fd);
+  return true;
 }
 
 OSErr PlatformVolumeIsReadOnly(const FSRef& item, bool* readOnly) {
