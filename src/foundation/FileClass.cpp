@@ -331,8 +331,9 @@ OSErr FindPreferencesFolder(FileClass* folder, unsigned char local) {
   return err;
 }
 
+// A failed look-up answers 0 even where the FileClass held a folder before.
 Boolean FindApplicationSupportFolder(FileClass* folder, unsigned char local) {
-  FindFolder(folder, kApplicationSupportFolderType, local, true);
+  if (FindFolder(folder, kApplicationSupportFolderType, local, true) != noErr) folder->valid = 0;
   return folder->valid;
 }
 

@@ -373,8 +373,10 @@ TEST(WellKnownFolders, FoldersThatCannotBeFoundAreFatal) {
     EXPECT_EQ(dialogs.Reports().back().detail, "-120");
   }
   {
-    ScopedEnv data("XDG_DATA_HOME", (blocker + "/x").c_str());
+    // Found once, then not: the second look answers 0, not what it held.
     FileClass support;
+    ASSERT_EQ(FindApplicationSupportFolder(&support, 0), 1);
+    ScopedEnv data("XDG_DATA_HOME", (blocker + "/x").c_str());
     EXPECT_EQ(FindApplicationSupportFolder(&support, 0), 0);
   }
   ScopedEnv noHome("HOME", (home.Folder() / "no-such-home").c_str());
