@@ -152,10 +152,10 @@ void HideMenuBarOverWindow() {
 
 // The bar shows while the pointer rests on it (or a menu is pulled down from
 // it) and hides when the pointer leaves; hiding it asks for the picture
-// under it again. The bar lies over the window's top in a window and in
-// full screen alike. Behind another program the desktop's menus are that
-// program's: the bar hides wherever the pointer is (leaving full screen as
-// the program goes behind shows it).
+// under it again. The bar lies over the window's top left, as wide as its
+// titles, in a window and in full screen alike. Behind another program the
+// desktop's menus are that program's: the bar hides wherever the pointer is
+// (leaving full screen as the program goes behind shows it).
 void ShowOrHideMenuBar() {
   GlobalizeMenuBar();
   if (!isFrontProcess) {

@@ -1,5 +1,6 @@
 #include "shell/Menus.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
@@ -183,7 +184,10 @@ void InsertWindowMenu(SInt16 id) {
 void GetMenuBarBounds(Rect* bounds) {
   Rect area = Platform().MainScreen();
   Rect content;
-  if (MainWindow() && Platform().WindowContent(&content)) area = content;
+  if (MainWindow() && Platform().WindowContent(&content)) {
+    area = content;
+    area.right = SInt16(std::min(int(content.right), content.left + MenuBarWidth()));
+  }
   *bounds = Rect{area.top, area.left, SInt16(area.top + menuBarHeight), area.right};
 }
 
