@@ -7,6 +7,7 @@
 #include "foundation/ErrorDialog.h"
 #include "foundation/Frameworks.h"
 #include "foundation/MainTimer.h"
+#include "foundation/QK_MathUtils.h"
 #include "foundation/Timer.h"
 #include "platform/PlatformTime.h"
 #include "platform/StateRecord.h"
@@ -135,10 +136,6 @@ void RaiseForCustomEvents(UInt8* flag) {
 
 bool InRect(Point p, const Rect& r) { return p.v >= r.top && p.v < r.bottom && p.h >= r.left && p.h < r.right; }
 
-bool Overlap(const Rect& a, const Rect& b) {
-  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
 // Hides the bar and asks for the picture under it again.
 void HideMenuBarOverWindow() {
   QK_HideMenuBar();
@@ -167,7 +164,7 @@ void ShowOrHideMenuBar() {
   if (!APPL.gameWindow || !allEvents || !MainWindow() || Platform().WindowMinimised() ||
       !Platform().WindowContent(&content))
     return;
-  if (!IsFullScreen() && !Overlap(menuBarRECT, content)) return;
+  if (!IsFullScreen() && !RectsOverlap(&menuBarRECT, &content)) return;
   Point mouse = Platform().GlobalMouse();
   const bool allowed = !menuBarAllowedProc || menuBarAllowedProc();
   if (!allowed) MenuTrackCancel();

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "foundation/QK_MathUtils.h"
 #include "platform/DialogModel.h"
 #include "platform/EventPlatform.h"
 #include "platform/StateRecord.h"
@@ -202,11 +203,7 @@ void GlobalizeMenuBar() {
 
 bool MenuBarOverGame(const Rect& game) {
   GlobalizeMenuBar();
-  const Rect& bar = gMenuBarRECT;
-  auto startsWithin = [](SInt16 a0, SInt16 b0, SInt16 b1) { return a0 >= b0 && a0 < b1; };
-  const bool across = startsWithin(bar.left, game.left, game.right) || startsWithin(game.left, bar.left, bar.right);
-  const bool down = startsWithin(bar.top, game.top, game.bottom) || startsWithin(game.top, bar.top, bar.bottom);
-  return across && down;
+  return RectsOverlap(&gMenuBarRECT, &game);
 }
 
 namespace {

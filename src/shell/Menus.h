@@ -67,7 +67,10 @@ void InsertWindowMenu(SInt16 id);
 void GetMenuBarBounds(Rect* bounds);
 void GlobalizeMenuBar();
 // Brings the bar into window coordinates (GlobalizeMenuBar) and answers
-// whether it lies over the game rectangle on both axes.
+// whether it lies over the game rectangle. The bar's overlap checks, this one
+// and the bar over the window in HandleEvents, are the engine's RectsOverlap:
+// on both axes the start of one lies within the other's half-open span, so a
+// bar that only touches the game's edge lies not over it.
 bool MenuBarOverGame(const Rect& game);
 SInt16 FreeMenuID();
 MenuRef FindAppleMenu();

@@ -467,6 +467,27 @@ TEST_F(MenusTest, BeyondItsTitlesTheBarsStripIsTheGames) {
   mainWindowProc = nullptr;
 }
 
+// Whether the bar lies over the game: on both axes the start of one within
+// the other's span; touching edges are no overlap.
+TEST_F(MenusTest, TheBarOverTheGameByTheEnginesOverlap) {
+  gMenuBarRECT = Rect{0, 0, 22, 200};
+  struct Case {
+    const char* name;
+    Rect game;
+    bool over;
+  } cases[] = {
+      {"the bar over the game's top", {0, 0, 480, 640}, true},
+      {"the game one row under the bar's top", {21, 0, 501, 640}, true},
+      {"the game's top on the bar's bottom", {22, 0, 502, 640}, false},
+      {"the game's bottom on the bar's top", {-480, 0, 0, 640}, false},
+      {"the game's left on the bar's right", {0, 200, 480, 840}, false},
+      {"the game's right on the bar's left", {0, -640, 480, 0}, false},
+      {"the game's left one column inside", {0, 199, 480, 839}, true},
+      {"the bar within the game's span, starting inside it", {-10, -10, 480, 640}, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MenuBarOverGame(c.game), c.over) << c.name;
+}
+
 // Sent behind another program from full screen, the program leaves full
 // screen, which shows the bar over the window's top; behind, the desktop's
 // menus are the other program's, and the bar goes wherever the pointer is.
