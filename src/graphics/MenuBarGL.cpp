@@ -90,10 +90,12 @@ struct Picture {
       std::copy_n(image.pixels + row * size_t(y), row, rows.data() + row * size_t(image.Height() - 1 - y));
   }
 
-  // At window pixels (left, top), with the window `height` pixels high.
+  // At window pixels (left, top), with the window `height` pixels high. The
+  // raster position is the picture's lower left corner, a pixel's corner:
+  // one half a pixel in rounds a whole pixel over (up and right) in Mesa.
   void Draw(SInt32 left, SInt32 top, SInt32 height) const {
     if (rows.empty()) return;
-    glRasterPos2f(float(left) + 0.5f, float(height - top - image.Height()) + 0.5f);
+    glRasterPos2i(left, height - top - image.Height());
     glDrawPixels(image.Width(), image.Height(), GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
   }
 };
@@ -162,12 +164,15 @@ void DrawDrop(Picture* drop, MenuRef menu, SInt16 hot) {
 }  // namespace
 
 bool DrawMenuBarGL(SInt32 windowWidth, SInt32 windowHeight) {
-  if (!menuBarINIT || !IsMenuBarVisible() || !AllEventsEnabled() || windowWidth <= 0 || windowHeight <= kMenuBarHeight)
-    return false;
+  // The bar's reach follows its titles as this font sets them, from the
+  // first frame on, shown or not: the pointer finds the bar where it shows.
   if (MenuFont()) menuTextWidthProc = FontWidth;
+  const SInt32 width = std::min(windowWidth, SInt32(MenuBarWidth()));
+  if (!menuBarINIT || !IsMenuBarVisible() || !AllEventsEnabled() || width <= 0 || windowHeight <= kMenuBarHeight)
+    return false;
   static Picture* bar = new Picture;
   static Picture* drop = new Picture;
-  DrawBar(bar, windowWidth);
+  DrawBar(bar, width);
   MenuRef open = GetMenuHandle(MenuTracking().openMenu);
   if (open) DrawDrop(drop, open, MenuTracking().hotItem);
 

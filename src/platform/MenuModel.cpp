@@ -304,6 +304,11 @@ Rect MenuTitleRect(MenuRef menu) {
   return Rect{0, 0, 0, 0};
 }
 
+SInt16 MenuBarWidth() {
+  const std::vector<MenuRef> shown = MenuBarShownMenus();
+  return shown.empty() ? 0 : SInt16(MenuTitleRect(shown.back()).right + kMenuTitleLeft);
+}
+
 Rect MenuDropRect(MenuRef menu) {
   Rect title = MenuTitleRect(menu);
   if (title.right <= title.left) return Rect{0, 0, 0, 0};

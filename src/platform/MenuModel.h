@@ -127,6 +127,9 @@ std::string MenuKeyText(const MenuItemRecord& item);
 // The menus the bar shows, left to right.
 std::vector<MenuRef> MenuBarShownMenus();
 Rect MenuTitleRect(MenuRef menu);
+// How far the bar reaches: its titles, with the first title's margin on
+// either side; 0 while it shows none.
+SInt16 MenuBarWidth();
 // The pulled-down menu's frame, and one item's rectangle in it.
 Rect MenuDropRect(MenuRef menu);
 Rect MenuItemRect(MenuRef menu, SInt16 item);

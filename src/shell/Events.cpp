@@ -7,6 +7,7 @@
 #include "foundation/ErrorDialog.h"
 #include "foundation/Frameworks.h"
 #include "foundation/MainTimer.h"
+#include "foundation/QK_MathUtils.h"
 #include "foundation/Timer.h"
 #include "platform/PlatformTime.h"
 #include "platform/StateRecord.h"
@@ -135,10 +136,6 @@ void RaiseForCustomEvents(UInt8* flag) {
 
 bool InRect(Point p, const Rect& r) { return p.v >= r.top && p.v < r.bottom && p.h >= r.left && p.h < r.right; }
 
-bool Overlap(const Rect& a, const Rect& b) {
-  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
 // Hides the bar and asks for the picture under it again.
 void HideMenuBarOverWindow() {
   QK_HideMenuBar();
@@ -152,10 +149,10 @@ void HideMenuBarOverWindow() {
 
 // The bar shows while the pointer rests on it (or a menu is pulled down from
 // it) and hides when the pointer leaves; hiding it asks for the picture
-// under it again. The bar lies over the window's top in a window and in
-// full screen alike. Behind another program the desktop's menus are that
-// program's: the bar hides wherever the pointer is (leaving full screen as
-// the program goes behind shows it).
+// under it again. The bar lies over the window's top left, as wide as its
+// titles, in a window and in full screen alike. Behind another program the
+// desktop's menus are that program's: the bar hides wherever the pointer is
+// (leaving full screen as the program goes behind shows it).
 void ShowOrHideMenuBar() {
   GlobalizeMenuBar();
   if (!isFrontProcess) {
@@ -167,7 +164,7 @@ void ShowOrHideMenuBar() {
   if (!APPL.gameWindow || !allEvents || !MainWindow() || Platform().WindowMinimised() ||
       !Platform().WindowContent(&content))
     return;
-  if (!IsFullScreen() && !Overlap(menuBarRECT, content)) return;
+  if (!IsFullScreen() && !RectsOverlap(&menuBarRECT, &content)) return;
   Point mouse = Platform().GlobalMouse();
   const bool allowed = !menuBarAllowedProc || menuBarAllowedProc();
   if (!allowed) MenuTrackCancel();

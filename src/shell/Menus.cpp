@@ -1,8 +1,10 @@
 #include "shell/Menus.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
+#include "foundation/QK_MathUtils.h"
 #include "platform/DialogModel.h"
 #include "platform/EventPlatform.h"
 #include "platform/StateRecord.h"
@@ -183,7 +185,10 @@ void InsertWindowMenu(SInt16 id) {
 void GetMenuBarBounds(Rect* bounds) {
   Rect area = Platform().MainScreen();
   Rect content;
-  if (MainWindow() && Platform().WindowContent(&content)) area = content;
+  if (MainWindow() && Platform().WindowContent(&content)) {
+    area = content;
+    area.right = SInt16(std::min(int(content.right), content.left + MenuBarWidth()));
+  }
   *bounds = Rect{area.top, area.left, SInt16(area.top + menuBarHeight), area.right};
 }
 
@@ -198,11 +203,7 @@ void GlobalizeMenuBar() {
 
 bool MenuBarOverGame(const Rect& game) {
   GlobalizeMenuBar();
-  const Rect& bar = gMenuBarRECT;
-  auto startsWithin = [](SInt16 a0, SInt16 b0, SInt16 b1) { return a0 >= b0 && a0 < b1; };
-  const bool across = startsWithin(bar.left, game.left, game.right) || startsWithin(game.left, bar.left, bar.right);
-  const bool down = startsWithin(bar.top, game.top, game.bottom) || startsWithin(game.top, bar.top, bar.bottom);
-  return across && down;
+  return RectsOverlap(&gMenuBarRECT, &game);
 }
 
 namespace {

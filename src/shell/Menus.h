@@ -1,9 +1,10 @@
 // The menus: the Apple menu with the application's About item and the
 // system's commands, the ready-made Window menu of the three window sizes,
 // menu choices turned into engine actions or handed to the application, and
-// the menus' part of the all-events capture. The bar lies over the top of the
-// game window (the graphics layer draws it while it is shown); its items are
-// chosen there with the pointer or by their command keys.
+// the menus' part of the all-events capture. The bar lies over the top left
+// of the game window, as wide as its titles (the graphics layer draws it
+// while it is shown); its items are chosen there with the pointer or by
+// their command keys.
 //
 // Engine API the game does not call, kept so that the interface stays whole:
 // EnableMenuItemByText, FindAppleMenu.
@@ -59,12 +60,17 @@ void ResetMenusState();
 void InitMenuBar(unsigned char hideMenuBar);
 void HandleMenu(SInt16 menu, SInt16 item);
 void InsertWindowMenu(SInt16 id);
-// The bar in global coordinates: the top of the game window's content (the
-// main screen's top before the window exists).
+// The bar in global coordinates: the top left of the game window's content,
+// as wide as its titles (MenuBarWidth), so that the strip beyond them stays
+// the game's and a control there answers the pointer whole; before the
+// window exists, the main screen's top.
 void GetMenuBarBounds(Rect* bounds);
 void GlobalizeMenuBar();
 // Brings the bar into window coordinates (GlobalizeMenuBar) and answers
-// whether it lies over the game rectangle on both axes.
+// whether it lies over the game rectangle. The bar's overlap checks, this one
+// and the bar over the window in HandleEvents, are the engine's RectsOverlap:
+// on both axes the start of one lies within the other's half-open span, so a
+// bar that only touches the game's edge lies not over it.
 bool MenuBarOverGame(const Rect& game);
 SInt16 FreeMenuID();
 MenuRef FindAppleMenu();

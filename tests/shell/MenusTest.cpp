@@ -386,6 +386,108 @@ TEST_F(MenusTest, TheBarShowsUnderThePointerAndItsHidingAsksForTheGameAgain) {
   mainWindowProc = nullptr;
 }
 
+// Over the window the bar reaches as far as its titles: the pointer brings it
+// there and a press there pulls a menu down; the strip beyond is the game's,
+// where the full-screen button (35 x 35 about game point 628, 16) answers a
+// press on its top rows at every window size.
+TEST_F(MenusTest, BeyondItsTitlesTheBarsStripIsTheGames) {
+  InitMenuBar(0);
+  mainWindowProc = [] { return reinterpret_cast<WindowRef>(0x1234); };
+  APPL.gameWindow = 1;
+  APPL.gameWidth = 640;
+  APPL.gameHeight = 480;
+  const SInt16 end = MenuBarWidth(), lastTitleEnd = MenuTitleRect(GetMenuHandle(131)).right;
+  ASSERT_GT(lastTitleEnd, 0);
+  ASSERT_LT(end, 611) << "the titles reach the button";
+  const Rect small{100, 200, 580, 840}, large{100, 200, 868, 1224}, full{0, 0, 1024, 1280};
+  struct Case {
+    const char* name;
+    Rect content;
+    bool full;
+    Point at;  // in the window's content
+    bool onBar;
+    SInt16 menu;  // pulled down by a press there
+  } cases[] = {
+      {"640 x 480, the first title", small, false, {5, 20}, true, kAppleMenuID},
+      {"640 x 480, the last title's end", small, false, {5, SInt16(lastTitleEnd - 1)}, true, 131},
+      {"640 x 480, the bar's last column", small, false, {5, SInt16(end - 1)}, true, 0},
+      {"640 x 480, just past the bar", small, false, {5, end}, false, 0},
+      {"640 x 480, the button's centre", small, false, {16, 628}, false, 0},
+      {"640 x 480, the button's top rows", small, false, {1, 628}, false, 0},
+      {"1024 x 768, the first title", large, false, {5, 20}, true, kAppleMenuID},
+      {"1024 x 768, the button's top rows", large, false, {2, 1004}, false, 0},
+      {"full screen, the first title", full, true, {5, 20}, true, kAppleMenuID},
+      {"full screen, the strip at the right", full, true, {5, 1260}, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform.window = c.content;
+    fullScreen = c.full;
+    const Point at{SInt16(c.content.top + c.at.v), SInt16(c.content.left + c.at.h)};
+    auto step = [] {
+      GetEvent(0, nullptr);
+      HandleEvents();
+    };
+    platform.mouse = Point{SInt16(c.content.top + 300), SInt16(c.content.left + 300)};
+    step();
+    ASSERT_FALSE(IsMenuBarVisible());
+
+    platform.mouse = at;
+    step();
+    EXPECT_EQ(IsMenuBarVisible(), c.onBar);
+    EXPECT_EQ(MenuBarHasPointer(), c.onBar);
+    WindowRef window;
+    EXPECT_EQ(FindWindow(at, &window), c.onBar ? inMenuBar : inContent);
+
+    platform.PostMouse(PlatformEvent::MouseDown, at);
+    step();
+    SInt16 h = 0, v = 0;
+    EXPECT_EQ(ClickEvent(&h, &v), !c.onBar) << "the press went to the " << (c.onBar ? "game" : "bar");
+    EXPECT_EQ(MenuTracking().openMenu, c.menu);
+    platform.PostMouse(PlatformEvent::MouseUp, at);
+    step();
+    MenuTrackCancel();
+  }
+  // Shown under the pointer on a title, the bar gives a press beyond its
+  // titles (the pointer gone there with it) to the game.
+  platform.window = small;
+  fullScreen = false;
+  platform.mouse = Point{105, 220};
+  GetEvent(0, nullptr);
+  HandleEvents();
+  ASSERT_TRUE(IsMenuBarVisible());
+  platform.PostMouse(PlatformEvent::MouseDown, Point{104, 828});
+  GetEvent(0, nullptr);
+  HandleEvents();
+  EXPECT_FALSE(IsMenuBarVisible());
+  SInt16 h = 0, v = 0;
+  ASSERT_TRUE(ClickEvent(&h, &v));
+  EXPECT_EQ(h, 628);
+  EXPECT_EQ(v, 4);
+  mainWindowProc = nullptr;
+}
+
+// Whether the bar lies over the game: on both axes the start of one within
+// the other's span; touching edges are no overlap.
+TEST_F(MenusTest, TheBarOverTheGameByTheEnginesOverlap) {
+  gMenuBarRECT = Rect{0, 0, 22, 200};
+  struct Case {
+    const char* name;
+    Rect game;
+    bool over;
+  } cases[] = {
+      {"the bar over the game's top", {0, 0, 480, 640}, true},
+      {"the game one row under the bar's top", {21, 0, 501, 640}, true},
+      {"the game's top on the bar's bottom", {22, 0, 502, 640}, false},
+      {"the game's bottom on the bar's top", {-480, 0, 0, 640}, false},
+      {"the game's left on the bar's right", {0, 200, 480, 840}, false},
+      {"the game's right on the bar's left", {0, -640, 480, 0}, false},
+      {"the game's left one column inside", {0, 199, 480, 839}, true},
+      {"the bar within the game's span, starting inside it", {-10, -10, 480, 640}, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MenuBarOverGame(c.game), c.over) << c.name;
+}
+
 // Sent behind another program from full screen, the program leaves full
 // screen, which shows the bar over the window's top; behind, the desktop's
 // menus are the other program's, and the bar goes wherever the pointer is.
@@ -398,7 +500,7 @@ TEST_F(MenusTest, BehindAnotherProgramTheBarHides) {
     bool pulledDown;  // a menu pulled down from the bar then
     bool captured;    // a game in play holds the input
   };
-  const Point away{300, 300}, onBar{105, 300}, onAppTitle{110, 220};
+  const Point away{300, 300}, onBar{105, 230}, onAppTitle{110, 220};
   const Case cases[] = {
       {"pointer far away", away, false, false},
       {"pointer on the bar", onBar, false, false},

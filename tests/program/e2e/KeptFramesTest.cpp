@@ -118,7 +118,7 @@ class KeptFramesTest : public ::testing::Test {
     const ScreenRect c = program.Content();
     ScreenImage bar;
     for (int nudge = 0; nudge < 8 && !BarShows(bar); ++nudge) {
-      desktop.MovePointer(c.x + 300 + nudge, c.y + 5);
+      desktop.MovePointer(c.x + 24 + nudge, c.y + 5);
       bar = program.WaitForContent(BarShows, std::chrono::milliseconds(2000));
     }
     ASSERT_TRUE(BarShows(bar)) << "no menu bar\n" << program.Diagnostics();

@@ -1,5 +1,5 @@
-// The menu bar as a person finds it: the pointer at the top of the window
-// brings the bar over the picture, a click on a title pulls its menu down,
+// The menu bar as a person finds it: the pointer at the window's top left,
+// where the bar's titles lie, brings the bar over the picture, a click on a title pulls its menu down,
 // a click on an item (or a drag to it) chooses it ("About Halvane..." shows
 // the About screen, "Large" makes the window 1024 x 768, Hide minimises
 // it), and the bar goes when the pointer leaves. The window manager's
@@ -65,7 +65,8 @@ class MenuBarTest : public ::testing::Test {
  protected:
   MenuBarTest() { home.WritePreferences("<dict>\t<key>Full Screen</key>\t<false/>\t</dict>"); }
 
-  // Puts the pointer on the bar and waits for it; the last grab. The bar
+  // Puts the pointer on the bar's first title and waits for the bar; the
+  // last grab. The bar
   // answers only while the game is in front, and the window system gives
   // the focus back a moment after the window changed its size or mode (or,
   // on a loaded machine, not at all until the window is activated, as a
@@ -83,7 +84,7 @@ class MenuBarTest : public ::testing::Test {
     ScreenRect c = program.Content();
     ScreenImage shown;
     for (int nudge = 0; nudge < 8 && !BarShows(shown); ++nudge) {
-      desktop.MovePointer(c.x + 300 + nudge, c.y + 5);
+      desktop.MovePointer(c.x + 24 + nudge, c.y + 5);
       shown = program.WaitForContent(BarShows, std::chrono::milliseconds(2000));
     }
     return shown;

@@ -267,12 +267,12 @@ TEST_F(PlayerFaultsTest, RocksDriftBehindTheFirstMenuOfAFirstStart) {
   ASSERT_TRUE(EndedCleanly(EndWithSigterm(program), program, "SIGTERM"));
 }
 
-// The pointer at the top of a game in play brings no bar over it; paused,
-// the bar comes under the pointer as on the menu.
+// The pointer on the bar's place (the window's top left) over a game in play
+// brings no bar; paused, the bar comes under the pointer as on the menu.
 TEST_F(PlayerFaultsTest, NoMenuBarOverAGameInPlayButInThePause) {
   ASSERT_EQ(StartAGame(), "");
   const ScreenRect c = program.Content();
-  desktop.MovePointer(c.x + 320, c.y + 4);
+  desktop.MovePointer(c.x + 24, c.y + 4);
   const std::string shown = HoldsFor(std::chrono::milliseconds(3000), [&] {
     return BarShows(program.GrabContent()) ? std::string("the menu bar shows over the game in play") : std::string();
   });
@@ -280,7 +280,7 @@ TEST_F(PlayerFaultsTest, NoMenuBarOverAGameInPlayButInThePause) {
 
   ASSERT_TRUE(program.PressKey("Escape")) << "Escape was not taken\n" << program.Diagnostics();
   ASSERT_TRUE(PauseShown(program.WaitForContent(PauseShown, Program::kFadeTimeout))) << program.Diagnostics();
-  desktop.MovePointer(c.x + 322, c.y + 4);
+  desktop.MovePointer(c.x + 26, c.y + 4);
   EXPECT_TRUE(BarShows(program.WaitForContent(BarShows))) << "no bar in the pause\n" << program.Diagnostics();
   ASSERT_TRUE(EndedCleanly(EndWithSigterm(program), program, "SIGTERM"));
 }
@@ -410,7 +410,7 @@ TEST_F(PlayerFaultsTest, PreferencesStaysDisabledOnceTheCaptureIsReleased) {
   ASSERT_EQ(OpenToTheMenu(program), "");
   ASSERT_EQ(WaitUntilTheMenuIsSteady(), "");
   const ScreenRect c = program.Content();
-  desktop.MovePointer(c.x + 300, c.y + 5);
+  desktop.MovePointer(c.x + 24, c.y + 5);
   const ScreenImage bar = program.WaitForContent(BarShows);
   ASSERT_TRUE(BarShows(bar)) << "no bar with the pointer at the top\n" << program.Diagnostics();
   const auto titles = Titles(bar);

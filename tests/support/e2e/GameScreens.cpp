@@ -293,10 +293,23 @@ std::optional<ExitStatus> EndWithSigterm(Program& program) {
   return ::testing::AssertionSuccess();
 }
 
+int BarWidth(const ScreenImage& content) {
+  // Row 2 holds no ink: the bar's fill, or a lit title's.
+  constexpr Rgba lit{51, 97, 199};
+  auto onBar = [&](int x) {
+    const Rgba c = content.At(x, 2);
+    return ColourDistance(c, kBarColour) <= 3 || ColourDistance(c, lit) <= 3;
+  };
+  int x = 2;
+  while (x < content.Width() && onBar(x)) ++x;
+  return x > 2 ? x : 0;
+}
+
 bool BarShows(const ScreenImage& content) {
-  if (content.Empty()) return false;
+  const int width = BarWidth(content);
+  if (width < 100) return false;
   int bar = 0, samples = 0;
-  for (int x = 2; x < content.Width() - 2; x += 7, ++samples)
+  for (int x = 2; x < width - 2; x += 7, ++samples)
     if (ColourDistance(content.At(x, 2), kBarColour) <= 3) ++bar;
   return bar >= samples * 9 / 10;
 }
@@ -304,7 +317,8 @@ bool BarShows(const ScreenImage& content) {
 std::vector<std::pair<int, int>> Titles(const ScreenImage& content) {
   std::vector<std::pair<int, int>> titles;
   int gap = 1000;
-  for (int x = 3; x < content.Width() - 3; ++x) {
+  const int width = BarWidth(content);
+  for (int x = 3; x < width - 3; ++x) {
     bool ink = false;
     for (int y = 4; y < kBarHeight - 3 && !ink; ++y) {
       const Rgba c = content.At(x, y);

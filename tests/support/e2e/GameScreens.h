@@ -121,10 +121,14 @@ int ShieldCells(const ScreenImage& shown, int player = 0);
 // The engine's menu bar, in window pixels from the content's top left.
 constexpr int kBarHeight = 22, kMenuTop = kBarHeight + 4, kItemHeight = 20;
 inline constexpr Rgba kBarColour{237, 237, 240};
-// The bar lies across the window's top.
+// How far the bar reaches from the window's left (as far as its titles):
+// where its fill ends along its third row; 0 while it does not show.
+int BarWidth(const ScreenImage& content);
+// The bar lies across the window's top left, the width of its titles at
+// least 100 pixels.
 bool BarShows(const ScreenImage& content);
 // The titles' ink along the bar, as [first, last] columns: letters lie a few
-// pixels apart, titles twenty; the window's edge columns are left out.
+// pixels apart, titles twenty; the bar's edge columns are left out.
 std::vector<std::pair<int, int>> Titles(const ScreenImage& content);
 // A pulled-down menu: its near-white fill under the title at column x.
 bool MenuDown(const ScreenImage& content, int x);
