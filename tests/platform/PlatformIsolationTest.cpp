@@ -93,13 +93,16 @@ TEST(PlatformIsolation, AVerdictWrittenInTimeIsReadWhenAskedForAfterTheLimit) {
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     EXPECT_EQ(PlatformFinishIsolated(run, 0.5), verdict) << verdict;
   }
-  // Work still running when the limit has passed fails at once.
+  // Work still running when the limit has passed fails at once: the limit
+  // counts from the start, so asking after it waits for nothing. The limit
+  // is long, so that a wait counted from the asking (3 s) stands far apart
+  // from the answer at once, however busy the machine.
   IsolatedRun* looping = PlatformStartIsolated(NeverEnds, nullptr, 10);
   ASSERT_NE(looping, nullptr);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  std::this_thread::sleep_for(std::chrono::milliseconds(3100));
   auto asked = std::chrono::steady_clock::now();
-  EXPECT_FALSE(PlatformFinishIsolated(looping, 0.2));
-  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(150));
+  EXPECT_FALSE(PlatformFinishIsolated(looping, 3.0));
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(1500));
 }
 
 // A child that has ended is reaped when looked at, so none stays behind as a
