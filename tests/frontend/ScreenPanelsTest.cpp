@@ -91,6 +91,14 @@ class ScreenPanelsTest : public ::testing::Test {
     theEVENT = EventRecord{};
     s.Process();
   }
+  // A pass that takes the key's release.
+  void LetGo(ScreenGL& s, UInt8 code) {
+    theEVENT = EventRecord{};
+    theEVENT.what = keyUp;
+    theEVENT.message = SInt32(code) << 8;
+    s.Process();
+    theEVENT = EventRecord{};
+  }
   // A click and release in the middle of the rectangle, one pass each.
   void Click(ScreenGL& s, const Rect& r) {
     // The fake window's content starts 200 right and 100 down on the screen.
@@ -159,7 +167,9 @@ class ScreenPanelsTest : public ::testing::Test {
   // A game just ended after these key events were taken in play, over a
   // fresh table: player one's panel opens, and player two's after it where
   // both play. countsAfterPlay, where given, is the key counts as play ended.
-  void OpenPanelsAfterPlay(bool twoPlayers, const std::vector<HeldKey>& play, KeyCounts* countsAfterPlay = nullptr);
+  // Where a wave starts after them, it forgets the counts of the keys.
+  void OpenPanelsAfterPlay(bool twoPlayers, const std::vector<HeldKey>& play, KeyCounts* countsAfterPlay = nullptr,
+                           bool waveStarts = false);
   // A game just ended with these scores entering the table.
   void Qualify(SInt32 score0, SInt32 score1) {
     playerSCORE[0] = score0;
@@ -976,7 +986,9 @@ class TypingModel {
 // Random keys at random times, with the players' keys, the offered name and
 // a key held as the panel opens drawn at random, against the model above:
 // after every pass the field is what the model says, and Return saves the
-// name when it says so.
+// name when it says so. The held key (player 2's left or fire) is down as
+// the counts know it, or held since before a wave's start forgot them, or
+// pressed as the panel opens with its press still queued.
 TEST_F(ScreenPanelsTest, RandomKeysTypeAsTheTableSays) {
   using namespace keycode;
   const TestSeed seed(20260211);
@@ -1024,6 +1036,8 @@ TEST_F(ScreenPanelsTest, RandomKeysTypeAsTheTableSays) {
       default: return "'" + std::string(1, c) + "'";
     }
   };
+  // How the held key came to be down as the panel opens.
+  enum HeldHow { kCounted, kAcrossAWave, kQueued };
   const int kSequences = 750;
   for (int sequence = 0; sequence < kSequences && !HasFailure(); ++sequence) {
     const Layout& layout = layouts[draw(int(std::size(layouts)))];
@@ -1032,21 +1046,31 @@ TEST_F(ScreenPanelsTest, RandomKeysTypeAsTheTableSays) {
                              layout.player2[4],
                              layout.fire1 == kKeyShift,
                              draw(3) == 0 ? "" : "Testpilot",
-                             draw(4) == 0 ? layout.player2[0] : kNoKeyCode};
+                             draw(4) == 0 ? layout.player2[draw(2) ? 0 : 4] : kNoKeyCode};
+    const HeldHow heldHow = HeldHow(draw(3));
     DefaultKeys();
     for (int k = 0; k < kPlayerKeyCount; ++k) playerKEY[kPlayerKeyCount + k] = layout.player2[size_t(k)];
     playerKEY[kActionFire] = layout.fire1;
     setup.gameKeys.assign(std::begin(playerKEY), std::end(playerKEY));
     TypingModel model(setup);
+    const char* const heldHows[] = {", a key held", ", a key held since before a wave's start",
+                                    ", a key pressed as the panel opens, its press queued"};
     std::string told = "sequence " + std::to_string(sequence) + ": " + layout.name + ", offered \"" + setup.offered +
-                       "\"" + (setup.held != kNoKeyCode ? ", its left held" : "") + "\n";
+                       "\"" + (setup.held != kNoKeyCode ? heldHows[heldHow] : "") + "\n";
     ClearScores();
     LoadScores();
     Qualify(7000, 6000);
     LetGoOfEveryKey();
-    if (setup.held != kNoKeyCode) Hold(setup.held, true);
+    const char heldC = setup.held != kNoKeyCode ? char(LayoutCharacterCode(setup.held, false)) : 0;
+    if (setup.held != kNoKeyCode && heldHow == kQueued) platform.PostKey(PlatformEvent::KeyDown, setup.held, heldC);
+    if (setup.held != kNoKeyCode && heldHow != kQueued) Hold(setup.held, true);
+    if (heldHow == kAcrossAWave) FlushKeyState();
     InputScreen& s = enterNameSCREEN[1];
     OpenInput(1, setup.offered.c_str(), true);
+    const auto agreeing = [&] {
+      return s.nameField.text == model.text && size_t(s.nameField.caret) == model.caret &&
+             s.nameField.allSelected == model.selected;
+    };
     const auto pass = [&](UInt8 code, char c, UInt16 modifiers, UInt16 what) {
       theEVENT = EventRecord{};
       theEVENT.what = c ? what : UInt16(nullEvent);
@@ -1055,8 +1079,7 @@ TEST_F(ScreenPanelsTest, RandomKeysTypeAsTheTableSays) {
       s.Process();
       theEVENT = EventRecord{};
       model.Pass(code, c, modifiers & shiftKey);
-      return s.nameField.text == model.text && size_t(s.nameField.caret) == model.caret &&
-             s.nameField.allSelected == model.selected;
+      return agreeing();
     };
     bool held = setup.held != kNoKeyCode, agrees = true;
     Key last{0, 0};
@@ -1067,10 +1090,21 @@ TEST_F(ScreenPanelsTest, RandomKeysTypeAsTheTableSays) {
       for (int step = 0; step < gap && agrees; ++step) agrees = pass(0, 0, 0, nullEvent);
       told += "+" + std::to_string(gap) + " ";
       if (held && draw(4) == 0) {
-        Hold(setup.held, false);
+        // Let go: where the counts know the key, as the event layer counts a
+        // release it never queued; else the release taken in a pass.
         model.LetGo();
         held = false;
         told += "(let go) ";
+        if (heldHow == kCounted) {
+          Hold(setup.held, false);
+        } else {
+          platform.PostKey(PlatformEvent::KeyUp, setup.held, UInt8(heldC));
+          GetEvent(everyEvent, nullptr);
+          s.Process();
+          theEVENT = EventRecord{};
+          model.Pass(0, 0, false);
+          agrees = agreeing();
+        }
       }
       Key key{kReturn, keychar::kReturn};
       UInt16 modifiers = 0, what = keyDown;
@@ -1078,7 +1112,7 @@ TEST_F(ScreenPanelsTest, RandomKeysTypeAsTheTableSays) {
       if (k == keys) {
         // Return ends every sequence.
       } else if (held && kind < 3) {
-        key = {setup.held, char(LayoutCharacterCode(setup.held, false))};
+        key = {setup.held, heldC};
         what = autoKey;
       } else if (last.c && kind == 3) {
         key = last;
@@ -1113,6 +1147,7 @@ TEST_F(ScreenPanelsTest, RandomKeysTypeAsTheTableSays) {
       }
     }
     s.Close();
+    RemovePlatformEvents(everyEvent);
     LetGoOfEveryKey();
     mainSCORES.ClearUpdates();
   }
@@ -1428,11 +1463,12 @@ void TakenInPlay(FakeEventPlatform& platform, const std::vector<HeldKey>& events
 }
 
 void ScreenPanelsTest::OpenPanelsAfterPlay(bool twoPlayers, const std::vector<HeldKey>& play,
-                                           KeyCounts* countsAfterPlay) {
+                                           KeyCounts* countsAfterPlay, bool waveStarts) {
   ClearScores();
   LoadScores();
   Qualify(9000, twoPlayers ? 8000 : 0);
   TakenInPlay(platform, play);
+  if (waveStarts) ResetWave(-1);
   if (countsAfterPlay) *countsAfterPlay = gKeyCounts;
   OpenInput(0, "Ann");
   if (twoPlayers) OpenInput(1, "Bea");
@@ -1443,7 +1479,8 @@ void ScreenPanelsTest::OpenPanelsAfterPlay(bool twoPlayers, const std::vector<He
 // would have put them, before the rows are saved. A Return among them
 // answers player 2's panel (its repeats nothing more), and the keys after
 // it are player 1's: a key tapped in play, or held as the panels opened and
-// let go since, types in them.
+// let go since, types in them; the repeats of one held since before the
+// last wave's start type nothing.
 TEST_F(ScreenPanelsTest, KeysStillWaitingAsTheDisplayGoesAreInTheNames) {
   using namespace keycode;
   mainPREFS.SetFileName("Halvane Preferences");
@@ -1458,7 +1495,10 @@ TEST_F(ScreenPanelsTest, KeysStillWaitingAsTheDisplayGoesAreInTheNames) {
     std::vector<HeldKey> waiting;
     const char *row0, *row1;
     std::vector<HeldKey> play = {};  // taken in play before the panels open
+    bool waveStarts = false;         // after them, forgetting the counts
   };
+  const HeldKey leftDown{PlatformEvent::KeyDown, kKeypad4, '4'}, leftUp{PlatformEvent::KeyUp, kKeypad4, '4'};
+  const HeldKey leftRepeat{PlatformEvent::KeyRepeat, kKeypad4, '4'};
   const Case cases[] = {
       {"\"ve\" taken, \"ra\" waiting", false, Typed("ve"), Delivered(Typed("ra")), "vera", nullptr},
       {"a capital waiting", false, Typed("ve"), Delivered(Typed("Ra")), "veRa", nullptr},
@@ -1483,10 +1523,29 @@ TEST_F(ScreenPanelsTest, KeysStillWaitingAsTheDisplayGoesAreInTheNames) {
        "wade",
        "w",
        {wDown}},
+      {"player 2's left held since before the wave's flush; its repeats through Return, let go, then \"max\" waiting",
+       true,
+       {},
+       Joined({{leftRepeat, returnDown, returnUp, leftRepeat, leftRepeat, leftUp}, Delivered(Typed("max"))}),
+       "max",
+       "Bea",
+       {leftDown},
+       true},
+      {"player 2's left held since before the wave's flush, let go; player 2's \"zoe\", Return, then \"4711\" waiting",
+       true,
+       {},
+       Joined({{leftRepeat, leftUp},
+               Delivered(Typed("zoe")),
+               {returnDown, returnUp},
+               Delivered({{kKeypad4, '4'}, {89, '7'}, {83, '1'}, {83, '1'}})}),
+       "4711",
+       "zoe",
+       {leftDown},
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    OpenPanelsAfterPlay(c.twoPlayers, c.play);
+    OpenPanelsAfterPlay(c.twoPlayers, c.play, nullptr, c.waveStarts);
     Post(platform, Delivered(c.taken));
     StepThroughTheQueue();
     Post(platform, c.waiting);
@@ -1547,7 +1606,7 @@ TEST_F(ScreenPanelsTest, TwoPlayersAnswerOneAfterTheOther) {
   // Player 0's panel takes no keys while player 1's is in front.
   theEVENT = EventRecord{};
   theEVENT.what = keyDown;
-  theEVENT.message = 'z';
+  theEVENT.message = SInt32(keycode::kZ) << 8 | 'z';
   enterNameSCREEN[0].Process();
   EXPECT_EQ(enterNameSCREEN[0].nameField.text, "Ann");
 
@@ -1558,6 +1617,9 @@ TEST_F(ScreenPanelsTest, TwoPlayersAnswerOneAfterTheOther) {
   EXPECT_EQ(selectedCONTROL, &enterNameSCREEN[0].nameField);
   EXPECT_EQ(renderScoresCalls, 1);
 
+  // Player 1's panel holds the Return that answered player 2's until it is
+  // let go.
+  LetGo(enterNameSCREEN[0], keycode::kReturn);
   Key(enterNameSCREEN[0], keycode::kRightArrow, keychar::kRightArrow);
   Key(enterNameSCREEN[0], 0, 'e');
   Key(enterNameSCREEN[0], keycode::kReturn, keychar::kReturn);
@@ -1685,6 +1747,197 @@ TEST_F(ScreenPanelsTest, AKeyTappedInPlayIsNoKeyHeldAsThePanelsOpen) {
     LetGoOfEveryKey();
     mainSCORES.ClearUpdates();
   }
+}
+
+// A key down as the panels open is held until its release is taken, though
+// the counts of the keys know nothing of it: a wave's start forgot them
+// while the player held the key (the ships fly on what the display holds),
+// or its press was still queued, unread, and the opening flushed it. Its
+// repeats type nothing, in player 2's panel and in player 1's as it comes
+// in front; once let go, the name is typed, and a key let go at player 2's
+// panel types again in player 1's. Both panels are up; after the frames,
+// Return goes to each panel still open.
+TEST_F(ScreenPanelsTest, AKeyDownAsThePanelsOpenIsHeldWhateverTheCountsKnew) {
+  using namespace keycode;
+  using Keys5 = std::vector<UInt8>;
+  const Keys5 keypad{kKeypad4, kKeypad6, kKeypad8, kKeypad5, kKeypad0};
+  const Keys5 wasd{kA, kD, kW, kS, kKeypad0}, fireF{kKeypad4, kKeypad6, kKeypad8, kKeypad5, kF};
+  const auto down = [](UInt8 code, char c) { return HeldKey{PlatformEvent::KeyDown, code, c}; };
+  const auto repeat = [](UInt8 code, char c) { return HeldKey{PlatformEvent::KeyRepeat, code, c}; };
+  const auto up = [](UInt8 code, char c) { return HeldKey{PlatformEvent::KeyUp, code, c}; };
+  const std::vector<HeldKey> returnTyped = Delivered({{kReturn, keychar::kReturn}});
+  struct Case {
+    const char* name;
+    Keys5 player2;
+    // Down as the panels open: pressed and taken in play before a wave
+    // starts (false), or pressed as they open, its press still queued.
+    bool queued;
+    UInt8 code;
+    char c;
+    const char *offered0, *offered1;
+    // The keys each frame delivers once the panels are up.
+    std::vector<std::vector<HeldKey>> frames;
+    const char *row0, *row1;
+  };
+  const auto held = [&](UInt8 code, char c, int repeats) {
+    std::vector<HeldKey> keys(size_t(repeats), repeat(code, c));
+    keys.push_back(up(code, c));
+    return keys;
+  };
+  const std::vector<HeldKey> bob = Delivered(Typed("bob"));
+  const Case cases[] = {
+      {"held since before the wave's flush: player 2's keypad 4, no name offered",
+       keypad,
+       false,
+       kKeypad4,
+       '4',
+       "Ann",
+       "",
+       {held(kKeypad4, '4', 4), bob},
+       "Ann",
+       "bob"},
+      {"held since before the wave's flush: player 2's keypad 4, a name offered",
+       keypad,
+       false,
+       kKeypad4,
+       '4',
+       "Ann",
+       "Bea",
+       {held(kKeypad4, '4', 4), bob},
+       "Ann",
+       "bob"},
+      {"held since before the wave's flush: W A S D, player 2's A, a name offered",
+       wasd,
+       false,
+       kA,
+       'a',
+       "Ann",
+       "Bea",
+       {held(kA, 'a', 4), bob},
+       "Ann",
+       "bob"},
+      {"held since before the wave's flush: W A S D, player 2's D, no name offered",
+       wasd,
+       false,
+       kD,
+       'd',
+       "Ann",
+       "",
+       {held(kD, 'd', 4), bob},
+       "Ann",
+       "bob"},
+      {"held since before the wave's flush: player 2's fire on F, a name offered",
+       fireF,
+       false,
+       kF,
+       'f',
+       "Ann",
+       "Bea",
+       {held(kF, 'f', 4), bob},
+       "Ann",
+       "bob"},
+      {"held since before the wave's flush: player 2's keypad 4 through its Return, player 1's name offered",
+       keypad,
+       false,
+       kKeypad4,
+       '4',
+       "Ann",
+       "Bea",
+       {{repeat(kKeypad4, '4')}, returnTyped, held(kKeypad4, '4', 4), bob},
+       "bob",
+       "Bea"},
+      {"held since before the wave's flush: W A S D, player 2's A through its Return, no name offered to player 1",
+       wasd,
+       false,
+       kA,
+       'a',
+       "",
+       "Bea",
+       {{repeat(kA, 'a')}, returnTyped, held(kA, 'a', 4), bob},
+       "bob",
+       "Bea"},
+      {"held since before the wave's flush, let go at player 2's panel: player 1's \"4711\" after its Return",
+       keypad,
+       false,
+       kKeypad4,
+       '4',
+       "Ann",
+       "",
+       {held(kKeypad4, '4', 2), bob, returnTyped, Delivered({{kKeypad4, '4'}, {89, '7'}, {83, '1'}, {83, '1'}})},
+       "4711",
+       "bob"},
+      {"press still queued at the opening, then held: x, a name offered",
+       keypad,
+       true,
+       kX,
+       'x',
+       "Ann",
+       "Bea",
+       {held(kX, 'x', 6), bob},
+       "Ann",
+       "bob"},
+      {"press still queued at the opening, then held: player 2's keypad 4, no name offered",
+       keypad,
+       true,
+       kKeypad4,
+       '4',
+       "Ann",
+       "",
+       {held(kKeypad4, '4', 4), bob},
+       "Ann",
+       "bob"},
+      {"press still queued at the opening, then held through player 2's Return: x",
+       keypad,
+       true,
+       kX,
+       'x',
+       "Ann",
+       "Bea",
+       {{repeat(kX, 'x')}, returnTyped, held(kX, 'x', 4), bob},
+       "bob",
+       "Bea"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DefaultKeys();
+    for (int k = 0; k < kPlayerKeyCount; ++k) playerKEY[kPlayerKeyCount + k] = c.player2[size_t(k)];
+    ClearScores();
+    LoadScores();
+    Qualify(9000, 8000);
+    if (c.queued) {
+      Post(platform, {down(c.code, c.c)});
+    } else {
+      TakenInPlay(platform, {down(c.code, c.c), repeat(c.code, c.c)});
+      ResetWave(-1);
+      TakenInPlay(platform, {repeat(c.code, c.c), repeat(c.code, c.c)});
+    }
+    EXPECT_EQ(keyDowns[c.code], keyUps[c.code]) << "the counts know the key is down";
+    OpenInput(0, c.offered0);
+    OpenInput(1, c.offered1);
+    for (const std::vector<HeldKey>& frame : c.frames) {
+      Post(platform, frame);
+      StepThroughTheQueue();
+    }
+    Post(platform, returnTyped);
+    StepThroughTheQueue();
+    EXPECT_FALSE(enterNameSCREEN[1].IsOpen())
+        << "player 2's field holds \"" << enterNameSCREEN[1].nameField.text << "\"";
+    if (enterNameSCREEN[0].IsOpen()) {
+      Post(platform, returnTyped);
+      StepThroughTheQueue();
+    }
+    EXPECT_FALSE(enterNameSCREEN[0].IsOpen());
+    LoadScores();
+    EXPECT_EQ(NameAt(0), c.row0);
+    EXPECT_EQ(NameAt(1), c.row1);
+    enterNameSCREEN[0].Close();
+    enterNameSCREEN[1].Close();
+    RemovePlatformEvents(everyEvent);
+    LetGoOfEveryKey();
+    ResetGameObjects();
+    mainSCORES.ClearUpdates();
+  }
+  DefaultKeys();
 }
 
 TEST_F(ScreenPanelsTest, TabGivesTheFieldTheKeyboardBack) {

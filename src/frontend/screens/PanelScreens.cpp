@@ -136,11 +136,6 @@ void KeysDownNow(bool down[128]) {
   for (int code = 0; code < 128; ++code) down[code] = (map[code >> 3] >> (code & 7)) & 1;
 }
 
-// Whether the key is pressed and not let go by the events taken so far
-// (read from KeyState's counts without taking from them). The key map runs
-// ahead of these: a press or a release still queued is not in them.
-bool DownAsTaken(UInt8 code) { return keyDowns[code] > keyUps[code]; }
-
 }  // namespace
 
 char PanelKey() {
@@ -195,9 +190,13 @@ void InputScreen::Open(char who, const char* name) {
   player = UInt8(who);
   settleSteps = kSettleSteps;
   FlushEvents(kInputEventsMask, 0);
-  // Held: the keys down now (fire still down as the game ended); a key
-  // tapped in play and let go is none.
-  KeysDownNow(heldAtOpen);
+  // The flush left no key event queued, so the key map holds what every key
+  // did last, a press it flushed included: the keys down now (fire still
+  // down as the game ended) are held; a key tapped in play and let go is
+  // none.
+  KeysDownNow(keysDown);
+  std::copy(std::begin(keyUps), std::begin(keyUps) + std::size(releasesCounted), releasesCounted);
+  HoldTheKeysDown();
   eventsSeen = EventsTaken();
   ScreenGL::Open(1);
 }
@@ -273,7 +272,8 @@ std::string LettersTyped(const std::vector<InputScreen::Run::Press>& presses) {
 // character typed is in the name. One table decides.
 //
 // The key, by the first that fits:
-//   held          held down as the panel opened, not let go since
+//   held          down as the panel opened or came in front, no release
+//                 of it taken since (HoldTheKeysDown)
 //   fire          a fire key whose character is no letter (a blank, keypad 0)
 //   game char     any other character of a game key: a letter, a digit,
 //                 the keypad's digits too
@@ -322,15 +322,14 @@ std::string LettersTyped(const std::vector<InputScreen::Run::Press>& presses) {
 //   destroy the name.
 char InputScreen::TypedKey() {
   eventsSeen = EventsTaken();
-  for (UInt8 code = 0; code < 128; ++code)
-    if (heldAtOpen[code] && !DownAsTaken(code)) heldAtOpen[code] = false;
+  LookAtKeys();
   if (nameField.text != offered || nameField.allSelected != !offered.empty() ||
       nameField.caret != SInt16(offered.size()))
     nameTouched = true;
   const char key = PanelKey();
   if (!key) return 0;
   const UInt8 code = EventKeyCode();
-  const KeyKind kind = KindOfKey(heldAtOpen[code], code, key);
+  const KeyKind kind = KindOfKey(held[code], code, key);
   if (kind == kHeldKey) return 0;
   const bool settling = settleSteps > 0;
   const bool nameOffered = !TrimBlanks(offered).empty();
@@ -386,6 +385,7 @@ void InputScreen::Process() {
   ++stepsUp;
   if (!IsFront()) {
     eventsSeen = EventsTaken();
+    LookAtKeys();
     return;
   }
   UserInput input{};
@@ -411,7 +411,7 @@ void InputScreen::Process() {
   // type nothing.
   FlushEvents(mDownMask | mUpMask, 0);
   next.ComeInFront();
-  if (closingKey != kNoKeyCode && !IsReleaseOf(closingKey)) next.heldAtOpen[closingKey] = true;
+  if (closingKey != kNoKeyCode && !IsReleaseOf(closingKey)) next.held[closingKey] = true;
   if (PanelKey() && EventKeyCode() != closingKey) {
     UserInput none{};
     next.TakeKey(&none);
@@ -420,12 +420,34 @@ void InputScreen::Process() {
 
 void InputScreen::ComeInFront() {
   // Keys typed ahead are not flushed here: they are this panel's. The key
-  // map runs ahead of them, and would take as held a key pressed for this
-  // panel whose press is still to come; what is held is read from the
-  // events taken instead, this one's press aside.
-  for (UInt8 code = 0; code < 128; ++code) heldAtOpen[code] = DownAsTaken(code);
-  if (PanelEvent().what == keyDown) heldAtOpen[EventKeyCode()] = false;
+  // map runs ahead of them, and would hold a key pressed for this panel
+  // whose press is still to come: what is down is what the panel has seen
+  // taken, this pass's press aside.
+  LookAtKeys();
+  HoldTheKeysDown();
+  if (PanelEvent().what == keyDown) held[EventKeyCode()] = false;
   nameField.SelectAll();
+}
+
+// What a panel holds as held, the one rule: a key down as the panel takes
+// the keyboard (it opens, or comes in front) is held from that moment until
+// a release of it is taken, whatever the counts of the keys knew of it
+// before. They can know nothing of a key down: a wave's start forgets them
+// while the ships fly on what the display holds, and a press the opening
+// flushed was never counted. A key tapped and let go before the moment is
+// no key down.
+void InputScreen::HoldTheKeysDown() { std::copy(std::begin(keysDown), std::end(keysDown), held); }
+
+void InputScreen::LookAtKeys() {
+  for (size_t code = 0; code < std::size(releasesCounted); ++code)
+    if (keyUps[code] != releasesCounted[code]) {
+      releasesCounted[code] = keyUps[code];
+      keysDown[code] = held[code] = false;
+    }
+  const UInt8 code = EventKeyCode();
+  if (code == kNoKeyCode) return;
+  if (PanelEvent().what == keyDown) keysDown[code] = true;
+  if (PanelEvent().what == keyUp) keysDown[code] = held[code] = false;
 }
 
 void InputScreen::TakeKey(UserInput* input) {
@@ -494,6 +516,8 @@ void TakeTheKeysNotYetSeen() {
       // As when OK closes it: player 1's panel takes the keys.
       if (enterNameSCREEN[0].IsOpen()) enterNameSCREEN[0].ComeInFront();
     }
+    for (InputScreen& panel : enterNameSCREEN)
+      if (panel.IsOpen()) panel.LookAtKeys();
   } while (TakeQueuedEvent());
 }
 

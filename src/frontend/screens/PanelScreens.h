@@ -21,11 +21,18 @@ class InputScreen final : public ScreenGL {
   TextFieldGL nameField;
   Rect promptRect;
   UInt8 player = 0;
-  // What TypedKey decides by. Keys held as the panel opened (fire still
-  // down as the game ended) or came in front (a key held through the
-  // answer to the panel before, the key that answered it too): they type
-  // nothing until released.
-  bool heldAtOpen[128] = {};
+  // The keys down as the panel knows them, by key code: the display's key
+  // map as the panel opened, then the presses and releases taken since
+  // (LookAtKeys).
+  bool keysDown[128] = {};
+  // What TypedKey decides by: the keys down as the panel opened (fire still
+  // down as the game ended) or came in front (a key held through the answer
+  // to the panel before, the key that answered it too). Each is held until
+  // a release of it is taken after that moment, and types nothing till then.
+  bool held[128] = {};
+  // keyUps as the panel last looked: a count that moved since is a release
+  // the event layer counted.
+  UInt8 releasesCounted[128] = {};
   // Steps left of the panel's first moment.
   SInt16 settleSteps = 0;
   // The name offered as the panel opened, and whether the player has
@@ -75,10 +82,16 @@ class InputScreen final : public ScreenGL {
   bool TakeKeyAtTheEnd();
   void RenderText(char player);
   // Player 1's panel as player 2's is answered: its name stands selected,
-  // and it looks again at what is held. A key pressed before this moment
-  // (in play, or for player 2's panel) and not yet let go is held; one
-  // whose press is still to come, this pass's included, is the panel's.
+  // and it looks again at what is held. A key down before this moment (held
+  // from play, or pressed for player 2's panel) and not let go since is
+  // held; one whose press is still to come, this pass's included, is the
+  // panel's.
   void ComeInFront();
+  // The key events taken since the panel last looked, into keysDown and
+  // held: the event record's press or release, and any release the event
+  // layer counted (a key-up it never queued, lost to a dialog or a change
+  // of focus). Each open panel looks at every pass, in front or not.
+  void LookAtKeys();
 
  private:
   // The key in the event record as the pass takes it: into the field, Tab,
@@ -88,6 +101,8 @@ class InputScreen final : public ScreenGL {
   // into the field the waiting letters the key shows typed, and answers the
   // key the panel and its field then take (0 for none).
   char TypedKey();
+  // Every key down now is held (the rule is at its definition).
+  void HoldTheKeysDown();
 };
 
 extern InputScreen enterNameSCREEN[2];
