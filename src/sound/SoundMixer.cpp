@@ -337,8 +337,10 @@ void MixerChannel::Setup(QKSndCommand* command, UInt32 rate, SInt16 left, SInt16
   accumulator = 0;
   fadeStep = 0;
   loopEnabled = 0;
-  rateRatio = RateRatio(command, rate);
-  step = (rate >> 16) ? rateRatio : GetNotePitch(note);
+  if (rate) {
+    rateRatio = RateRatio(command, rate);
+    step = note == 60 ? rateRatio : GetNotePitch(note);
+  }
   QKSoundHeader* header = command->Header();
   bool standard = SHEncode(header) == stdSH;
   sampleSize = UInt8(standard ? 8 : SHGet16(header, kSHSampleSize));

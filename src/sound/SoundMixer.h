@@ -43,8 +43,9 @@ class MixerChannel {
   // the next mix fades its last value out.
   void Stop();
   // Readies the channel to play the command's sound from its start at left
-  // and right volumes (256 = unity), stepping at the sound's rate against
-  // the 16.16 `rate`, or for rate 0 at `note`; loops off, amplitude full.
+  // and right volumes (256 = unity); with a 16.16 `rate`, stepping at the
+  // sound's rate against it for note 60 and at the note's pitch for any
+  // other (rate 0 keeps the step); loops off, amplitude full.
   void Setup(QKSndCommand* command, UInt32 rate, SInt16 left, SInt16 right, unsigned char note);
   // Sets the sample and loop bounds from the command's header (and, for a
   // mono extended header, the command's own loop points), held inside the

@@ -147,6 +147,32 @@ TEST_F(SoundMixer, PlaySoundRateTurnsRatesIntoNotesAndStepsIntoTheOutputRate) {
   EXPECT_FALSE(ChannelBusy(c));
 }
 
+// Setup steps at the sound's rate for note 60 and at the note's pitch for
+// any other; without a rate it keeps the ratio and step it had.
+TEST_F(SoundMixer, SetupStepsAtTheRateForNote60AndAtTheNoteOtherwise) {
+  Start();
+  auto sound = MakeSound(1, 16, 22050, std::vector<int>(100, 0));
+  MixerChannel* c = mixerCHAN[0];
+  const struct {
+    UInt32 rate;
+    unsigned char note;
+    SInt32 ratio, step;
+  } cases[] = {
+      {kRate44khz, 60, 22050, 22050},
+      {kRate44khz, 72, 22050, 88200},
+      {kRate44khz, 48, 22050, 22050},
+      {0, 72, 7, 9},  // the ratio and step set just before stay
+  };
+  for (auto k : cases) {
+    c->rateRatio = 7;
+    c->step = 9;
+    c->Setup(sound.get(), k.rate, 256, 256, k.note);
+    EXPECT_EQ(c->rateRatio, k.ratio) << k.rate << " " << int(k.note);
+    EXPECT_EQ(c->step, k.step) << k.rate << " " << int(k.note);
+  }
+  QuietChannel(c);
+}
+
 TEST_F(SoundMixer, NextChanTakesIdleChannelsFromTheLastAndThenCutsOffInRotation) {
   Start();
   auto sound = MakeSound(1, 16, 44100, std::vector<int>(100, 0));
