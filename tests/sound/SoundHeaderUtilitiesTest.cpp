@@ -64,7 +64,14 @@ TEST(PlatformSoundHeaders, TheHeaderIsFoundBehindEitherFormatsList) {
   for (const auto& row : rows) {
     RecordingDialogs dialogs;
     Resource r(row.list, 255);
-    ASSERT_EQ(GetSoundHeader(r.List()), reinterpret_cast<SoundHeader*>(*r.handle + row.headerAt)) << row.name;
+    SoundHeader* found = nullptr;
+    try {
+      found = GetSoundHeader(r.List());
+    } catch (const FatalReport& report) {
+      ADD_FAILURE() << row.name << ": " << report.message;
+      continue;
+    }
+    ASSERT_EQ(found, reinterpret_cast<SoundHeader*>(*r.handle + row.headerAt)) << row.name;
     // Fields written in the header read back through the resource.
     SetSoundHeaderNumChannels(r.Header(), 2);
     SetSoundHeaderSampleSize(r.Header(), 16);
@@ -111,7 +118,10 @@ TEST(PlatformSoundHeaders, ResourcesItCannotReadAreFatal) {
     Resource r(row.list, row.encode, row.size);
     RecordingDialogs dialogs;
     EXPECT_THROW(GetSoundNumFrames(r.List()), FatalReport) << row.name;
-    ASSERT_EQ(dialogs.Reports().size(), 1u) << row.name;
+    if (dialogs.Reports().size() != 1u) {
+      ADD_FAILURE() << row.name << ": " << dialogs.Reports().size() << " reports";
+      continue;
+    }
     EXPECT_EQ(dialogs.Reports()[0].message, row.message) << row.name;
     EXPECT_EQ(dialogs.Reports()[0].detail, "GetSoundHeader()") << row.name;
     EXPECT_TRUE(dialogs.Reports()[0].fatal) << row.name;
