@@ -285,11 +285,13 @@ void SoundHeaderSeeds() {
     seed += Word(rates[mode % 4]) + Word(UInt32(mode)) + Word(UInt32(20 + mode));
     Put("sound_header", mode, seed + samples);
   }
-  // The packed headers: standard and extended, bare and inside resources
-  // with lists, then values to set.
-  for (int kind = 0; kind < 4; kind++) {
-    std::string seed(1, char(250 + kind));
-    seed.push_back(char(kind == 0 ? 0 : kind == 1 ? 1 : kind == 2 ? 2 | 8 : 1 | 4 | 16));
+  // The packed headers: standard and extended, inside format-1 resources
+  // with and without lists and format-2 ones with one and two commands, then
+  // values to set.
+  const char lists[] = {0, 1, 2 | 8, 1 | 4 | 16, 0x20 | 8, 0x20 | 1 | 16};
+  for (int kind = 0; kind < 6; kind++) {
+    std::string seed(1, char(250 + kind % 4));
+    seed.push_back(lists[kind]);
     std::string fields(64, '\0');
     const UInt32 frames = 100, channels = 2, rate = 22050u << 16;
     std::memcpy(&fields[4], kind % 2 ? &channels : &frames, 4);

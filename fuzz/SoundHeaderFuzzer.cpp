@@ -9,14 +9,14 @@
 //
 // A first byte of 250 or more reads the rest as the platform's packed
 // headers instead (SoundHeaderUtilities.h): byte 1 picks the standard
-// (22-byte) or extended (64-byte) form and the counts of a 'snd ' resource's
-// modifiers and commands, the rest fills the header and gives the values to
-// set. Each header sits in a block of exactly its own length, so that any
+// (22-byte) or extended (64-byte) form, the format of a 'snd ' resource (1 or
+// 2) and the counts of its data formats and commands, the rest fills the
+// header and gives the values to set. Each header sits in a handle of exactly
+// its resource's length, so that any
 // read or write past it is caught; each accessor reads the field where the
 // form keeps it, a set changes that field alone, and the resource's
 // accessors reach the same header.
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -69,14 +69,14 @@ UInt32 Read32(const unsigned char* p) {
   return v;
 }
 
-// The packed accessors on a header of `length` bytes (22 or 64) made of
-// `bytes`, inside a resource whose lists come first when `modifiers` or
-// `commands` is not negative.
+// The packed accessors on a header of `length` bytes (22 or 64) inside a
+// resource whose lists come first: format 1 with its data formats and
+// commands, or format 2 with a reference count and commands.
 void CheckPacked(const uint8_t* data, size_t size) {
-  const bool standard = (data[1] & 1) == 0;
-  const int modifiers = (data[1] >> 1) & 3, commands = (data[1] >> 3) & 3;
+  const bool standard = (data[1] & 1) == 0, format2 = (data[1] & 0x20) != 0;
+  const int modifiers = format2 ? 0 : (data[1] >> 1) & 3, commands = (data[1] >> 3) & 3;
   const size_t length = standard ? 22 : 64;
-  const size_t lists = 6 + 6 * size_t(modifiers) + 8 * size_t(commands);
+  const size_t lists = format2 ? 6 + 8 * size_t(commands) : 6 + 6 * size_t(modifiers) + 8 * size_t(commands);
   const uint8_t* fill = data + 2;
   size_t left = size - 2;
   auto take32 = [&]() {
@@ -87,15 +87,21 @@ void CheckPacked(const uint8_t* data, size_t size) {
 
   // The resource: its format, the lists with their counts, then the header.
   std::vector<unsigned char> image(lists + length, 0);
-  image[1] = 1;
+  image[1] = format2 ? 2 : 1;
   for (size_t i = 0; i < length && left; ++i, --left) image[lists + i] = *fill++;
   image[lists + 20] = standard ? 0 : 255;
-  // The counts in the machine's order, as the accessors read them.
-  const SInt16 m = SInt16(modifiers), c = SInt16(commands);
-  std::memcpy(&image[2], &m, 2);
-  std::memcpy(&image[4 + 6 * modifiers], &c, 2);
+  // The counts, big-endian (a format-2 resource's reference count stays 0).
+  if (format2) {
+    image[5] = UInt8(commands);
+  } else {
+    image[3] = UInt8(modifiers);
+    image[5 + 6 * modifiers] = UInt8(commands);
+  }
 
-  auto* block = static_cast<unsigned char*>(std::malloc(image.size()));
+  // A handle, as a loaded resource is, so that its size is known.
+  Handle handle = NewHandle(SInt32(image.size()));
+  FUZZ_CHECK(handle != nullptr);
+  auto* block = reinterpret_cast<unsigned char*>(*handle);
   std::memcpy(block, image.data(), image.size());
   auto* header = reinterpret_cast<SoundHeader*>(block + lists);
   auto* resource = reinterpret_cast<SndListResource*>(block);
@@ -188,7 +194,7 @@ void CheckPacked(const uint8_t* data, size_t size) {
       }
     }
   }
-  std::free(block);
+  DisposeHandle(handle);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "blit/CopySprite.h"
+#include "blit/MainRect.h"
 #include "blit/RGB16Sprite.h"
 #include "foundation/ErrorDialog.h"
 #include "platform/QuickDrawPicture.h"
@@ -34,14 +35,15 @@ struct Scratch {
 };
 
 // The round rectangle on the destination rectangle, or with `invert` the
-// destination's bounds less it.
-void BuildRegion(PixMapHandle dst, const Rect* dstRect, SInt16 corner, UInt8 invert) {
+// main rectangle less it (nothing outside the main rectangle, however large
+// the destination).
+void BuildRegion(const Rect* dstRect, SInt16 corner, UInt8 invert) {
   if (!rgn) rgn = NewRgn();
   if (!rectRgn) rectRgn = NewRgn();
   RoundRectRgn(rgn, dstRect, corner, corner);
   if (invert) {
-    RectRgn(rectRgn, &(*dst)->bounds);
-    XorRgn(rgn, rectRgn, rgn);
+    RectRgn(rectRgn, &blitMainRECT);
+    DiffRgn(rectRgn, rgn, rgn);
   }
 }
 
@@ -52,7 +54,7 @@ bool Usable(PixMapHandle pm) { return pm && *pm && (*pm)->baseAddr; }
 void CopyRoundRect(PixMapHandle src, PixMapHandle dst, const Rect* srcRect, const Rect* dstRect, SInt16 mode,
                    SInt16 corner, UInt8 invert) {
   if (!Usable(src) || !Usable(dst) || !srcRect || !dstRect) return;
-  BuildRegion(dst, dstRect, corner, invert);
+  BuildRegion(dstRect, corner, invert);
   CopyBits(src, dst, srcRect, dstRect, mode, rgn);
 }
 
@@ -69,7 +71,7 @@ void HiliteRoundRect(PixMapHandle src, PixMapHandle dst, const Rect* srcRect, co
   // Indices pass through the scratch unchanged when it reads them with the
   // destination's own colours.
   if (depth != 16) scratch.pm.pmTable = (*dst)->pmTable;
-  BuildRegion(dst, dstRect, corner, invert);
+  BuildRegion(dstRect, corner, invert);
 
   const SInt32 width = dstRect->right - dstRect->left, height = dstRect->bottom - dstRect->top;
   const SInt32 toDstH = dstRect->left - srcRect->left, toDstV = dstRect->top - srcRect->top;
@@ -81,15 +83,13 @@ void HiliteRoundRect(PixMapHandle src, PixMapHandle dst, const Rect* srcRect, co
       if (!SectRect(&tile, srcRect, &tile)) continue;
       tile.right = SInt16(std::min<SInt32>(tile.right, tile.left + kTile));
       tile.bottom = SInt16(std::min<SInt32>(tile.bottom, tile.top + kTile));
-      // The scratch copy is clipped by the scratch rectangle itself, so every
-      // tile is copied whole.
       const Rect scratchRect{0, 0, SInt16(tile.bottom - tile.top), SInt16(tile.right - tile.left)};
       if (depth == 16) {
         QuickRGBA16 colour(tint, tint, tint, 32);
-        CopySpriteRGB(src, scratch.Handle(), nullptr, &tile, &scratchRect, &scratchRect, 0, -1, nullptr, colour, 0, 0,
+        CopySpriteRGB(src, scratch.Handle(), nullptr, &tile, &scratchRect, &blitMainRECT, 0, -1, nullptr, colour, 0, 0,
                       0, nullptr, nullptr, nullptr);
       } else {
-        CopySprite(src, scratch.Handle(), nullptr, &tile, &scratchRect, &scratchRect, 0, -1, nullptr, nullptr, 0, 0, 0,
+        CopySprite(src, scratch.Handle(), nullptr, &tile, &scratchRect, &blitMainRECT, 0, -1, nullptr, nullptr, 0, 0, 0,
                    nullptr);
       }
       const Rect target{SInt16(tile.top + toDstV), SInt16(tile.left + toDstH), SInt16(tile.bottom + toDstV),

@@ -6,11 +6,12 @@
 
 // Copies srcRect into dstRect where the destination lies inside the round
 // rectangle on dstRect (corner diameter `corner`); with `invert`, where it
-// lies outside it but inside the destination's bounds.
+// lies outside it but inside the main rectangle (blit/MainRect.h).
 void CopyRoundRect(PixMapHandle src, PixMapHandle dst, const Rect* srcRect, const Rect* dstRect, SInt16 mode,
                    SInt16 corner, UInt8 invert);
 // The same copy at a brightness `level` in 24ths (24 unchanged, 0 darkest, 48
-// brightest), in tiles of 32 x 32 through a scratch pixmap. 16-bit
+// brightest), in tiles of 32 x 32 through a scratch pixmap (each tile's
+// copy into it clipped by the main rectangle). 16-bit
 // destinations are brightened; 8-bit ones are copied as they are; 32-bit
 // ones are a fatal report.
 void HiliteRoundRect(PixMapHandle src, PixMapHandle dst, const Rect* srcRect, const Rect* dstRect, SInt16 corner,

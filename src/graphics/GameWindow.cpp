@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "blit/MainRect.h"
 #include "foundation/ErrorDialog.h"
 #include "graphics/AppIcon.h"
 #include "graphics/Display.h"
@@ -36,6 +37,13 @@ UInt8 bs_menuBarVis = 0;
 namespace {
 
 const char* const kBuildGLFailed = "Error:  BuildGLForWindow()";
+
+// The blitter keeps its own copy of the main rectangle: it lies below this
+// library.
+void SetMainRect(SInt16 width, SInt16 height) {
+  mainRECT = Rect{0, 0, height, width};
+  SetBlitMainRect(mainRECT);
+}
 
 Rect MainDeviceRect() {
   GDHandle device = GetMainDevice();
@@ -171,7 +179,7 @@ void InitGameWindow() {
 void InitWindowGL(SInt16 width, SInt16 height) {
   if (windSIZE.h == 0) windSIZE.h = width;
   if (windSIZE.v == 0) windSIZE.v = height;
-  mainRECT = Rect{0, 0, height, width};
+  SetMainRect(width, height);
   mainWIND = NewGLWindow(WindowTitle().c_str(), windSIZE.h, windSIZE.v, false);
   if (!mainWIND) {
     ErrorDialog(kBuildGLFailed, "", 0, 1);
@@ -210,7 +218,7 @@ void InitWindowGL(SInt16 width, SInt16 height) {
 }
 
 void InitWindow(SInt16 width, SInt16 height) {
-  mainRECT = Rect{0, 0, height, width};
+  SetMainRect(width, height);
   windSIZE = Point{height, width};
   mainWIND = NewGLWindow(WindowTitle().c_str(), width, height, false);
   if (!mainWIND) {

@@ -27,6 +27,8 @@ bool Readable(const std::string& path) {
   return f != nullptr;
 }
 
+bool Exists(const std::string& path) { return PlatformGetCatalogInfo(FSRef{path}, true, nullptr) == noErr; }
+
 // Draws the picture into `r` of the pixmap's world, the port saved around it.
 void DrawInto(PicHandle pic, GWorldPtr world, const Rect& r) {
   if (!world) return;
@@ -47,6 +49,7 @@ OSErr LoadPictFile(PicHandle* pict, const char* name, PictBaseRef base, Rect* bo
   std::string path = name ? ConvertCStrToUnicode(name) : "";
   if (path.empty()) return -1;
   if (base) path = std::string(base) + "/" + path;
+  if (!Exists(path) && !Exists(path + ".png")) return -1;
   FSRef ref{path};
   OSErr err = LoadPictFile(pict, &ref);
   if (err) return err;

@@ -15,7 +15,8 @@ typedef const char* PictBaseRef;
 
 // The picture at `name` (converted from the engine's 8-bit text; relative
 // names against the working folder, or appended to `base`). 0 with the
-// bounds; -1 when the name makes no path; else the reader's error.
+// bounds; -1 when the name makes no path or there is nothing at the path
+// nor at the path with ".png"; else the reader's error.
 OSErr LoadPictFile(PicHandle* pict, const char* name, PictBaseRef base, Rect* bounds);
 // Reads "<path>" or else "<path>.png" as a PNG picture: 0, fnfErr when
 // neither can be read, -1 when the file is not a usable PNG image.

@@ -49,6 +49,27 @@ void RoundRectRgn(RgnHandle region, const Rect* r, SInt16 ovalWidth, SInt16 oval
   SetMask(region, *r, mask);
 }
 
+namespace {
+
+// Sets `dst` to the points of `box` where `keep` holds for (in a, in b).
+template <typename Keep>
+void CombineRgn(RgnHandle a, RgnHandle b, RgnHandle dst, Rect box, Keep keep) {
+  if (EmptyBox(box)) {
+    SetMask(dst, Rect{0, 0, 0, 0}, nullptr);
+    return;
+  }
+  const SInt32 w = box.right - box.left, h = box.bottom - box.top;
+  UInt8* mask = new (std::nothrow) UInt8[size_t(w) * h];
+  if (!mask) return;
+  for (SInt32 y = 0; y < h; ++y)
+    for (SInt32 x = 0; x < w; ++x)
+      mask[y * w + x] =
+          keep(PointInRegion(a, box.left + x, box.top + y) != 0, PointInRegion(b, box.left + x, box.top + y) != 0);
+  SetMask(dst, box, mask);
+}
+
+}  // namespace
+
 void XorRgn(RgnHandle a, RgnHandle b, RgnHandle dst) {
   if (!a || !b || !dst) return;
   const bool emptyA = EmptyBox(a->rgnBBox), emptyB = EmptyBox(b->rgnBBox);
@@ -59,15 +80,10 @@ void XorRgn(RgnHandle a, RgnHandle b, RgnHandle dst) {
     box.bottom = std::max(a->rgnBBox.bottom, b->rgnBBox.bottom);
     box.right = std::max(a->rgnBBox.right, b->rgnBBox.right);
   }
-  if (EmptyBox(box)) {
-    SetMask(dst, Rect{0, 0, 0, 0}, nullptr);
-    return;
-  }
-  const SInt32 w = box.right - box.left, h = box.bottom - box.top;
-  UInt8* mask = new (std::nothrow) UInt8[size_t(w) * h];
-  if (!mask) return;
-  for (SInt32 y = 0; y < h; ++y)
-    for (SInt32 x = 0; x < w; ++x)
-      mask[y * w + x] = PointInRegion(a, box.left + x, box.top + y) != PointInRegion(b, box.left + x, box.top + y);
-  SetMask(dst, box, mask);
+  CombineRgn(a, b, dst, box, [](bool inA, bool inB) { return inA != inB; });
+}
+
+void DiffRgn(RgnHandle a, RgnHandle b, RgnHandle dst) {
+  if (!a || !b || !dst) return;
+  CombineRgn(a, b, dst, a->rgnBBox, [](bool inA, bool inB) { return inA && !inB; });
 }

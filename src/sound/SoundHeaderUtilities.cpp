@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "foundation/ErrorDialog.h"
+#include "foundation/Memory.h"
 
 namespace {
 
@@ -29,7 +30,9 @@ UInt32 Get32(const SoundHeader* h, int at) {
 void Set32(SoundHeader* h, int at, UInt32 v) { std::memcpy(h->bytes + at, &v, 4); }
 
 // The header's form; a form the accessors cannot read is reported fatally.
+// No header (a resource GetSoundHeader refused) has no form.
 Form FormOf(const SoundHeader* h) {
+  if (!h) return kNone;
   switch (h->bytes[kEncode]) {
     case 0: return kStandard;
     case 255: return kExtended;
@@ -38,10 +41,21 @@ Form FormOf(const SoundHeader* h) {
   }
 }
 
-SInt16 GetI16(const unsigned char* p) {
-  SInt16 v;
-  std::memcpy(&v, p, 2);
-  return v;
+// The counts of a 'snd ' resource are big-endian.
+UInt16 GetBE16(const unsigned char* p) { return UInt16(p[0] << 8 | p[1]); }
+
+// The resource's size: it is a handle's data, as a loaded resource is, or a
+// pointer block; -1 for memory the memory manager did not give.
+SInt32 ResourceSize(SndListResource* resource) {
+  Ptr p = reinterpret_cast<Ptr>(resource);
+  if (Handle h = RecoverHandle(p)) return GetHandleSize(h);
+  const SInt32 size = GetPtrSize(p);
+  return MemError() == noErr ? size : -1;
+}
+
+SoundHeader* RefuseResource(const char* message) {
+  ErrorDialog(message, "GetSoundHeader()", 0, 1);
+  return nullptr;
 }
 
 }  // namespace
@@ -82,13 +96,10 @@ void SetSoundHeaderNumChannels(SoundHeader* h, UInt32 channels) {
   if (FormOf(h) == kExtended) Set32(h, kLength, channels);
 }
 
-UInt32 GetSoundHeaderSampleRate(SoundHeader* h) {
-  if (!h || FormOf(h) == kNone) return 0;
-  return Get32(h, kRate);
-}
+UInt32 GetSoundHeaderSampleRate(SoundHeader* h) { return FormOf(h) == kNone ? 0 : Get32(h, kRate); }
 
 void SetSoundHeaderSampleRate(SoundHeader* h, UInt32 rate) {
-  if (h && FormOf(h) != kNone) Set32(h, kRate, rate);
+  if (FormOf(h) != kNone) Set32(h, kRate, rate);
 }
 
 UInt16 GetSoundHeaderSampleSize(SoundHeader* h) {
@@ -131,13 +142,35 @@ void SetSoundHeaderSampleLengthInBytes(SoundHeader* h, UInt32 bytes) {
   if (frameBytes) SetSoundHeaderNumFrames(h, bytes / frameBytes);
 }
 
-// The header's offset comes from the resource's modifier and command counts.
+// The header's offset is measured as the platform measures it, each count
+// read only once the resource is known to hold it.
 SoundHeader* GetSoundHeader(SndListResource* resource) {
+  const char* const kTooShort = "Sound resource too short for its header!";
+  const SInt32 size = ResourceSize(resource);
+  if (size < 0) return RefuseResource("Sound resource of unknown size!");
   const unsigned char* p = resource->bytes;
-  SInt32 modifiers = GetI16(p + 2);
-  SInt32 commands = GetI16(p + 4 + 6 * modifiers);
-  return reinterpret_cast<SoundHeader*>(reinterpret_cast<uintptr_t>(resource) +
-                                        uintptr_t(6 + 6 * modifiers + 8 * commands));
+  if (size < 2) return RefuseResource(kTooShort);
+  SInt32 offset = 0;
+  switch (GetBE16(p)) {
+    case 1:  // format, data format count, data formats, command count, commands
+      if (size < 4) return RefuseResource(kTooShort);
+      offset = 4 + 6 * GetBE16(p + 2);
+      if (size < offset + 2) return RefuseResource(kTooShort);
+      offset += 2 + 8 * GetBE16(p + offset);
+      break;
+    case 2:  // format, reference count, command count, commands
+      if (size < 6) return RefuseResource(kTooShort);
+      offset = 6 + 8 * GetBE16(p + 4);
+      break;
+    default: return RefuseResource("Unknown sound resource format!");
+  }
+  // The encoding, then the whole header of its form; the accessors refuse
+  // any other form having read only its encoding.
+  if (size < offset + kEncode + 1) return RefuseResource(kTooShort);
+  const UInt8 encode = p[offset + kEncode];
+  const SInt32 length = encode == 0 ? kStandardLength : encode == 255 ? kExtendedLength : kEncode + 1;
+  if (size < offset + length) return RefuseResource(kTooShort);
+  return reinterpret_cast<SoundHeader*>(reinterpret_cast<uintptr_t>(resource) + uintptr_t(offset));
 }
 
 UInt16 GetSoundSampleSize(SndListResource* r) { return GetSoundHeaderSampleSize(GetSoundHeader(r)); }

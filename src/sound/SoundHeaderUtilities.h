@@ -15,7 +15,8 @@ struct SndListResource {
 };
 
 // Each accessor reads or writes the header in place; for a header of neither
-// form it reports the fatal error and answers 0 (null) or writes nothing.
+// form it reports the fatal error and answers 0 (null) or writes nothing;
+// for no header at all it only does the latter.
 // Fields the standard header lacks read as its fixed values (one channel,
 // 8 bits) and are not written.
 
@@ -27,8 +28,7 @@ UInt32 GetSoundHeaderNumFrames(SoundHeader* header);
 void SetSoundHeaderNumFrames(SoundHeader* header, UInt32 frames);
 UInt32 GetSoundHeaderNumChannels(SoundHeader* header);
 void SetSoundHeaderNumChannels(SoundHeader* header, UInt32 channels);
-// The rate in 16.16 fixed-point hertz; a null header reads 0 and is not
-// written.
+// The rate in 16.16 fixed-point hertz.
 UInt32 GetSoundHeaderSampleRate(SoundHeader* header);
 void SetSoundHeaderSampleRate(SoundHeader* header, UInt32 rate);
 // Bits per sample.
@@ -45,10 +45,15 @@ void SetSoundHeaderNumSamples(SoundHeader* header, UInt32 samples);
 UInt32 GetSoundHeaderSampleLengthInBytes(SoundHeader* header);
 void SetSoundHeaderSampleLengthInBytes(SoundHeader* header, UInt32 bytes);
 
-// The sound header inside a 'snd ' resource, found past its modifier and
-// command lists (their counts are not checked against the resource's size).
+// The sound header inside a 'snd ' resource: past the data formats and the
+// commands of a format-1 resource, past the reference count and the commands
+// of a format-2 one (the counts big-endian). The resource is a handle's data,
+// as a loaded resource is, or a pointer block: its size is known, and a
+// resource whose counts or header run past it, of another format, or in
+// other memory is a fatal report (null), nothing read outside it.
 SoundHeader* GetSoundHeader(SndListResource* resource);
-// The header accessors above, applied to the resource's sound header.
+// The header accessors above, applied to the resource's sound header (none
+// after a refused resource: they answer 0 and write nothing).
 UInt16 GetSoundSampleSize(SndListResource* resource);
 void SetSoundSampleSize(SndListResource* resource, UInt16 size);
 UInt32 GetSoundSampleRate(SndListResource* resource);

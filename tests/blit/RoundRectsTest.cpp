@@ -3,6 +3,7 @@
 #include <random>
 
 #include "blit/BlitTestPixMap.h"
+#include "blit/MainRect.h"
 #include "blit/RoundRects.h"
 #include "support/RecordingDialogs.h"
 
@@ -105,6 +106,48 @@ TEST(HiliteRoundRect, LevelTwentyFourCopiesEveryTileUnchanged) {
   for (int x = 8; x < 62; ++x) ASSERT_TRUE(c.Copied(x, 0) && c.Copied(x, 39)) << x;
   for (auto [x, y] : {std::pair{0, 0}, {69, 0}, {0, 39}, {69, 39}}) EXPECT_TRUE(c.Untouched(10 + x, 10 + y)) << x;
   for (int x = 0; x < 100; ++x) ASSERT_TRUE(c.Untouched(x, 9) && c.Untouched(x, 50)) << x;
+}
+
+// Inverted, both copies keep to the main rectangle, however large the
+// destination: a 700 x 500 one with the round rectangle (corner 32) on all of
+// it, under the starting 640 x 480 main rectangle and under one of its own size.
+class InvertedRoundRect : public ::testing::Test {
+ protected:
+  void TearDown() override { ResetBlitMainRect(); }
+};
+
+TEST_F(InvertedRoundRect, CopiesOnlyWithinTheMainRectangle) {
+  using RoundCopy = void (*)(PixMapHandle, PixMapHandle, const Rect*);
+  const std::pair<const char*, RoundCopy> routines[] = {
+      {"CopyRoundRect",
+       [](PixMapHandle src, PixMapHandle dst, const Rect* r) { CopyRoundRect(src, dst, r, r, srcCopy, 32, 1); }},
+      {"HiliteRoundRect",
+       [](PixMapHandle src, PixMapHandle dst, const Rect* r) { HiliteRoundRect(src, dst, r, r, 32, 24, 1); }},
+  };
+  const struct {
+    bool mainIsTheDestination;
+    std::vector<std::pair<int, int>> copied, untouched;
+  } rows[] = {
+      // Corners of the round rectangle outside the main one, and a point
+      // inside the round rectangle beyond the main one's right edge.
+      {false, {{3, 3}}, {{696, 3}, {3, 496}, {699, 499}, {660, 250}, {320, 240}}},
+      {true, {{3, 3}, {696, 3}, {3, 496}, {699, 499}}, {{660, 250}, {320, 240}}},
+  };
+  const Rect all = RectAt(0, 0, 700, 500);
+  for (const auto& [name, copy] : routines)
+    for (const auto& row : rows) {
+      ResetBlitMainRect();
+      if (row.mainIsTheDestination) SetBlitMainRect(all);
+      TestPixMap src(16, 700, 500), dst(16, 700, 500);
+      std::mt19937 rng(7);
+      src.Randomize(rng, 0, 0, 0x7FFF);
+      dst.Fill(0x8000);  // no source pixel
+      copy(src.Handle(), dst.Handle(), &all);
+      const std::string where =
+          std::string(name) + (row.mainIsTheDestination ? ", main 700 x 500" : ", main 640 x 480");
+      for (auto [x, y] : row.copied) EXPECT_EQ(dst.Get(x, y), src.Get(x, y)) << where << ": " << x << "," << y;
+      for (auto [x, y] : row.untouched) EXPECT_EQ(dst.Get(x, y), 0x8000u) << where << ": " << x << "," << y;
+    }
 }
 
 TEST(HiliteRoundRect, LevelsDarkenAndBrighten) {

@@ -123,11 +123,25 @@ TEST_F(Pictures, LoadedFromPNGFiles) {
   EXPECT_EQ(bounds.right, 2);
   EXPECT_EQ((*pic)->pixels[1], 0x0000FFu);
   KillPicture(pic);
-  EXPECT_EQ(LoadPictFile(&pic, "absent", folder.Path().c_str(), nullptr), fnfErr);
-  EXPECT_EQ(pic, nullptr);
   folder.Write("bad.png", "not a png");
-  EXPECT_EQ(LoadPictFile(&pic, "bad.png", folder.Path().c_str(), nullptr), -1);
-  EXPECT_EQ(LoadPictFile(&pic, "", nullptr, nullptr), -1);
+  folder.MakeFolder("folder");
+  // Nothing at the path nor with ".png" is -1, with a base folder or
+  // without; an item there that the reader cannot use keeps its answer.
+  const struct {
+    std::string name;
+    bool withBase;
+    OSErr expected;
+  } rows[] = {
+      {"absent", true, -1},     {folder / "absent", false, -1},     {"bad.png", true, -1},
+      {"folder", true, fnfErr}, {folder / "folder", false, fnfErr}, {"", false, -1},
+  };
+  for (const auto& row : rows) {
+    pic = nullptr;
+    EXPECT_EQ(LoadPictFile(&pic, row.name.c_str(), row.withBase ? folder.Path().c_str() : nullptr, nullptr),
+              row.expected)
+        << row.name;
+    EXPECT_EQ(pic, nullptr) << row.name;
+  }
 
   Rect out{};
   Rect placed = PlacePictFile_Point(path.c_str(), pm, 1, 1, nullptr, &out);

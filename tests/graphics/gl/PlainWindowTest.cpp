@@ -8,6 +8,7 @@
 
 #include "DesktopSeen.h"
 #include "GameWindowTestSetup.h"
+#include "blit/MainRect.h"
 #include "graphics/GameWindow.h"
 #include "graphics/PixMapRegistry.h"
 #include "platform/GameWindowPlatform.h"
@@ -33,6 +34,7 @@ class PlainWindow : public ::testing::Test {
     APPL.videoFadeOut = nullptr;
     // InitWindow set the game's size; the tests after this one draw into 640 by 480.
     mainRECT = Rect{0, 0, 480, 640};
+    ResetBlitMainRect();
   }
   RecordingDialogs dialogs;
 };
@@ -46,6 +48,18 @@ TEST_F(PlainWindow, TheGameWindowIsTheEventsWindowWhileItLasts) {
   EXPECT_EQ(platform.eventWindow, mainWIND->platform);
   DisposeGameWindow();
   EXPECT_EQ(platform.eventWindow, nullptr);
+}
+
+// The blitter lies below the graphics library: the game window's opening
+// hands it the main rectangle.
+TEST_F(PlainWindow, TheGameWindowHandsTheMainRectangleToTheBlitter) {
+  SetBlitMainRect(Rect{0, 0, 1, 1});
+  DisableFlushing();
+  InitGameWindow();
+  ASSERT_NE(mainWIND, nullptr);
+  EXPECT_EQ(blitMainRECT.right, APPL.gameWidth);
+  EXPECT_EQ(blitMainRECT.bottom, APPL.gameHeight);
+  EXPECT_EQ(mainRECT.right, APPL.gameWidth);
 }
 
 // The picture fades out before the window opens and back in once it is gone.
@@ -71,6 +85,8 @@ TEST_F(PlainWindow, OpensCentredWithItsBuildWorldAndResizes) {
   EXPECT_EQ(windSIZE.v, 240);
   EXPECT_EQ(mainRECT.right, 320);
   EXPECT_EQ(mainRECT.bottom, 240);
+  EXPECT_EQ(blitMainRECT.right, 320) << "the blitter is given the main rectangle";
+  EXPECT_EQ(blitMainRECT.bottom, 240);
   EXPECT_EQ(GetWRefCon(mainWIND), nullptr) << "no OpenGL context";
   ASSERT_NE(buildWORLD, nullptr);
   EXPECT_EQ(GetGWorldPixMap(buildWORLD), buildPMAP);
