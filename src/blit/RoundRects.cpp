@@ -63,10 +63,6 @@ void HiliteRoundRect(PixMapHandle src, PixMapHandle dst, const Rect* srcRect, co
   if (!Usable(src) || !Usable(dst) || !srcRect || !dstRect) return;
   static Scratch scratch8(8), scratch16(16);
   const SInt16 depth = (*dst)->pixelSize;
-  if (depth == 32) {
-    ErrorDialog("HiliteRoundRect needs to be finished for 32 bits", "", 0, 1);
-    return;
-  }
   Scratch& scratch = depth == 16 ? scratch16 : scratch8;
   // Indices pass through the scratch unchanged when it reads them with the
   // destination's own colours.
@@ -76,6 +72,11 @@ void HiliteRoundRect(PixMapHandle src, PixMapHandle dst, const Rect* srcRect, co
   const SInt32 width = dstRect->right - dstRect->left, height = dstRect->bottom - dstRect->top;
   const SInt32 toDstH = dstRect->left - srcRect->left, toDstV = dstRect->top - srcRect->top;
   const UInt16 tint = UInt16(std::clamp(level * 32 / 24, 0, 64));
+  // A 32-bit destination has no tile copy: its first tile stops the program.
+  if (depth == 32) {
+    if (width > 0 && height > 0) ErrorDialog("HiliteRoundRect needs to be finished for 32 bits", "", 0, 1);
+    return;
+  }
   for (SInt32 y = 0; y < height; y += kTile)
     for (SInt32 x = 0; x < width; x += kTile) {
       Rect tile{SInt16(srcRect->top + y), SInt16(srcRect->left + x), SInt16(srcRect->bottom + y),

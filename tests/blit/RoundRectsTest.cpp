@@ -175,6 +175,11 @@ TEST(HiliteRoundRect, ThirtyTwoBitDestinationsAreAFatalReport) {
     EXPECT_EQ(report.message, "HiliteRoundRect needs to be finished for 32 bits");
     EXPECT_EQ(report.detail, "");
   }
+  // The report comes with the first tile: a destination rectangle with no
+  // tile is no report.
+  const Rect empty = RectAt(0, 0, 0, 4);
+  EXPECT_NO_THROW(HiliteRoundRect(src.Handle(), dst.Handle(), &empty, &empty, 2, 24, 0));
+  EXPECT_EQ(dialogs.Reports().size(), 1u);
 }
 
 }  // namespace
