@@ -84,12 +84,14 @@ void Replay::Reset() {
 }
 
 // The recorder may fill the buffer up to a 32-bit value begun in the last
-// bit of its first chunk, and the player keeps only whole chunks in it: the
-// buffer holds at least as many whole chunks as reach past one chunk and 4
-// bytes, so that every value recorded can be played back.
+// bit of its first chunk, and the player keeps whole chunks in it and stops
+// reading a chunk short of its end, so a value may begin in the last bit of
+// the first chunk with one chunk left unread: the buffer holds at least as
+// many whole chunks as reach past two chunks and 4 bytes, so that every
+// value recorded can be played back.
 void Replay::NewBuffer() {
   if (chunkSize == 0) chunkSize = 1;
-  UInt64 chunks = (UInt64(chunkSize) + 4 + chunkSize - 1) / chunkSize;
+  UInt64 chunks = (2 * UInt64(chunkSize) + 4 + chunkSize - 1) / chunkSize;
   UInt64 least = std::max<UInt64>(8, chunks * chunkSize);
   bufferSize = UInt32(std::min<UInt64>(std::max<UInt64>(bufferSize, least), 0xFFFFFFFFu));
   delete[] buffer;
@@ -109,6 +111,7 @@ void Replay::Record() {
   seed = randomSEED;
   WriteWord(stream, seed);
   bytesUsed += 4;
+  bufferSize = chunkSize;
   NewBuffer();
 }
 
@@ -161,7 +164,7 @@ void Replay::CheckRead() {
     bitPosition -= chunkBits;
     bitsLoaded -= std::min(bitsLoaded, chunkBits);
   }
-  while (!endFlag && bitsLoaded / 8 + chunkSize <= bufferSize) {
+  while (!endFlag && bitsLoaded / 8 + chunkSize < bufferSize) {
     size_t got = stream ? std::fread(buffer + bitsLoaded / 8, 1, chunkSize, stream) : 0;
     bitsLoaded += UInt32(got) * 8;
     if (got < chunkSize) endFlag = true;

@@ -45,8 +45,10 @@ TEST_F(ReplayTest, EmptyRecordingIsTheSeedAlone) {
   TempStream out;
   randomSEED = 0x12345678;
   replay.stream = out.Handover();
+  replay.bufferSize = 64;
   replay.Record();
   EXPECT_EQ(replay.GetState(), Replay::kRecording);
+  EXPECT_EQ(replay.bufferSize, 8u) << "the recorder's buffer is one chunk, at least 8 bytes";
   replay.Stop();
   EXPECT_EQ(replay.GetState(), Replay::kStopped);
   EXPECT_EQ(replay.stream, nullptr);
@@ -235,6 +237,41 @@ TEST_F(ReplayTest, CheckpointsCatchTheFirstDrift) {
   EXPECT_EQ(presenter.shown[0].buttons.size(), 2u);
   player.Advance("a.cpp", 3, "F");  // past the checkpoints: nothing more
   EXPECT_EQ(presenter.shown.size(), 1u);
+  std::fclose(player.stream);
+  std::fclose(player.trace);
+  player.stream = player.trace = nullptr;
+}
+
+// The checks go on until the stream has run out: with seven bytes of values
+// the player's first read (seven bytes, a chunk short of its buffer) does not
+// reach the stream's end, so a drift at the next checkpoint is reported.
+TEST_F(ReplayTest, ADriftIsReportedUntilTheStreamRunsOut) {
+  TempStream out, checks;
+  randomSEED = 10;
+  replay.stream = out.Handover();
+  replay.trace = checks.Handover();
+  replay.Record();
+  replay.Bit(1);
+  replay.Advance("a.cpp", 1, "F");
+  replay.Long(7);
+  replay.Short(3);
+  replay.Stop();
+  ASSERT_EQ(Contents(out.file).size(), 4u + 7u);
+
+  ScriptedDialogPresenter presenter;
+  presenter.ClickTitle("OK");
+  Replay player;
+  player.stream = out.Handover();
+  player.trace = checks.Handover();
+  std::rewind(player.stream);
+  std::rewind(player.trace);
+  player.Play();
+  EXPECT_EQ(player.Bit(0), 1);
+  EXPECT_FALSE(player.endFlag);
+  randomSEED = 99;
+  player.Advance("a.cpp", 1, "F");
+  ASSERT_EQ(presenter.shown.size(), 1u);
+  EXPECT_EQ(presenter.shown[0].texts[0], "Replay seed is out of sync!\r\r");
   std::fclose(player.stream);
   std::fclose(player.trace);
   player.stream = player.trace = nullptr;
