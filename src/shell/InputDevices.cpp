@@ -324,10 +324,13 @@ void DisposeForceFeedbackDialog(WindowRef window) {
   for (MenuRef menu : menus) DisposeMenu(menu);
 }
 
+// The game's picture is drawn again behind the dialog, except for an 8-bit
+// build buffer.
 void ForceFeedbackDialog() {
   WindowRef window = NewForceFeedbackDialog();
   if (RunStandardDialog(window, nullptr, 0) == kHICommandOK) SaveForceFeedbackDialog(window);
   DisposeForceFeedbackDialog(window);
+  if (!(APPL.buildDepth == 8 && OSXMode())) QK_UpdateWindow(MainWindow());
 }
 
 // Choosing a device or a player in the feedback dialog calls this, and it

@@ -233,6 +233,20 @@ TEST_F(InputDevices, FeedbackSettingsAndDialogs) {
   ForceFeedbackDialog();
   EXPECT_EQ(forceDEVICE[1], 2);
   EXPECT_TRUE(forceFEEDBACK);
+  // Afterwards the game window is drawn again, unless the build buffer is 8-bit.
+  static int updates;
+  APPL.customEvents = [] { updates += updateWIND != nullptr; };
+  static WindowRecord game{};
+  mainWindowProc = [] { return &game; };
+  for (UInt8 depth : {16, 8}) {
+    SCOPED_TRACE(int(depth));
+    updates = 0;
+    APPL.buildDepth = depth;
+    presenter.ClickTitle("Cancel");
+    ForceFeedbackDialog();
+    EXPECT_EQ(updates, depth == 8 ? 0 : 1);
+  }
+  mainWindowProc = nullptr;
   devices.configureResult = 7;
   inputMouseON = true;
   InputDevicesDialog(nullptr);
