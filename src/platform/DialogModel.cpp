@@ -26,7 +26,8 @@ UInt32 KindOf(SInt16 procID) {
     case kGroupBoxCheckProc: return kControlKindGroupBox;
     case kDisclosureProc:
     case kDisclosureProc2: return kControlKindDisclosure;
-    case kPopupButtonProc: return kControlKindPopupButton;
+    case kPopupButtonProc:
+    case kPopupMenuProc: return kControlKindPopupButton;
     case kBevelButtonProc: return kControlKindBevelButton;
     case kPasswordProc: return kControlKindEditText;
     case kTabsProc: return kControlKindTabs;

@@ -55,6 +55,7 @@ enum : SInt16 {
   kRadioButtonProc = 370,
   kCheckBoxAutoProc = 371,
   kPopupButtonProc = 400,
+  kPopupMenuProc = 1008,  // the classic pop-up menu: a pop-up button
   kBevelButtonProc = 32,
   kUserPaneProc = 256,
   kTabsProc = 128,
