@@ -184,7 +184,7 @@ UInt32 ConfirmDialog(const char* message, char style) {
     SetControlIconCode(NewDialogControl(window, &r, kIconRefProc, (const unsigned char*)"", 0, 0, 0),
                        dlogPARAMS.iconType);
   } else {
-    AddIcon(window, dlogPARAMS.iconID >= 0 ? dlogPARAMS.iconID : 1);
+    AddIcon(window, dlogPARAMS.iconID != -1 ? dlogPARAMS.iconID : 1);
   }
   Str255 text;
   AddText(window, TextPosition(&local), P(message, text));
@@ -493,7 +493,7 @@ Boolean TimedConfirmFilter(WindowRef dialog, EventRecord* event, SInt16* itemHit
     *itemHit = confirmTimeoutButton;
     return true;
   }
-  if (event && (event->what == keyDown || event->what == autoKey)) {
+  if (event && event->what == keyDown) {
     char c = char(event->message & 0xFF);
     if (c == keychar::kReturn || c == keychar::kEnter || c == keychar::kEscape ||
         (c == '.' && (event->modifiers & 0x88) != 0)) {
@@ -504,8 +504,9 @@ Boolean TimedConfirmFilter(WindowRef dialog, EventRecord* event, SInt16* itemHit
   return false;
 }
 
+// Update records carry no window here, so only a key-down can answer.
 Boolean DontButtonFilter(WindowRef, EventRecord* event, SInt16* itemHit) {
-  if (!event || (event->what != keyDown && event->what != autoKey)) return false;
+  if (!event || event->what != keyDown) return false;
   UInt8 c = UInt8(event->message & charCodeMask);
   if (c != keychar::kReturn && c != keychar::kEnter) return false;
   *itemHit = 1;

@@ -39,11 +39,13 @@ TEST_F(DialogLibraryTest, ConfirmWithThirdButtonAnswersEachWay) {
 
 TEST_F(DialogLibraryTest, ConfirmButtonWidenAndOneShotSettings) {
   dlogPARAMS.buttonWiden = 20;
+  dlogPARAMS.iconID = -16;  // any number but -1 is an icon
   CToPStr("Replace", dlogPARAMS.button1);
   CToPStr("Save As", dlogPARAMS.button3);
   presenter.ClickTitle("Save As");
   EXPECT_EQ(ConfirmDialog("Replace?", 2), kHICommandDont);
   const DialogView& v = presenter.shown[0];
+  EXPECT_EQ(v.icon, -16);
   ASSERT_EQ(v.buttons.size(), 2u);
   EXPECT_EQ(v.buttons[0].bounds.right - v.buttons[0].bounds.left, 90);
   EXPECT_EQ(v.buttons[1].bounds.right - v.buttons[1].bounds.left, 70);
@@ -52,6 +54,7 @@ TEST_F(DialogLibraryTest, ConfirmButtonWidenAndOneShotSettings) {
   presenter.Key(keychar::kEscape);
   EXPECT_EQ(ConfirmDialog("Again?", 0), kHICommandCancel);
   EXPECT_EQ(Titles(presenter.shown[1]), (std::vector<std::string>{"OK", "Cancel"}));
+  EXPECT_EQ(presenter.shown[1].icon, 1);
 }
 
 TEST_F(DialogLibraryTest, ConfirmDontLabelsItsThirdButton) {
@@ -241,8 +244,14 @@ TEST_F(DialogLibraryTest, ClassicFilters) {
   EXPECT_TRUE(TimedConfirmFilter(dialog, &period, &item));
   EXPECT_EQ(item, 1);
   EXPECT_FALSE(StandardDialogFilter(dialog, &letter, &item));
-  EventRecord enter{keyDown, 3, 0, Point{0, 0}, 0};
+  // Only a key-down answers: a key held down repeating does not.
+  EventRecord heldPeriod{autoKey, '.', 0, Point{0, 0}, cmdKey >> 1};
   item = 0;
+  EXPECT_FALSE(TimedConfirmFilter(dialog, &heldPeriod, &item));
+  EventRecord enter{keyDown, 3, 0, Point{0, 0}, 0};
+  EventRecord heldEnter{autoKey, 3, 0, Point{0, 0}, 0};
+  EXPECT_FALSE(DontButtonFilter(dialog, &heldEnter, &item));
+  EXPECT_EQ(item, 0);
   EXPECT_TRUE(DontButtonFilter(dialog, &enter, &item));
   EXPECT_EQ(item, 1);
   EXPECT_FALSE(DontButtonFilter(dialog, &letter, &item));
