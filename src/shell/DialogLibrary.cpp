@@ -308,8 +308,9 @@ UInt32 InputDialog(const unsigned char* prompt, unsigned char* text, UInt8 capac
 }
 
 UInt32 PasswordDialog(const unsigned char* prompt, const unsigned char* expected) {
+  // Without its window the handler cannot be installed: that failure is the
+  // one reported.
   WindowRef window = GetNibWindow(QKEngineNIB, "Password");
-  if (!window) return kHICommandCancel;
   PasswordVars vars;
   memcpy(vars.expected, expected, std::min<size_t>(expected[0], 31) + 1);
   vars.expected[0] = UInt8(std::min<size_t>(expected[0], 31));
