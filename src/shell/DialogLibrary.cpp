@@ -475,7 +475,10 @@ OSStatus ModalDialogHandler(EventHandlerCallRef, EventRef event, void*) {
   return eventNotHandledErr;
 }
 
-Boolean StandardDialogFilter(WindowRef, EventRecord*, SInt16*) { return false; }
+// Update records carry no window here, so none is passed over as another's.
+Boolean StandardDialogFilter(WindowRef dialog, EventRecord* event, SInt16* itemHit) {
+  return StdFilterProc(dialog, event, itemHit);
+}
 
 // The first call notes the time in the dialog's reference constant; once the
 // delay has passed the time-out item answers; Return, Enter, Escape and

@@ -243,7 +243,12 @@ TEST_F(DialogLibraryTest, ClassicFilters) {
   EXPECT_FALSE(TimedConfirmFilter(dialog, &letter, &item));
   EXPECT_TRUE(TimedConfirmFilter(dialog, &period, &item));
   EXPECT_EQ(item, 1);
+  // The standard filter answers Return and Enter with the default item.
+  EventRecord ret{keyDown, 13, 0, Point{0, 0}, 0};
+  item = 0;
   EXPECT_FALSE(StandardDialogFilter(dialog, &letter, &item));
+  EXPECT_TRUE(StandardDialogFilter(dialog, &ret, &item));
+  EXPECT_EQ(item, 1);
   // Only a key-down answers: a key held down repeating does not.
   EventRecord heldPeriod{autoKey, '.', 0, Point{0, 0}, cmdKey >> 1};
   item = 0;
