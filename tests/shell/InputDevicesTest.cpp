@@ -86,8 +86,18 @@ TEST_F(InputDevices, WithoutADeviceEverythingFallsBack) {
   EXPECT_FALSE(AnySprocketInput());
   platform.button = true;
   EXPECT_TRUE(Button2());
+  EXPECT_TRUE(StillDown2());
   platform.button = false;
   EXPECT_FALSE(StillDown2());
+  // Released and pressed again before the release was taken: held, but no
+  // longer still down from the press the program saw.
+  platform.PostMouse(PlatformEvent::MouseUp, Point{0, 0});
+  platform.button = true;
+  EXPECT_TRUE(Button2());
+  EXPECT_FALSE(StillDown2());
+  Drain();
+  EXPECT_TRUE(StillDown2());
+  platform.button = false;
   HandleInputs();
   FlushInputs();
   EXPECT_FALSE(AnyHIDInput());
