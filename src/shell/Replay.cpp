@@ -284,8 +284,12 @@ void CheckReplay_Trace(const char* file, SInt32 line, const char* function) {
 }
 
 void ReplayErrorDialog(const unsigned char* message, const char* file, SInt32 line, const char* function) {
+  // Centred on the main screen, wherever the game window is.
   const SInt16 width = 408, height = 152;
-  Rect bounds = DlogPosition(width, height, 0);
+  const Rect screen = Platform().MainScreen();
+  const SInt16 left = SInt16(screen.left + (screen.right - screen.left - width) / 2),
+               top = SInt16(screen.top + (screen.bottom - screen.top - height) / 2);
+  Rect bounds{top, left, SInt16(top + height), SInt16(left + width)};
   WindowRef window = NewStandardDialog(&bounds, reinterpret_cast<const unsigned char*>(""), 0);
   Rect local{0, 0, height, width};
   Rect r = ButtonPosition_Dlog(&local, 0);

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "foundation/Random.h"
+#include "shell/ApplInfo.h"
 #include "shell/Events.h"
 #include "shell/Replay.h"
+#include "support/FakeEventPlatform.h"
 #include "support/Fixtures.h"
 #include "support/RecordingDialogs.h"
 #include "support/ScriptedDialogPresenter.h"
@@ -219,6 +221,9 @@ TEST_F(ReplayTest, CheckpointsCatchTheFirstDrift) {
   replay.Stop();
   EXPECT_EQ(Contents(checks.file), (std::vector<UInt8>{0, 0, 0, 10, 0, 0, 0, 1, 0, 0, 0, 11, 0, 0, 0, 1}));
 
+  FakeEventPlatform platform;
+  static WindowRecord game{};
+  mainWindowProc = [] { return &game; };
   ScriptedDialogPresenter presenter;
   presenter.ClickTitle("OK");
   Replay player;
@@ -235,8 +240,16 @@ TEST_F(ReplayTest, CheckpointsCatchTheFirstDrift) {
   ASSERT_EQ(presenter.shown.size(), 1u);
   EXPECT_EQ(presenter.shown[0].texts[0], "Replay seed is out of sync!\r\r");
   EXPECT_EQ(presenter.shown[0].buttons.size(), 2u);
+  // 408 by 152, centred on the main screen of 1280 by 1024, over the game
+  // window or not.
+  const Rect shown = presenter.shown[0].bounds;
+  EXPECT_EQ(shown.left, (1280 - 408) / 2);
+  EXPECT_EQ(shown.top, (1024 - 152) / 2);
+  EXPECT_EQ(shown.right - shown.left, 408);
+  EXPECT_EQ(shown.bottom - shown.top, 152);
   player.Advance("a.cpp", 3, "F");  // past the checkpoints: nothing more
   EXPECT_EQ(presenter.shown.size(), 1u);
+  mainWindowProc = nullptr;
   std::fclose(player.stream);
   std::fclose(player.trace);
   player.stream = player.trace = nullptr;
