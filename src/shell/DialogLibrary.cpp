@@ -161,7 +161,8 @@ UInt32 ConfirmDialog(const char* message, char style) {
   WindowRef window = NewStandardDialog(&bounds, (const unsigned char*)"", dlogPARAMS.sheet);
   WindowRef parent = dlogPARAMS.parentWindow;
   unsigned char sheet = dlogPARAMS.sheet;
-  if (parent && !sheet) CenterDialogInWindow(window, parent);
+  // Over its parent, a sheet too.
+  if (parent) CenterDialogInWindow(window, parent);
   Rect local = Local(bounds);
   SInt16 widen = dlogPARAMS.buttonWiden;
   ControlRef ok = AddButton(window, local, 0, dlogPARAMS.button1);

@@ -55,6 +55,20 @@ TEST_F(DialogLibraryTest, ConfirmButtonWidenAndOneShotSettings) {
   EXPECT_EQ(ConfirmDialog("Again?", 0), kHICommandCancel);
   EXPECT_EQ(Titles(presenter.shown[1]), (std::vector<std::string>{"OK", "Cancel"}));
   EXPECT_EQ(presenter.shown[1].icon, 1);
+  // Over a parent window it is centred there, as a sheet too.
+  Rect parentBounds{300, 500, 500, 900};
+  WindowRef parent = NewStandardDialog(&parentBounds, PStr("Parent"), 0);
+  for (UInt8 sheet : {0, 1}) {
+    SCOPED_TRACE(int(sheet));
+    dlogPARAMS.parentWindow = parent;
+    dlogPARAMS.sheet = sheet;
+    presenter.Key(keychar::kReturn);
+    EXPECT_EQ(ConfirmDialog("Over it?", 0), kHICommandOK);
+    const Rect shown = presenter.shown.back().bounds;
+    EXPECT_EQ(shown.left, 500 + 200 - 180);
+    EXPECT_EQ(shown.top, 300 + (100 - 60) - (100 - 60) / 3);
+  }
+  DisposeDialogWindow(parent);
 }
 
 TEST_F(DialogLibraryTest, ConfirmDontLabelsItsThirdButton) {
