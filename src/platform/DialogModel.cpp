@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/EventPlatform.h"
 #include "platform/KeyCodes.h"
 
 namespace {
@@ -26,7 +27,8 @@ UInt32 KindOf(SInt16 procID) {
     case kGroupBoxCheckProc: return kControlKindGroupBox;
     case kDisclosureProc:
     case kDisclosureProc2: return kControlKindDisclosure;
-    case kPopupButtonProc: return kControlKindPopupButton;
+    case kPopupButtonProc:
+    case kPopupMenuProc: return kControlKindPopupButton;
     case kBevelButtonProc: return kControlKindBevelButton;
     case kPasswordProc: return kControlKindEditText;
     case kTabsProc: return kControlKindTabs;
@@ -383,4 +385,12 @@ void ClickDialogControl(ControlRef control) {
 
 void QuitAppModalLoopForWindow(WindowRef window) {
   if (DialogWindowRecord* record = DialogRecord(window)) record->modalEnded = true;
+}
+
+bool StdFilterProc(WindowRef, const EventRecord* event, SInt16* itemHit) {
+  if (!event || !itemHit || event->what != keyDown) return false;
+  const UInt8 c = UInt8(event->message & charCodeMask);
+  if (c != keychar::kReturn && c != keychar::kEnter) return false;
+  *itemHit = 1;
+  return true;
 }

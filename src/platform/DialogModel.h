@@ -55,6 +55,7 @@ enum : SInt16 {
   kRadioButtonProc = 370,
   kCheckBoxAutoProc = 371,
   kPopupButtonProc = 400,
+  kPopupMenuProc = 1008,  // the classic pop-up menu: a pop-up button
   kBevelButtonProc = 32,
   kUserPaneProc = 256,
   kTabsProc = 128,
@@ -220,6 +221,11 @@ OSStatus SendDialogEvent(WindowRef window, DialogEvent* event);
 // buttons beside it off), and the control-hit event follows.
 void ClickDialogControl(ControlRef control);
 void QuitAppModalLoopForWindow(WindowRef window);
+// The standard filter of a classic modal dialog: a key-down of Return or
+// Enter answers the default item, 1; a dialog has no cancel item unless one
+// is set, and none is here, so nothing else is answered.
+struct EventRecord;
+bool StdFilterProc(WindowRef dialog, const EventRecord* event, SInt16* itemHit);
 
 // Handlers on a control: key events reach the focused control's handlers
 // first, then the window's; a control hit reaches the hit control's, then the

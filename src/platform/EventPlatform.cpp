@@ -93,6 +93,11 @@ int PendingPlatformEvents() {
   return int(queue.size());
 }
 
+bool PlatformEventWaiting(UInt16 mask) {
+  Platform().Pump();
+  return std::any_of(queue.begin(), queue.end(), [=](const PlatformEvent& e) { return (ClassBit(e) & mask) != 0; });
+}
+
 ProgramCommandProc SetProgramCommandProc(ProgramCommandProc proc) {
   ProgramCommandProc previous = programCommandProc;
   programCommandProc = proc;

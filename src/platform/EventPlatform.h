@@ -120,8 +120,10 @@ void RemoveMotionEvents();
 // Takes the oldest event already waiting, without pumping: for a program
 // whose display is gone, which must ask nothing more of it.
 bool NextWaitingPlatformEvent(PlatformEvent* e);
-// Pumps, then counts the waiting events (tests and StillDown-style checks).
+// Pumps, then counts the waiting events.
 int PendingPlatformEvents();
+// Pumps, then answers whether an event of the classes in the mask waits.
+bool PlatformEventWaiting(UInt16 mask);
 // Removes the events of the classes in whichMask, up to the first whose
 // class is in stopMask; pumps first. The program's commands stay: a close
 // request, and a key pressed with Ctrl whose menu item (MenuKey) acts on the

@@ -162,7 +162,7 @@ ControlRef CreatePopupMenu(WindowRef dialog, SInt16 menuID, SInt16 refCon, SInt1
     name[0] = 0;
   }
   Rect bounds{0, 0, 20, SInt16(titleWidth + 120)};
-  ControlRef control = NewDialogWindowControl(dialog, bounds, kPopupButtonProc, name, 8, menuID, titleWidth);
+  ControlRef control = NewDialogWindowControl(dialog, bounds, kPopupMenuProc, name, 8, menuID, titleWidth);
   if (!control) return nullptr;
   control->value = 8;  // as the classic pop-up keeps it, whatever its range
   control->refCon = refCon;

@@ -161,7 +161,8 @@ UInt32 ConfirmDialog(const char* message, char style) {
   WindowRef window = NewStandardDialog(&bounds, (const unsigned char*)"", dlogPARAMS.sheet);
   WindowRef parent = dlogPARAMS.parentWindow;
   unsigned char sheet = dlogPARAMS.sheet;
-  if (parent && !sheet) CenterDialogInWindow(window, parent);
+  // Over its parent, a sheet too.
+  if (parent) CenterDialogInWindow(window, parent);
   Rect local = Local(bounds);
   SInt16 widen = dlogPARAMS.buttonWiden;
   ControlRef ok = AddButton(window, local, 0, dlogPARAMS.button1);
@@ -184,7 +185,7 @@ UInt32 ConfirmDialog(const char* message, char style) {
     SetControlIconCode(NewDialogControl(window, &r, kIconRefProc, (const unsigned char*)"", 0, 0, 0),
                        dlogPARAMS.iconType);
   } else {
-    AddIcon(window, dlogPARAMS.iconID >= 0 ? dlogPARAMS.iconID : 1);
+    AddIcon(window, dlogPARAMS.iconID != -1 ? dlogPARAMS.iconID : 1);
   }
   Str255 text;
   AddText(window, TextPosition(&local), P(message, text));
@@ -308,8 +309,9 @@ UInt32 InputDialog(const unsigned char* prompt, unsigned char* text, UInt8 capac
 }
 
 UInt32 PasswordDialog(const unsigned char* prompt, const unsigned char* expected) {
+  // Without its window the handler cannot be installed: that failure is the
+  // one reported.
   WindowRef window = GetNibWindow(QKEngineNIB, "Password");
-  if (!window) return kHICommandCancel;
   PasswordVars vars;
   memcpy(vars.expected, expected, std::min<size_t>(expected[0], 31) + 1);
   vars.expected[0] = UInt8(std::min<size_t>(expected[0], 31));
@@ -474,7 +476,10 @@ OSStatus ModalDialogHandler(EventHandlerCallRef, EventRef event, void*) {
   return eventNotHandledErr;
 }
 
-Boolean StandardDialogFilter(WindowRef, EventRecord*, SInt16*) { return false; }
+// Update records carry no window here, so none is passed over as another's.
+Boolean StandardDialogFilter(WindowRef dialog, EventRecord* event, SInt16* itemHit) {
+  return StdFilterProc(dialog, event, itemHit);
+}
 
 // The first call notes the time in the dialog's reference constant; once the
 // delay has passed the time-out item answers; Return, Enter, Escape and
@@ -493,7 +498,7 @@ Boolean TimedConfirmFilter(WindowRef dialog, EventRecord* event, SInt16* itemHit
     *itemHit = confirmTimeoutButton;
     return true;
   }
-  if (event && (event->what == keyDown || event->what == autoKey)) {
+  if (event && event->what == keyDown) {
     char c = char(event->message & 0xFF);
     if (c == keychar::kReturn || c == keychar::kEnter || c == keychar::kEscape ||
         (c == '.' && (event->modifiers & 0x88) != 0)) {
@@ -504,8 +509,9 @@ Boolean TimedConfirmFilter(WindowRef dialog, EventRecord* event, SInt16* itemHit
   return false;
 }
 
+// Update records carry no window here, so only a key-down can answer.
 Boolean DontButtonFilter(WindowRef, EventRecord* event, SInt16* itemHit) {
-  if (!event || (event->what != keyDown && event->what != autoKey)) return false;
+  if (!event || event->what != keyDown) return false;
   UInt8 c = UInt8(event->message & charCodeMask);
   if (c != keychar::kReturn && c != keychar::kEnter) return false;
   *itemHit = 1;

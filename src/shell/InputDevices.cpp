@@ -135,14 +135,18 @@ void ElementEvent(const InputElementEvent& e) {
   }
 }
 
-// The mouse button, or the device's fire while the device drives the
-// pointer. There is one live button state, so holding and pressing agree.
-bool PointerButton() {
+// The button is still down from the press the program saw: held, with no
+// mouse event waiting behind it.
+bool StillDown() { return Button() && !PlatformEventWaiting(mDownMask | mUpMask); }
+
+// The mouse button (held now, or still down), or the device's fire while the
+// device drives the pointer.
+bool PointerButton(bool (*mouseButton)()) {
   SInt16 dh = 0, dv = 0;
   UInt8 fire = 0;
   APPL.DoInterruptInput(&dh, &dv, &fire, nullptr, nullptr);
   if (dh || dv) inputMouseMODE = true;
-  return Button() || (inputMouseMODE && fire);
+  return mouseButton() || (inputMouseMODE && fire);
 }
 
 // Four devices a player can choose; those not found show a disabled dash.
@@ -248,9 +252,9 @@ void DisposeInputSprockets() {
 // There is no separate device library to close.
 void DisposeInputSprocket() {}
 
-bool Button2() { return ispREADY ? PointerButton() : Button(); }
+bool Button2() { return ispREADY ? PointerButton(Button) : Button(); }
 
-bool StillDown2() { return ispREADY ? PointerButton() : Button(); }
+bool StillDown2() { return ispREADY ? PointerButton(StillDown) : StillDown(); }
 
 void InputDevicesDialog(WindowRef parent) {
   if (ispREADY) {
@@ -324,10 +328,13 @@ void DisposeForceFeedbackDialog(WindowRef window) {
   for (MenuRef menu : menus) DisposeMenu(menu);
 }
 
+// The game's picture is drawn again behind the dialog, except for an 8-bit
+// build buffer.
 void ForceFeedbackDialog() {
   WindowRef window = NewForceFeedbackDialog();
   if (RunStandardDialog(window, nullptr, 0) == kHICommandOK) SaveForceFeedbackDialog(window);
   DisposeForceFeedbackDialog(window);
+  if (!(APPL.buildDepth == 8 && OSXMode())) QK_UpdateWindow(MainWindow());
 }
 
 // Choosing a device or a player in the feedback dialog calls this, and it

@@ -18,6 +18,7 @@
 #include "shell/ApplInfo.h"
 #include "shell/ErrorAlertDialogs.h"
 #include "shell/StandardDialog.h"
+#include "shell/Startup.h"
 
 namespace {
 
@@ -229,8 +230,11 @@ UInt32 LaunchURLDialog(const unsigned char* message, const unsigned char* url, c
   WindowRef parent = dlogPARAMS.parentWindow;
   unsigned char sheet = dlogPARAMS.sheet;
   UInt32 iconType = dlogPARAMS.iconType;
+  const bool menuBarShown = IsMenuBarVisible();
   dlogPARAMS.Reset();
   Rect bounds = DlogPosition(500, 128, 0);
+  // The menu bar shows while the dialog is up.
+  QK_ShowMenuBar();
   WindowRef window = NewStandardDialog(&bounds, (const unsigned char*)"", sheet);
   if (!window) {
     // A dialog that only informs never ends the program.
@@ -259,6 +263,7 @@ UInt32 LaunchURLDialog(const unsigned char* message, const unsigned char* url, c
   }
   UInt32 command = RunStandardDialog(window, parent, sheet);
   DisposeDialogWindow(window);
+  if (!menuBarShown) QK_HideMenuBar();
   return command;
 }
 

@@ -18,6 +18,7 @@
 #include "shell/ApplInfo.h"
 #include "shell/ControlUtilities.h"
 #include "shell/ErrorAlertDialogs.h"
+#include "shell/Events.h"
 
 IBNibRef QKEngineNIB = nullptr;
 NibDialogsState gNibDialogsState;
@@ -168,16 +169,31 @@ OSStatus ReadOnlyHandler(EventHandlerCallRef, EventRef event, void*) {
   return eventNotHandledErr;
 }
 
+UInt32 Milliseconds(double seconds) { return UInt32(std::max(0.0, seconds) * 1000.0); }
+
+// A timer fires first on the pass after it is installed. A loop with a first
+// delay runs a timer of that period whose first firing is skipped; when the
+// delay has run out, the loop fires and goes on with a timer of its interval,
+// whose first firing is skipped in turn.
 void TimerFired(Timer* timer) {
   auto* loop = static_cast<WindowEventLoop*>(timer->data);
+  if (loop->skipNext) {
+    loop->skipNext = false;
+    return;
+  }
+  if (loop->delaying) {
+    loop->delaying = false;
+    loop->skipNext = true;
+    timer->Init(TimerFired, Milliseconds(loop->interval), loop);
+  }
   if (loop->proc) loop->proc(loop);
 }
 
-void InstallLoopTimer(WindowEventLoop& loop, WindowEventLoopProc proc) {
+void InstallLoopTimer(WindowEventLoop& loop, WindowEventLoopProc proc, double firstDelay) {
   if (loop.timer) delete loop.timer;
   loop.proc = proc;
-  UInt32 ms = UInt32(std::max(0.0, loop.interval) * 1000.0);
-  loop.timer = new Timer(TimerFired, ms, &loop);
+  loop.delaying = loop.skipNext = firstDelay > 0.0;
+  loop.timer = new Timer(TimerFired, Milliseconds(loop.delaying ? firstDelay : loop.interval), &loop);
 }
 
 }  // namespace
@@ -425,7 +441,7 @@ OSStatus CustomDialogHandler(EventHandlerCallRef call, EventRef event, void* use
     ErrorDialog("CustomProc pointer is nil.", "CustomDialogHandler()", 0, 1);
     return -2;
   }
-  handler->customProc(event->control->window, event->control->command, 0);
+  handler->customProc(event->control->window, event->control->command, event->part);
   handler->result = event->control->command;
   return eventNotHandledErr;
 }
@@ -505,19 +521,21 @@ void OpenProgressDialog(const char* title, unsigned char indeterminate, const ch
   progressBAR = GetControlByCommand(progressDLOG, FOUR_CHAR('p', 'r', 'o', 'g'));
   progressFIELD = GetControlByCommand(progressDLOG, FOUR_CHAR('t', 'x', 't', '1'));
   if (progressFIELD) progressFIELD->text = text ? text : "";
-  // The application's icon is a PNG file of the bundle.
+  // The system's icon for the application (a PNG file of the bundle) is held
+  // while the window is open; the window shows the icon the application keeps
+  // in its record.
   if (OSErr error = LoadBundleIcon(kApplicationIconFile, FOUR_CHAR('A', 'P', 'P', 'L'), &applICON)) {
     ErrorDialog("GetIconRef() failed.", SInt16(error), 0, 1);
     return;
   }
-  SetControlIconRef(GetControlByCommand(progressDLOG, FOUR_CHAR('i', 'c', 'o', 'n')), applICON);
+  SetControlIconRef(GetControlByCommand(progressDLOG, FOUR_CHAR('i', 'c', 'o', 'n')), static_cast<IconRef>(APPL.icon));
   if (progressBAR) {
     progressBAR->value = progressBAR->minimum = progressBAR->maximum = 0;
     progressBAR->data[FOUR_CHAR('i', 'n', 'd', 'e')] = indeterminate;
   }
   record->visible = true;
   Presenter().Refresh(DialogViewOf(progressDLOG));
-  ServiceTimers();
+  SystemIdle();
   IdleAudio();
 }
 
@@ -533,7 +551,7 @@ void UpdateProgressDialog(const char* text, char step) {
   }
   if (progressFIELD) progressFIELD->text = text ? text : "";
   Presenter().Refresh(DialogViewOf(progressDLOG));
-  ServiceTimers();
+  SystemIdle();
   IdleAudio();
 }
 
@@ -551,12 +569,12 @@ bool ProgressDialogVisible() { return progressDLOG != nullptr; }
 
 void InstallWindowEventLoop(WindowEventLoop& loop, WindowRef window, WindowEventLoopProc proc) {
   loop.window = window;
-  InstallLoopTimer(loop, proc);
+  InstallLoopTimer(loop, proc, 0.0);
 }
 
 void InstallControlEventLoop(WindowEventLoop& loop, ControlRef control, WindowEventLoopProc proc) {
   loop.control = control;
-  InstallLoopTimer(loop, proc);
+  InstallLoopTimer(loop, proc, loop.delay);
 }
 
 void RemoveWindowEventLoop(WindowEventLoop& loop) {
@@ -565,9 +583,10 @@ void RemoveWindowEventLoop(WindowEventLoop& loop) {
   loop.proc = nullptr;
 }
 
+// Without its window the run reports that its handler cannot be installed
+// and answers 'not!'.
 UInt32 ScaleDimensionsDialog(const unsigned char*, char, unsigned char*, Rect* size, Rect* target, WindowRef parent) {
   WindowRef window = GetNibWindow(QKEngineNIB, "Scale Image");
-  if (!window) return kHICommandCancel;
   UInt32 command = RunStandardDialog(window, parent, 1);
   if (command == kHICommandOK) {
     ControlRef group = GetControlBySignature(window, FOUR_CHAR('m', 't', 'h', 'd'), 0);

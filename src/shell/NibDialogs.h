@@ -54,6 +54,9 @@ struct WindowEventLoop {
   WindowEventLoopProc proc = nullptr;
   double interval = 0.0;  // seconds
   double delay = 0.0;     // seconds before a control's first firing
+  // While the first delay runs, and the firing an install brings at once,
+  // which is not yet the loop's.
+  bool delaying = false, skipNext = false;
 };
 
 typedef SInt16 (*ButtonCallback)(ControlRef control);
@@ -173,9 +176,9 @@ void UpdateProgressDialog(const char* text, char step);
 void CloseProgressDialog();
 bool ProgressDialogVisible();
 
-// Calls `proc` on the next timer service and then every loop.interval
-// seconds, through a timer the loop owns (one installed before is
-// replaced), for a window or for a control.
+// Calls `proc` every loop.interval seconds through a timer the loop owns (one
+// installed before is replaced): for a window first on the next timer
+// service, for a control first once loop.delay seconds have passed.
 void InstallWindowEventLoop(WindowEventLoop& loop, WindowRef window, WindowEventLoopProc proc);
 void InstallControlEventLoop(WindowEventLoop& loop, ControlRef control, WindowEventLoopProc proc);
 // Stops and frees the loop's timer.

@@ -82,12 +82,10 @@ UInt32 MainPrefsDialog(SInt16) {
   } release{{&inputs, &rumble, &audio, &online}};
   QK_ShowMenuBar();
   Platform().ArrowCursor();
+  // Without its window the handler cannot be installed either: that failure
+  // is the one reported.
   WindowRef window = GetNibWindow(QKEngineNIB, "Main Prefs");
   UInt32 result = kHICommandOK;
-  if (!window) {
-    AlertDialog("GetNibWindow() failed.", SInt32(-1), "OK");
-    return 0;
-  }
   if (OSStatus error = InstallWindowEventHandler(window, MainPrefsDialogHandler, 3, kPrefsEvents, &result, nullptr)) {
     AlertDialog("InstallWindowEventHandler() failed.", SInt32(error), "OK");
     DisposeDialogWindow(window);
@@ -114,13 +112,13 @@ UInt32 MainPrefsDialog(SInt16) {
   // The buttons along the bottom right keep their place at the right edge.
   for (ControlRef c : AllControls(window))
     if (c->kind == kControlKindPushButton && c->command != kCommandQuit) OffsetControl(c, extra, 0);
-  IconRef application, keyboard;
-  LoadBundleIcon(kApplicationIconFile, FOUR_CHAR('A', 'P', 'P', 'L'), &application);
+  // The Game button shows the icon the application keeps in its record.
+  IconRef keyboard;
   LoadBundleIcon(kKeyboardIconFile, kIconFamily, &keyboard);
   if (last && APPL.onlinePanel) last = AddPanelButton(window, last, "Online", kCommandOnline, online);
-  if (last && APPL.gamePanel) last = AddPanelButton(window, last, "Game", kCommandGame, application);
+  if (last && APPL.gamePanel)
+    last = AddPanelButton(window, last, "Game", kCommandGame, static_cast<IconRef>(APPL.icon));
   if (last && APPL.keysPanel) last = AddPanelButton(window, last, "Keys", kCommandKeys, keyboard);
-  ReleaseIconRef(application);
   ReleaseIconRef(keyboard);
   if (fullBox) fullBox->value = mainPREFS.fullScreen ? 1 : 0;
   if (graf && graf->children.size() >= 2) {

@@ -84,12 +84,14 @@ void Replay::Reset() {
 }
 
 // The recorder may fill the buffer up to a 32-bit value begun in the last
-// bit of its first chunk, and the player keeps only whole chunks in it: the
-// buffer holds at least as many whole chunks as reach past one chunk and 4
-// bytes, so that every value recorded can be played back.
+// bit of its first chunk, and the player keeps whole chunks in it and stops
+// reading a chunk short of its end, so a value may begin in the last bit of
+// the first chunk with one chunk left unread: the buffer holds at least as
+// many whole chunks as reach past two chunks and 4 bytes, so that every
+// value recorded can be played back.
 void Replay::NewBuffer() {
   if (chunkSize == 0) chunkSize = 1;
-  UInt64 chunks = (UInt64(chunkSize) + 4 + chunkSize - 1) / chunkSize;
+  UInt64 chunks = (2 * UInt64(chunkSize) + 4 + chunkSize - 1) / chunkSize;
   UInt64 least = std::max<UInt64>(8, chunks * chunkSize);
   bufferSize = UInt32(std::min<UInt64>(std::max<UInt64>(bufferSize, least), 0xFFFFFFFFu));
   delete[] buffer;
@@ -109,6 +111,7 @@ void Replay::Record() {
   seed = randomSEED;
   WriteWord(stream, seed);
   bytesUsed += 4;
+  bufferSize = chunkSize;
   NewBuffer();
 }
 
@@ -161,7 +164,7 @@ void Replay::CheckRead() {
     bitPosition -= chunkBits;
     bitsLoaded -= std::min(bitsLoaded, chunkBits);
   }
-  while (!endFlag && bitsLoaded / 8 + chunkSize <= bufferSize) {
+  while (!endFlag && bitsLoaded / 8 + chunkSize < bufferSize) {
     size_t got = stream ? std::fread(buffer + bitsLoaded / 8, 1, chunkSize, stream) : 0;
     bitsLoaded += UInt32(got) * 8;
     if (got < chunkSize) endFlag = true;
@@ -281,8 +284,12 @@ void CheckReplay_Trace(const char* file, SInt32 line, const char* function) {
 }
 
 void ReplayErrorDialog(const unsigned char* message, const char* file, SInt32 line, const char* function) {
+  // Centred on the main screen, wherever the game window is.
   const SInt16 width = 408, height = 152;
-  Rect bounds = DlogPosition(width, height, 0);
+  const Rect screen = Platform().MainScreen();
+  const SInt16 left = SInt16(screen.left + (screen.right - screen.left - width) / 2),
+               top = SInt16(screen.top + (screen.bottom - screen.top - height) / 2);
+  Rect bounds{top, left, SInt16(top + height), SInt16(left + width)};
   WindowRef window = NewStandardDialog(&bounds, reinterpret_cast<const unsigned char*>(""), 0);
   Rect local{0, 0, height, width};
   Rect r = ButtonPosition_Dlog(&local, 0);

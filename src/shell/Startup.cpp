@@ -172,8 +172,9 @@ void ActivateBundleResources(const char* bundle) {
   layoutsFoldURL = resources + "/Layouts/";
 }
 
+// The folders' references (appFileREF, resourcesFOLD) hold nothing to
+// release and stay as they are.
 void DeactivateBundleResources() {
-  appFileREF = FSRef{};
   appBundleREF.clear();
   appFolderURL.clear();
   resourcesFoldURL.clear();

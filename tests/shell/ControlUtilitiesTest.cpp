@@ -1,5 +1,6 @@
 #include "DialogFixture.h"
 #include "foundation/Paths.h"
+#include "platform/MenuModel.h"
 #include "shell/ControlUtilities.h"
 #include "support/TempFolder.h"
 
@@ -128,6 +129,27 @@ TEST_F(ControlUtilitiesTest, PictureValuesAndNumbers) {
   ListHandle list;
   EXPECT_EQ(GetListBoxListHandle(nullptr, &list), paramErr);
   EXPECT_EQ(GetListBoxListHandle(field, nullptr), paramErr);
+}
+
+// The classic pop-up of a menu: titled by the caller or by the menu, value 8,
+// the menu's ID as minimum and the title's width as maximum.
+TEST_F(ControlUtilitiesTest, APopupMenuIsTheClassicPopupOfItsMenu) {
+  FieldWindow();
+  MenuRef menu = NewMenu(200, PStr("Sizes"));
+  InsertMenu(menu, 0);
+  ControlRef popup = CreatePopupMenu(window, 200, 5, 60, PStr(""));
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->procID, 1008);
+  EXPECT_EQ(popup->kind, kControlKindPopupButton);
+  EXPECT_EQ(Str(popup->title), "Sizes");
+  EXPECT_EQ(popup->value, 8);
+  EXPECT_EQ(popup->minimum, 200);
+  EXPECT_EQ(popup->maximum, 60);
+  EXPECT_EQ(popup->refCon, 5);
+  EXPECT_EQ(popup->popupMenu, menu);
+  EXPECT_TRUE(popup->visible);
+  DisposePopupMenu(menu, 200);
+  EXPECT_EQ(GetMenuHandle(200), nullptr);
 }
 
 TEST_F(ControlUtilitiesTest, AnIconIsKeptAsItsFileAndOutlivesItsReference) {

@@ -39,11 +39,13 @@ TEST_F(DialogLibraryTest, ConfirmWithThirdButtonAnswersEachWay) {
 
 TEST_F(DialogLibraryTest, ConfirmButtonWidenAndOneShotSettings) {
   dlogPARAMS.buttonWiden = 20;
+  dlogPARAMS.iconID = -16;  // any number but -1 is an icon
   CToPStr("Replace", dlogPARAMS.button1);
   CToPStr("Save As", dlogPARAMS.button3);
   presenter.ClickTitle("Save As");
   EXPECT_EQ(ConfirmDialog("Replace?", 2), kHICommandDont);
   const DialogView& v = presenter.shown[0];
+  EXPECT_EQ(v.icon, -16);
   ASSERT_EQ(v.buttons.size(), 2u);
   EXPECT_EQ(v.buttons[0].bounds.right - v.buttons[0].bounds.left, 90);
   EXPECT_EQ(v.buttons[1].bounds.right - v.buttons[1].bounds.left, 70);
@@ -52,6 +54,21 @@ TEST_F(DialogLibraryTest, ConfirmButtonWidenAndOneShotSettings) {
   presenter.Key(keychar::kEscape);
   EXPECT_EQ(ConfirmDialog("Again?", 0), kHICommandCancel);
   EXPECT_EQ(Titles(presenter.shown[1]), (std::vector<std::string>{"OK", "Cancel"}));
+  EXPECT_EQ(presenter.shown[1].icon, 1);
+  // Over a parent window it is centred there, as a sheet too.
+  Rect parentBounds{300, 500, 500, 900};
+  WindowRef parent = NewStandardDialog(&parentBounds, PStr("Parent"), 0);
+  for (UInt8 sheet : {0, 1}) {
+    SCOPED_TRACE(int(sheet));
+    dlogPARAMS.parentWindow = parent;
+    dlogPARAMS.sheet = sheet;
+    presenter.Key(keychar::kReturn);
+    EXPECT_EQ(ConfirmDialog("Over it?", 0), kHICommandOK);
+    const Rect shown = presenter.shown.back().bounds;
+    EXPECT_EQ(shown.left, 500 + 200 - 180);
+    EXPECT_EQ(shown.top, 300 + (100 - 60) - (100 - 60) / 3);
+  }
+  DisposeDialogWindow(parent);
 }
 
 TEST_F(DialogLibraryTest, ConfirmDontLabelsItsThirdButton) {
@@ -240,9 +257,20 @@ TEST_F(DialogLibraryTest, ClassicFilters) {
   EXPECT_FALSE(TimedConfirmFilter(dialog, &letter, &item));
   EXPECT_TRUE(TimedConfirmFilter(dialog, &period, &item));
   EXPECT_EQ(item, 1);
-  EXPECT_FALSE(StandardDialogFilter(dialog, &letter, &item));
-  EventRecord enter{keyDown, 3, 0, Point{0, 0}, 0};
+  // The standard filter answers Return and Enter with the default item.
+  EventRecord ret{keyDown, 13, 0, Point{0, 0}, 0};
   item = 0;
+  EXPECT_FALSE(StandardDialogFilter(dialog, &letter, &item));
+  EXPECT_TRUE(StandardDialogFilter(dialog, &ret, &item));
+  EXPECT_EQ(item, 1);
+  // Only a key-down answers: a key held down repeating does not.
+  EventRecord heldPeriod{autoKey, '.', 0, Point{0, 0}, cmdKey >> 1};
+  item = 0;
+  EXPECT_FALSE(TimedConfirmFilter(dialog, &heldPeriod, &item));
+  EventRecord enter{keyDown, 3, 0, Point{0, 0}, 0};
+  EventRecord heldEnter{autoKey, 3, 0, Point{0, 0}, 0};
+  EXPECT_FALSE(DontButtonFilter(dialog, &heldEnter, &item));
+  EXPECT_EQ(item, 0);
   EXPECT_TRUE(DontButtonFilter(dialog, &enter, &item));
   EXPECT_EQ(item, 1);
   EXPECT_FALSE(DontButtonFilter(dialog, &letter, &item));

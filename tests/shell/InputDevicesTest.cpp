@@ -86,8 +86,18 @@ TEST_F(InputDevices, WithoutADeviceEverythingFallsBack) {
   EXPECT_FALSE(AnySprocketInput());
   platform.button = true;
   EXPECT_TRUE(Button2());
+  EXPECT_TRUE(StillDown2());
   platform.button = false;
   EXPECT_FALSE(StillDown2());
+  // Released and pressed again before the release was taken: held, but no
+  // longer still down from the press the program saw.
+  platform.PostMouse(PlatformEvent::MouseUp, Point{0, 0});
+  platform.button = true;
+  EXPECT_TRUE(Button2());
+  EXPECT_FALSE(StillDown2());
+  Drain();
+  EXPECT_TRUE(StillDown2());
+  platform.button = false;
   HandleInputs();
   FlushInputs();
   EXPECT_FALSE(AnyHIDInput());
@@ -233,6 +243,20 @@ TEST_F(InputDevices, FeedbackSettingsAndDialogs) {
   ForceFeedbackDialog();
   EXPECT_EQ(forceDEVICE[1], 2);
   EXPECT_TRUE(forceFEEDBACK);
+  // Afterwards the game window is drawn again, unless the build buffer is 8-bit.
+  static int updates;
+  APPL.customEvents = [] { updates += updateWIND != nullptr; };
+  static WindowRecord game{};
+  mainWindowProc = [] { return &game; };
+  for (UInt8 depth : {16, 8}) {
+    SCOPED_TRACE(int(depth));
+    updates = 0;
+    APPL.buildDepth = depth;
+    presenter.ClickTitle("Cancel");
+    ForceFeedbackDialog();
+    EXPECT_EQ(updates, depth == 8 ? 0 : 1);
+  }
+  mainWindowProc = nullptr;
   devices.configureResult = 7;
   inputMouseON = true;
   InputDevicesDialog(nullptr);

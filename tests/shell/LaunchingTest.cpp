@@ -425,6 +425,16 @@ TEST_F(LaunchingTest, LinkDialogOpensTheLinkAndEndsAsCancel) {
   ASSERT_EQ(v.buttons.size(), 2u);
   EXPECT_EQ(v.buttons[0].bounds.right - v.buttons[0].bounds.left, 21 * 7 + 16);
   EXPECT_EQ(launched.size(), 2u);
+  // A hidden menu bar shows for the dialog and hides again afterwards.
+  QK_HideMenuBar();
+  bool barShown = false;
+  presenter.Do([&](const DialogView&) {
+    barShown = IsMenuBarVisible();
+    return DialogAction{DialogAction::Key, -1, keychar::kReturn, 0, nullptr, 0};
+  });
+  EXPECT_EQ(LaunchURLDialog(PStr("m"), PStr("http://example.invalid/"), PStr("OK"), 1), kHICommandOK);
+  EXPECT_TRUE(barShown);
+  EXPECT_FALSE(IsMenuBarVisible());
 }
 
 TEST(PlatformLaunch, StartsProgramsWithoutAShellAndReportsMissingOnes) {

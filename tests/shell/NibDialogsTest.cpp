@@ -1,11 +1,16 @@
 #include <cstdlib>
+#include <functional>
+#include <vector>
 
 #include "DialogFixture.h"
 #include "foundation/Paths.h"
 #include "foundation/Timer.h"
 #include "platform/KeyCodes.h"
 #include "shell/ControlUtilities.h"
+#include "shell/DialogLibrary.h"
 #include "shell/NibDialogs.h"
+#include "shell/PrefsDialogs.h"
+#include "support/FakeTime.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -263,6 +268,13 @@ TEST_F(NibDialogsTest, CustomDialogHandlerForwardsAndStoresTheCommand) {
   EXPECT_EQ(seen, Code("go  "));
   EXPECT_EQ(handler.result, Code("go  "));
   EXPECT_EQ(go->value, 1);
+  // The part hit reaches the caller's function.
+  static SInt16 part;
+  part = 0;
+  handler.customProc = [](WindowRef, UInt32, SInt16 hit) { part = hit; };
+  DialogEvent hit{kEventClassControl, kEventControlHit, window, go, 0, 0, 0, 0, 0, 11};
+  CustomDialogHandler(nullptr, &hit, &handler);
+  EXPECT_EQ(part, 11);
 }
 
 TEST_F(NibDialogsTest, TabsSkipADisabledPaneWithABeep) {
@@ -315,9 +327,18 @@ TEST_F(NibDialogsTest, ProgressWindowOpensUpdatesAndCloses) {
   const char* bundle = getenv("HALVANE_BUNDLE");
   if (!bundle) GTEST_SKIP() << "HALVANE_BUNDLE is set by CTest";
   SetBundlePathForTesting(bundle);
+  IconRef own;
+  ASSERT_EQ(LoadBundleIcon(kOnlineIconFile, Code("icns"), &own), noErr);
+  APPL.icon = own;
+  // Each change lets the system run once: its events are taken in.
+  struct CountingPlatform : FakeEventPlatform {
+    void Pump() override { ++pumps; }
+    int pumps = 0;
+  } counting;
   OpenProgressDialog("Loading", 0, "Reading files");
-  ASSERT_NE(applICON, nullptr);  // the application's icon, held while the window is open
-  EXPECT_EQ(GetControlByCommand(progressDLOG, Code("icon"))->iconPath, applICON->path);
+  EXPECT_EQ(counting.pumps, 1);
+  ASSERT_NE(applICON, nullptr);  // the system's icon for the application, held while the window is open
+  EXPECT_EQ(GetControlByCommand(progressDLOG, Code("icon"))->iconPath, own->path) << "the record's icon is shown";
   ASSERT_TRUE(ProgressDialogVisible());
   EXPECT_EQ(progressFIELD->text, "Reading files");
   EXPECT_EQ(progressBAR->data[Code("inde")], 0);
@@ -331,6 +352,7 @@ TEST_F(NibDialogsTest, ProgressWindowOpensUpdatesAndCloses) {
   EXPECT_EQ(progressBAR->value, 1);
   EXPECT_EQ(progressBAR->data[Code("inde")], 0);
   ASSERT_EQ(presenter.refreshed.size(), 4u);  // shown at each change
+  EXPECT_EQ(counting.pumps, 4);
   EXPECT_EQ(presenter.refreshed.back().title, "Loading");
   EXPECT_EQ(presenter.refreshed.back().texts, std::vector<std::string>{"Step"});
   CloseProgressDialog();
@@ -338,6 +360,8 @@ TEST_F(NibDialogsTest, ProgressWindowOpensUpdatesAndCloses) {
   EXPECT_EQ(applICON, nullptr);
   UpdateProgressDialog("closed", 1);
   CloseProgressDialog();
+  APPL.icon = nullptr;
+  ReleaseIconRef(own);
   SetBundlePathForTesting(nullptr);
 }
 
@@ -356,18 +380,79 @@ TEST_F(NibDialogsTest, ProgressWindowWithoutTheApplicationIconIsFatal) {
   SetBundlePathForTesting(nullptr);
 }
 
-TEST_F(NibDialogsTest, WindowTimerFiresWhileInstalled) {
+// A window's loop fires at once, a control's once its first delay has run
+// out; both then every interval, and not once removed.
+TEST_F(NibDialogsTest, LoopTimersFireAfterTheirFirstDelayThenEveryInterval) {
+  FakeTime time;
   static int fired;
-  fired = 0;
-  WindowEventLoop loop;
-  loop.interval = 0.0;
-  InstallWindowEventLoop(loop, nullptr, [](WindowEventLoop*) { ++fired; });
-  ServiceTimers();
-  EXPECT_EQ(fired, 1);
-  RemoveWindowEventLoop(loop);
-  ServiceTimers();
-  EXPECT_EQ(fired, 1);
-  RemoveWindowEventLoop(loop);
+  struct Step {
+    UInt64 advanceMicros;
+    int fired;
+  };
+  struct Case {
+    const char* what;
+    bool control;
+    double interval, delay;
+    std::vector<Step> steps;
+  } cases[] = {
+      {"window", false, 1.0, 0.5, {{0, 1}, {500000, 1}, {500000, 2}, {1000000, 3}}},
+      {"control", true, 1.0, 0.5, {{0, 0}, {400000, 0}, {100000, 1}, {900000, 1}, {100000, 2}, {1000000, 3}}},
+      {"control without a delay", true, 1.0, 0.0, {{0, 1}, {999999, 1}, {1, 2}}},
+      {"window, every pass", false, 0.0, 0.0, {{0, 1}, {0, 2}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fired = 0;
+    WindowEventLoop loop;
+    loop.interval = c.interval;
+    loop.delay = c.delay;
+    auto count = [](WindowEventLoop*) { ++fired; };
+    if (c.control)
+      InstallControlEventLoop(loop, nullptr, count);
+    else
+      InstallWindowEventLoop(loop, nullptr, count);
+    for (const Step& step : c.steps) {
+      FakeTime::AdvanceMicros(step.advanceMicros);
+      ServiceTimers();
+      EXPECT_EQ(fired, step.fired) << "after " << step.advanceMicros << " more microseconds";
+    }
+    RemoveWindowEventLoop(loop);
+    FakeTime::AdvanceMicros(10000000);
+    ServiceTimers();
+    EXPECT_EQ(fired, c.steps.back().fired);
+    RemoveWindowEventLoop(loop);
+  }
+}
+
+// A window missing from the interface file: the dialog reports that its
+// handler could not be installed (on no window) and answers as that failure
+// does, showing nothing.
+TEST_F(NibDialogsTest, ADialogWithoutItsWindowReportsItsHandlerAndAnswers) {
+  Rect size{0, 0, 10, 10}, target{0, 0, 20, 20};
+  struct Case {
+    const char* what;
+    std::function<UInt32()> run;
+    UInt32 answer;
+  } cases[] = {
+      {"Main Prefs", [] { return MainPrefsDialog(0); }, 0},
+      {"Password", [] { return PasswordDialog(PStr("Password:"), PStr("secret")); }, 0},
+      {"Scale Image", [&] { return ScaleDimensionsDialog(PStr(""), 0, nullptr, &size, &target, nullptr); },
+       kHICommandCancel},
+  };
+  IBNibRef nib = QKEngineNIB;
+  QKEngineNIB = nullptr;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dialogs.Clear();
+    EXPECT_EQ(c.run(), c.answer);
+    EXPECT_EQ(dialogs.Reports().size(), 1u);
+    if (dialogs.Reports().empty()) continue;
+    EXPECT_EQ(dialogs.Reports()[0].message, "InstallWindowEventHandler() failed.");
+    EXPECT_EQ(dialogs.Reports()[0].detail, "-50");
+  }
+  QKEngineNIB = nib;
+  EXPECT_TRUE(presenter.shown.empty());
+  EXPECT_EQ(size.right, 10);
 }
 
 TEST_F(NibDialogsTest, ScaleDimensionsAppliesTheChosenMethod) {

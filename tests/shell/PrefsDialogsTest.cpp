@@ -5,6 +5,7 @@
 #include "foundation/Paths.h"
 #include "foundation/PlistTag.h"
 #include "platform/KeyCodes.h"
+#include "shell/ControlUtilities.h"
 #include "shell/MainPrefs.h"
 #include "shell/PrefsDialogs.h"
 #include "support/TempFolder.h"
@@ -128,16 +129,25 @@ TEST_F(PrefsDialogsTest, PanelsShowTheBundlesIcons) {
   if (!bundle) GTEST_SKIP() << "HALVANE_BUNDLE is set by CTest";
   SetBundlePathForTesting(bundle);
   std::string resources = GetResourcesPath() + "/";
+  // The Game button shows the icon the application keeps in its record.
+  IconRef own;
+  ASSERT_EQ(LoadBundleIcon("QK Resources/Rumble.icns", FOUR_CHAR('i', 'c', 'n', 's'), &own), noErr);
+  APPL.icon = own;
+  APPL.gamePanel = 1;
   std::map<UInt32, std::string> shown;
   presenter.Do([&](const DialogView& v) {
-    for (UInt32 command : {kCommandInputs, kCommandRumble, kCommandAudio})
+    for (UInt32 command : {kCommandInputs, kCommandRumble, kCommandAudio, kCommandGame})
       shown[command] = GetControlByCommand(v.window, command)->iconPath;
     return DialogAction{DialogAction::Key, -1, 27, 53, nullptr, 0};
   });
   MainPrefsDialog(0);
+  APPL.gamePanel = 0;
+  APPL.icon = nullptr;
+  ReleaseIconRef(own);
   EXPECT_EQ(shown[kCommandInputs], resources + "QK Resources/Inputs.icns");
   EXPECT_EQ(shown[kCommandRumble], resources + "QK Resources/Rumble.icns");
   EXPECT_EQ(shown[kCommandAudio], resources + "QK Resources/Audio.icns");
+  EXPECT_EQ(shown[kCommandGame], resources + "QK Resources/Rumble.icns");
   std::string online;
   presenter.Do([&](const DialogView& v) {
     online = GetControlByCommand(v.window, FOUR_CHAR('i', 'c', 'o', 'n'))->iconPath;

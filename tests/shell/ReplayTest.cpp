@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "foundation/Random.h"
+#include "shell/ApplInfo.h"
 #include "shell/Events.h"
 #include "shell/Replay.h"
+#include "support/FakeEventPlatform.h"
 #include "support/Fixtures.h"
 #include "support/RecordingDialogs.h"
 #include "support/ScriptedDialogPresenter.h"
@@ -45,8 +47,10 @@ TEST_F(ReplayTest, EmptyRecordingIsTheSeedAlone) {
   TempStream out;
   randomSEED = 0x12345678;
   replay.stream = out.Handover();
+  replay.bufferSize = 64;
   replay.Record();
   EXPECT_EQ(replay.GetState(), Replay::kRecording);
+  EXPECT_EQ(replay.bufferSize, 8u) << "the recorder's buffer is one chunk, at least 8 bytes";
   replay.Stop();
   EXPECT_EQ(replay.GetState(), Replay::kStopped);
   EXPECT_EQ(replay.stream, nullptr);
@@ -217,6 +221,9 @@ TEST_F(ReplayTest, CheckpointsCatchTheFirstDrift) {
   replay.Stop();
   EXPECT_EQ(Contents(checks.file), (std::vector<UInt8>{0, 0, 0, 10, 0, 0, 0, 1, 0, 0, 0, 11, 0, 0, 0, 1}));
 
+  FakeEventPlatform platform;
+  static WindowRecord game{};
+  mainWindowProc = [] { return &game; };
   ScriptedDialogPresenter presenter;
   presenter.ClickTitle("OK");
   Replay player;
@@ -233,8 +240,51 @@ TEST_F(ReplayTest, CheckpointsCatchTheFirstDrift) {
   ASSERT_EQ(presenter.shown.size(), 1u);
   EXPECT_EQ(presenter.shown[0].texts[0], "Replay seed is out of sync!\r\r");
   EXPECT_EQ(presenter.shown[0].buttons.size(), 2u);
+  // 408 by 152, centred on the main screen of 1280 by 1024, over the game
+  // window or not.
+  const Rect shown = presenter.shown[0].bounds;
+  EXPECT_EQ(shown.left, (1280 - 408) / 2);
+  EXPECT_EQ(shown.top, (1024 - 152) / 2);
+  EXPECT_EQ(shown.right - shown.left, 408);
+  EXPECT_EQ(shown.bottom - shown.top, 152);
   player.Advance("a.cpp", 3, "F");  // past the checkpoints: nothing more
   EXPECT_EQ(presenter.shown.size(), 1u);
+  mainWindowProc = nullptr;
+  std::fclose(player.stream);
+  std::fclose(player.trace);
+  player.stream = player.trace = nullptr;
+}
+
+// The checks go on until the stream has run out: with seven bytes of values
+// the player's first read (seven bytes, a chunk short of its buffer) does not
+// reach the stream's end, so a drift at the next checkpoint is reported.
+TEST_F(ReplayTest, ADriftIsReportedUntilTheStreamRunsOut) {
+  TempStream out, checks;
+  randomSEED = 10;
+  replay.stream = out.Handover();
+  replay.trace = checks.Handover();
+  replay.Record();
+  replay.Bit(1);
+  replay.Advance("a.cpp", 1, "F");
+  replay.Long(7);
+  replay.Short(3);
+  replay.Stop();
+  ASSERT_EQ(Contents(out.file).size(), 4u + 7u);
+
+  ScriptedDialogPresenter presenter;
+  presenter.ClickTitle("OK");
+  Replay player;
+  player.stream = out.Handover();
+  player.trace = checks.Handover();
+  std::rewind(player.stream);
+  std::rewind(player.trace);
+  player.Play();
+  EXPECT_EQ(player.Bit(0), 1);
+  EXPECT_FALSE(player.endFlag);
+  randomSEED = 99;
+  player.Advance("a.cpp", 1, "F");
+  ASSERT_EQ(presenter.shown.size(), 1u);
+  EXPECT_EQ(presenter.shown[0].texts[0], "Replay seed is out of sync!\r\r");
   std::fclose(player.stream);
   std::fclose(player.trace);
   player.stream = player.trace = nullptr;

@@ -252,8 +252,10 @@ TEST_F(BundleTest, BundleResourcesBecomeTheCurrentFolderUntilShutdown) {
   EXPECT_EQ(appFileREF.path, root_);
   Shutdown(1);
   EXPECT_TRUE(appBundleREF.empty());
+  EXPECT_TRUE(appFolderURL.empty());
   EXPECT_TRUE(resourcesFoldURL.empty());
   EXPECT_TRUE(musicFoldURL.empty());
+  EXPECT_EQ(appFileREF.path, root_) << "the bundle folder's reference is not released";
 }
 
 // The bundle's Fonts folder joins the installed fonts: a font there is found

@@ -23,6 +23,7 @@
 #include "platform/GLWindow.h"
 #include "platform/QuickDrawColor.h"
 #include "shell/ApplInfo.h"
+#include "shell/ControlUtilities.h"
 #include "shell/DialogLibrary.h"
 #include "shell/ErrorAlertDialogs.h"
 #include "shell/Launching.h"
@@ -610,19 +611,24 @@ TEST_F(RenderedDialogTest, ProgressWindowIsShownWithoutWaiting) {
     rest = At(330, 64);
     icon = Average(Rect{14, 20, 46, 52});
   };
+  // The window shows the icon of the application record.
+  IconRef own;
+  ASSERT_EQ(LoadBundleIcon(kApplicationIconFile, FOUR_CHAR('A', 'P', 'P', 'L'), &own), noErr);
+  APPL.icon = own;
   OpenProgressDialog("Loading", 0, "Reading");
   progressBAR->maximum = 2;
   UpdateProgressDialog("Half way", 1);
   ASSERT_NE(presenter.SurfaceOf(progressDLOG), nullptr);
   EXPECT_TRUE(Near(half, 51, 102, 229)) << half.r << "," << half.g << "," << half.b;
   EXPECT_TRUE(Near(rest, 255, 255, 255));
-  // The application's own icon.
   ASSERT_NE(applICON, nullptr);
   Pixel expected = Composite(GetResourcesPath() + "/Icons/Halvane-64.png", 234);
   EXPECT_TRUE(Near(icon, expected.r, expected.g, expected.b, 10)) << Show(icon) << " against " << Show(expected);
   SetBundlePathForTesting(nullptr);
   WindowRef shown = progressDLOG;
   CloseProgressDialog();
+  APPL.icon = nullptr;
+  ReleaseIconRef(own);
   EXPECT_EQ(presenter.SurfaceOf(shown), nullptr);
 }
 
