@@ -8,7 +8,8 @@
 // panel, with a fire key that types, leaves the offered name, while a name
 // typed is saved as typed, with the letters the players fly with too; a
 // field left empty with no name to offer is saved under the player's
-// number. The save keeps to the user's files: a scores
+// number, and a key held since before a wave's start types nothing until it
+// is let go. The save keeps to the user's files: a scores
 // file linked to a named pipe stays so, and the save's lock file beside the
 // scores file is the user's alone.
 #include <fcntl.h>
@@ -42,9 +43,12 @@ using namespace e2e;
 namespace {
 
 // The trace's words for the program taking the release of the key (a key
-// that types a character), as TakenText's for its press.
+// that types a character), or a repeat of it, as TakenText's for its press.
 std::string ReleaseTakenText(const std::string& key) {
   return "taken KeyUp " + TakenText(key).substr(std::strlen("taken KeyDown "));
+}
+std::string RepeatTakenText(const std::string& key) {
+  return "taken KeyRepeat " + TakenText(key).substr(std::strlen("taken KeyDown "));
 }
 
 // The rows that hold the name.
@@ -553,6 +557,42 @@ TEST_F(NamePanelEndTest, ALetterTypedWithTheReturnThatAnswersPlayerTwosPanelIsPl
 TEST_F(NamePanelEndTest, ALetterTappedInPlayIsNoKeyHeldAtThePanels) {
   ASSERT_EQ(EndAGameAtTheNamePanels(true, "space", "w"), "");
   WadeTypedStraightAfterTheReturnThatAnswersPlayerTwo();
+}
+
+// Player 2 (no name offered) holds fire and keypad 4 (left, which types
+// '4') from the menu into the game. The game's first wave forgets the keys
+// pressed so far, while the ships fly on the keys held: fire joins player 2
+// and is let go. Keypad 4 stays held, the key pressed last, so the keyboard
+// goes on repeating it through the game ended from the pause box (paused
+// with a click: no key pressed) and into player 2's panel, past its first
+// moment. Held so since before the panel opened, it types nothing there;
+// let go, then "bob" typed: the row is saved under "bob".
+TEST_F(NamePanelEndTest, AKeyHeldAcrossAWavesStartTypesNothingUntilLetGo) {
+  home.WritePreferences(
+      "<dict>\t<key>Full Screen</key>\t<false/>\t<key>Last Player 1</key>\t<string>Testpilot</string>\t</dict>");
+  ASSERT_EQ(OpenToTheMenu(program), "");
+  ASSERT_TRUE(program.HoldKey("KP_0")) << program.Diagnostics();
+  ASSERT_TRUE(program.HoldKey("KP_4")) << program.Diagnostics();
+  ASSERT_TRUE(GamePlaying(PlayFromTheMenu(program))) << "no game\n" << program.Diagnostics();
+  const ScreenImage joined =
+      program.WaitForContent([](const ScreenImage& s) { return GamePlaying(s) && ShieldCells(s, 1) > 0; });
+  ASSERT_GT(ShieldCells(joined, 1), 0) << "player 2 did not join on the fire held\n" << program.Diagnostics();
+  program.LetGoKeys({"KP_0"});
+  ASSERT_EQ(AbortTheGameWithAClick(program), "");
+  ASSERT_TRUE(program.WaitForReady("name panel 2")) << program.Diagnostics();
+  ASSERT_TRUE(WaitUntilSettled("name panel 2"));
+  const std::string repeat = RepeatTakenText("KP_4"), released = ReleaseTakenText("KP_4");
+  const double settled = program.TraceTime("name panel 2 settled");
+  ASSERT_TRUE(PollUntil([&] { return program.TraceTime(repeat, settled) >= 0; }, {}, Program::kTimeout))
+      << "keypad 4's repeats did not reach the panel past its first moment\n"
+      << program.Diagnostics();
+  ASSERT_EQ(program.TraceCount(released), 0) << program.Trace();
+  program.LetGoKeys({"KP_4"});
+  ASSERT_TRUE(PollUntil([&] { return program.TraceCount(released) > 0; }, {}, Program::kTimeout))
+      << "the release of keypad 4 was not taken\n"
+      << program.Diagnostics();
+  ASSERT_TRUE(Type("bob"));
+  ReturnSaves("bob", {"bob"});
 }
 
 // Player 1's fire put on F: fire tapped on the panel once it has been up a

@@ -243,6 +243,19 @@ std::string AbortTheGame(Program& program) {
   return "";
 }
 
+std::string AbortTheGameWithAClick(Program& program) {
+  if (!program.WaitForReady("game")) return "the game takes no clicks\n" + program.Diagnostics();
+  // The box opens at the press and throws away what is queued then: the
+  // button is let go once the box takes clicks.
+  program.MovePointerToGame(320, kBoxTop / 2);
+  if (!program.ButtonDown()) return "the press on the game was not taken\n" + program.Diagnostics();
+  if (!program.WaitForReady("pause box")) return "the pause box takes no click\n" + program.Diagnostics();
+  if (!program.ButtonUp()) return "the release over the pause box was not taken\n" + program.Diagnostics();
+  if (!PauseBoxShows(program.WaitForContent(PauseBoxShows))) return "no pause box\n" + program.Diagnostics();
+  if (!program.ClickGame(kResumeX, kResumeY + 3 * 36)) return "Abort was not taken\n" + program.Diagnostics();
+  return "";
+}
+
 int QuitPanelSamples() { return int(Samples().size()); }
 
 int QuitPanelMatches(const ScreenImage& shown) {

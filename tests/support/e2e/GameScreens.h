@@ -98,6 +98,11 @@ std::string PlayUntilScored(Program& program, const std::function<bool(const Scr
 // taken. The game then ends (every ship lost) and fades to the menu. "" once
 // Abort is taken, else what went wrong and the program's diagnostics.
 std::string AbortTheGame(Program& program);
+// The same with the game paused by a click on it (above the box's place,
+// the button let go once the box takes clicks) instead of Escape: no key is
+// pressed on the way, so a key held meanwhile goes on repeating (the
+// keyboard repeats only the key pressed last).
+std::string AbortTheGameWithAClick(Program& program);
 
 // How many of the panel picture's plain patches show in place, and how many
 // there are to find.

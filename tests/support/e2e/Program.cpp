@@ -401,6 +401,19 @@ void Program::LetGoKeys(const std::vector<std::string>& keys) {
   for (const std::string& key : keys) desktop_.KeyUp(key);
 }
 
+bool Program::HoldKey(const std::string& key) {
+  const std::string taken = otherLayout_ && !IsModifierKey(key) ? "taken KeyDown " : TakenText(key),
+                    flushed = FlushedText(taken);
+  const std::string what = "the press of " + key + ", held";
+  if (!WaitForFocus()) {
+    inputProblem_ = "the window did not get the focus for " + what;
+    return InputNotTaken();
+  }
+  const int takenBefore = TraceCount(taken), flushedBefore = TraceCount(flushed);
+  desktop_.KeyDown(key);
+  return WaitForTaken(what, {taken}, {takenBefore}, {flushed}, {flushedBefore});
+}
+
 ScreenPoint Program::GamePointOnScreen(double gameX, double gameY) {
   ScreenRect r = Content();
   ScreenPoint p = GameToContent(gameX, gameY, r.width, r.height);

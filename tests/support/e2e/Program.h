@@ -170,6 +170,10 @@ class Program {
   // takes keys. False, as for PressKey, when the game in play lost one.
   bool HoldKeysInPlay(const std::vector<std::string>& keys);
   void LetGoKeys(const std::vector<std::string>& keys);
+  // A key pressed and held down (LetGoKeys lets it go) on whatever takes
+  // keys, given once the window has the focus; its press must be taken, as
+  // for PressKey. False, as there, when it was not.
+  bool HoldKey(const std::string& key);
   // The program's key codes name a key's place on a US keyboard; on a desktop
   // given another layout the place of a named key moves, so a press is then
   // required taken as a key-down of any code.
