@@ -381,7 +381,8 @@ TEST_F(NibDialogsTest, ProgressWindowWithoutTheApplicationIconIsFatal) {
 }
 
 // A window's loop fires at once, a control's once its first delay has run
-// out; both then every interval, and not once removed.
+// out; both then every interval (an interval of 0 fires once), and not once
+// removed.
 TEST_F(NibDialogsTest, LoopTimersFireAfterTheirFirstDelayThenEveryInterval) {
   FakeTime time;
   static int fired;
@@ -398,7 +399,7 @@ TEST_F(NibDialogsTest, LoopTimersFireAfterTheirFirstDelayThenEveryInterval) {
       {"window", false, 1.0, 0.5, {{0, 1}, {500000, 1}, {500000, 2}, {1000000, 3}}},
       {"control", true, 1.0, 0.5, {{0, 0}, {400000, 0}, {100000, 1}, {900000, 1}, {100000, 2}, {1000000, 3}}},
       {"control without a delay", true, 1.0, 0.0, {{0, 1}, {999999, 1}, {1, 2}}},
-      {"window, every pass", false, 0.0, 0.0, {{0, 1}, {0, 2}}},
+      {"window with no interval: once", false, 0.0, 0.0, {{0, 1}, {0, 1}, {1000000, 1}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
