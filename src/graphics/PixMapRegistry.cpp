@@ -126,7 +126,8 @@ OSErr AlignWorld(GWorldPtr* world, PixMapHandle* out, const Rect* r, unsigned ch
   }
   UInt32 misalignment = UInt32(reinterpret_cast<std::uintptr_t>(block) % 32);
   *alignOffset = UInt8(misalignment ? 32 - misalignment : 0);
-  OSErr err = NewGWorldFromPtr(world, UInt32(depth), r, nullptr, nullptr, kGWorldFlags, block + *alignOffset, rowBytes);
+  OSErr err =
+      NewGWorldFromPtr(world, UInt32(depth), r, mainCLUT, nullptr, kGWorldFlags, block + *alignOffset, rowBytes);
   if (err || !*world) {
     DisposePtr(block);
     return WorldFailed(err, out, report);
@@ -188,13 +189,13 @@ void InitPixMaps() {
 
 void DisposePixMaps() { pixMapsInited = 0; }
 
-// A failed allocation of aligned pixels is reported as memFullErr, never as
-// success with no pixmap.
+// Indexed worlds take the game's colour table. A failed allocation of
+// aligned pixels is reported as memFullErr, never as success with no pixmap.
 OSErr CreatePixMap_Graphics(char depth, PixMapHandle* out, Rect* r, unsigned char report, unsigned char aligned,
                             unsigned char erase) {
   InitPixMaps();
   GWorldPtr world = nullptr;
-  OSErr err = NewGWorld(&world, depth, r, nullptr, nullptr, kGWorldFlags);
+  OSErr err = NewGWorld(&world, depth, r, mainCLUT, nullptr, kGWorldFlags);
   if (err || !world) return WorldFailed(err, out, report);
   LockPortBits(world);
   *out = GetGWorldPixMap(world);
