@@ -7,8 +7,10 @@
 #include "foundation/Memory.h"
 #include "foundation/StringFunctions.h"
 #include "graphics/ClutFading.h"
+#include "graphics/GameWindow.h"
 #include "graphics/PixmapText.h"
 #include "graphics/Ports.h"
+#include "platform/GameWindowPlatform.h"
 #include "shell/ApplInfo.h"
 
 namespace {
@@ -240,11 +242,14 @@ void DestroyPixMap_Graphics(PixMapHandle* pm) {
   *pm = nullptr;
 }
 
-// Windows draw through OpenGL and have no pixel map of their own, so only
-// registered pixmaps have a world.
+// Besides the registered pixmaps, the game window's port and the build
+// world are found; the game window is the only window with a port.
 GWorldPtr GetPixMapGWorld_Graphics(PixMapHandle pm) {
   PixMapInfo* info = FindInfo(pm);
   if (info) return info->world;
+  if (CGrafPtr port = mainWIND ? GetWindowPort(mainWIND) : nullptr; port && pm && GetPortPixMap(port) == pm)
+    return port;
+  if (APPL.gameWindow && pm && pm == buildPMAP) return buildWORLD;
   ErrorDialog("GetPixMapGWorld() failed.", "", 0, 1);
   return nullptr;
 }

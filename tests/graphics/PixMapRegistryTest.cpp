@@ -5,7 +5,9 @@
 
 #include "foundation/HashTable.h"
 #include "graphics/ClutFading.h"
+#include "graphics/GameWindow.h"
 #include "graphics/PixMapRegistry.h"
+#include "platform/GameWindowPlatform.h"
 #include "shell/ApplInfo.h"
 #include "support/RecordingDialogs.h"
 
@@ -132,6 +134,16 @@ TEST_F(PixMapRegistry, PixMapsMissingFromTheListAreFatal) {
   DestroyPixMap(&pm);
   PixMapHandle none = nullptr;
   DestroyPixMap(&none);  // a nil handle does nothing
+  EXPECT_TRUE(dialogs.Reports().empty());
+
+  // The game window's port is found without a record.
+  WindowRecord window{};
+  mainWIND = &window;
+  CGrafPtr port = GetWindowPort(mainWIND);
+  ASSERT_NE(port, nullptr);
+  EXPECT_EQ(GetPixMapGWorld(GetPortPixMap(port)), port);
+  ForgetWindowPort(mainWIND);
+  mainWIND = nullptr;
   EXPECT_TRUE(dialogs.Reports().empty());
 
   unsigned char name[256];
