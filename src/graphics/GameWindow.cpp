@@ -95,12 +95,15 @@ void PaintBuild(const RGBColor& colour) {
 std::string WindowTitle() { return std::string(reinterpret_cast<const char*>(APPL.name + 1), APPL.name[0]); }
 
 // Takes the build buffer's pixmap, pixels and row bytes from its world and
-// paints it in the content colour.
+// paints it in the content colour. The build world then stays the current
+// port: the window's font is set in it, and drawing that names no port goes
+// there.
 void TakeBuildWorld() {
   buildPMAP = GetGWorldPixMap(buildWORLD);
   buildBASE = GetPixBaseAddr(buildPMAP);
   buildROWB = (*buildPMAP)->rowBytes & 0x7FFF;
   PaintBuild(APPL.contentColor);
+  SetGWorld(buildWORLD, nullptr);
 }
 
 // The display's gamma as found when the window opened, and the port's font.

@@ -76,14 +76,19 @@ void SetLevel(SInt32 level, bool wait) {
 
 void Alert(const char* message, const char* detail) { AlertDialog(message, detail, "OK"); }
 
-// A start-up that failed never read the display's table, so there is
-// nothing to put back: the tables are only freed.
 void DisposeGammaTables() {
   DisposeTable(&currentGAMMA);
   DisposeTable(&fadeGAMMA);
   DisposeTable(&tempGAMMA);
   DisposeTable(&origGAMMA);
   gammaFadingINITED = 0;
+}
+
+// A start-up that failed ends both kinds of fading, as DisposeFading does,
+// but it never read the display's table, so there is nothing to put back.
+void EndFailedStart() {
+  DisposeClutFading();
+  DisposeGammaTables();
 }
 
 }  // namespace
@@ -106,7 +111,7 @@ void InitFading() {
   gammaFadingINITED = 1;
   if (!currentGAMMA || !fadeGAMMA || !tempGAMMA || !origGAMMA) {
     Alert("Could not get the monitor's gamma table.", "");
-    DisposeGammaTables();
+    EndFailedStart();
     return;
   }
   if (APPL.gameWindow) {
@@ -114,7 +119,7 @@ void InitFading() {
     UInt32 count = 0;
     if (services->GetTransfer(DisplayOf(main), kGammaEntries, curGamma[0], curGamma[1], curGamma[2], &count) != 0) {
       Alert("Could not get the monitor's gamma table.", "");
-      DisposeGammaTables();
+      EndFailedStart();
       return;
     }
     curGammaCount = count;
@@ -122,7 +127,7 @@ void InitFading() {
   OSErr err = GetDeviceGammaTable(currentGAMMA, main);
   if (err) {
     AlertDialog("Could not get the monitor's gamma table.", SInt32(err), "OK");
-    DisposeGammaTables();
+    EndFailedStart();
     return;
   }
   CopyGTable(currentGAMMA, fadeGAMMA);

@@ -7,8 +7,10 @@
 #include "foundation/Memory.h"
 #include "foundation/StringFunctions.h"
 #include "graphics/ClutFading.h"
+#include "graphics/GameWindow.h"
 #include "graphics/PixmapText.h"
 #include "graphics/Ports.h"
+#include "platform/GameWindowPlatform.h"
 #include "shell/ApplInfo.h"
 
 namespace {
@@ -126,7 +128,8 @@ OSErr AlignWorld(GWorldPtr* world, PixMapHandle* out, const Rect* r, unsigned ch
   }
   UInt32 misalignment = UInt32(reinterpret_cast<std::uintptr_t>(block) % 32);
   *alignOffset = UInt8(misalignment ? 32 - misalignment : 0);
-  OSErr err = NewGWorldFromPtr(world, UInt32(depth), r, nullptr, nullptr, kGWorldFlags, block + *alignOffset, rowBytes);
+  OSErr err =
+      NewGWorldFromPtr(world, UInt32(depth), r, mainCLUT, nullptr, kGWorldFlags, block + *alignOffset, rowBytes);
   if (err || !*world) {
     DisposePtr(block);
     return WorldFailed(err, out, report);
@@ -188,13 +191,13 @@ void InitPixMaps() {
 
 void DisposePixMaps() { pixMapsInited = 0; }
 
-// A failed allocation of aligned pixels is reported as memFullErr, never as
-// success with no pixmap.
+// Indexed worlds take the game's colour table. A failed allocation of
+// aligned pixels is reported as memFullErr, never as success with no pixmap.
 OSErr CreatePixMap_Graphics(char depth, PixMapHandle* out, Rect* r, unsigned char report, unsigned char aligned,
                             unsigned char erase) {
   InitPixMaps();
   GWorldPtr world = nullptr;
-  OSErr err = NewGWorld(&world, depth, r, nullptr, nullptr, kGWorldFlags);
+  OSErr err = NewGWorld(&world, depth, r, mainCLUT, nullptr, kGWorldFlags);
   if (err || !world) return WorldFailed(err, out, report);
   LockPortBits(world);
   *out = GetGWorldPixMap(world);
@@ -239,11 +242,14 @@ void DestroyPixMap_Graphics(PixMapHandle* pm) {
   *pm = nullptr;
 }
 
-// Windows draw through OpenGL and have no pixel map of their own, so only
-// registered pixmaps have a world.
+// Besides the registered pixmaps, the game window's port and the build
+// world are found; the game window is the only window with a port.
 GWorldPtr GetPixMapGWorld_Graphics(PixMapHandle pm) {
   PixMapInfo* info = FindInfo(pm);
   if (info) return info->world;
+  if (CGrafPtr port = mainWIND ? GetWindowPort(mainWIND) : nullptr; port && pm && GetPortPixMap(port) == pm)
+    return port;
+  if (APPL.gameWindow && pm && pm == buildPMAP) return buildWORLD;
   ErrorDialog("GetPixMapGWorld() failed.", "", 0, 1);
   return nullptr;
 }

@@ -71,6 +71,14 @@ void PlaceAt(Rect* r, SInt16 left, SInt16 top, SInt16 width, SInt16 height) {
 
 Frame* ShownFrame(const SpriteBase* s) { return s ? s->GetFrame(s->frame) : nullptr; }
 
+// The frame numbered `frame` in the sprite's frame array, which a reset
+// keeps; null outside the array.
+Frame* ArrayFrame(const SpriteBase& s) {
+  const FrameArray& a = s.frameArray;
+  if (!a.first || s.frame < 0 || s.frame >= std::max<SInt32>(a.count, 1)) return nullptr;
+  return a.first + s.frame;
+}
+
 void AlignTo(SpriteBase* s, SInt8 ap, Point target, bool targetMirrored, bool coordinate) {
   Frame* f = ShownFrame(s);
   if (!f) return;
@@ -325,7 +333,7 @@ void SetRectToFrame2(SpriteClass& s, const Frame& f, SInt8 h, SInt8 v) {
 }
 
 void ResizeSprite_Angle(SpriteBase& s, SInt8 h, SInt8 v) {
-  if (Frame* f = ShownFrame(&s)) SetRectToFrame_Angle(&s.rect, *f, h, v);
+  if (Frame* f = ArrayFrame(s)) SetRectToFrame_Angle(&s.rect, *f, h, v);
 }
 
 void AlignNextStep(SpriteClass* s, SInt8 ap, SInt8 next) {
@@ -380,7 +388,7 @@ void AlignSprite2to1(SpriteClass* s, SInt8 ap, SpriteClass* t, SInt8 tap, SInt8 
   Frame *pf = ShownFrame(&p), *tf = ShownFrame(t);
   if (!pf || !tf) return;
   Point a = pf->AlignPoint(ap);
-  if (Frame* own = ShownFrame(s)) SetRectToFrame_Angle(&s->rect, *own, 0, 0);
+  ResizeSprite_Angle(*s, 0, 0);
   Point at = PartPoint(tf->AlignPoint(tap), tf->bounds, t->rect, *t);
   PlaceAt(&p.rect, SInt16(at.h - OffsetH(a, *pf, *s)), SInt16(at.v - OffsetV(a, *pf, *s)), Width(pf->bounds),
           Height(pf->bounds));

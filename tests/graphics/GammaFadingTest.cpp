@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "graphics/ClutFading.h"
 #include "graphics/Display.h"
 #include "graphics/GammaFading.h"
 #include "shell/ApplInfo.h"
@@ -98,13 +99,16 @@ TEST_F(GammaFading, StartUpFailuresLeaveFadingOff) {
     const char* what;
     void (*arrange)(FakeDisplayServices&);
     const char* alert;
+    // Whether the colour-table half is still on: a table that cannot be
+    // read undoes the whole start-up.
+    bool clutFading;
   } cases[] = {
       {"no display", [](FakeDisplayServices& f) { f.displays[0].hasModeList = false; },
-       "Unable to initialize the monitor.  Gamma fading will not be available."},
+       "Unable to initialize the monitor.  Gamma fading will not be available.", true},
       {"no driver", [](FakeDisplayServices&) { SetDeviceAttribute(GetMainDevice(), noDriver, 1); },
-       "Unable to set the gamma of the monitor.  Gamma fading will not be available."},
+       "Unable to set the gamma of the monitor.  Gamma fading will not be available.", true},
       {"no table", [](FakeDisplayServices& f) { f.getTransferResult = 1001; },
-       "Could not get the monitor's gamma table."},
+       "Could not get the monitor's gamma table.", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -117,6 +121,8 @@ TEST_F(GammaFading, StartUpFailuresLeaveFadingOff) {
     EXPECT_FALSE(dialogs.Reports()[0].fatal);
     EXPECT_EQ(gammaFadingINITED, 0);
     EXPECT_EQ(origGAMMA, nullptr);
+    EXPECT_EQ(clutFadingINITED, c.clutFading ? 1 : 0);
+    EXPECT_EQ(origCLUT != nullptr, c.clutFading);
     GammaHandle table = nullptr;
     NewGTable(&table);
     EXPECT_EQ(table, nullptr);

@@ -4,7 +4,10 @@
 #include <string>
 
 #include "foundation/HashTable.h"
+#include "graphics/ClutFading.h"
+#include "graphics/GameWindow.h"
 #include "graphics/PixMapRegistry.h"
+#include "platform/GameWindowPlatform.h"
 #include "shell/ApplInfo.h"
 #include "support/RecordingDialogs.h"
 
@@ -50,7 +53,11 @@ TEST_F(PixMapRegistry, RegisteredPixMapsHaveTheirWorldAndErasedPixels) {
     SInt16 width;
     unsigned char aligned;
     SInt32 rowBytes;
-  } cases[] = {{32, 33, 1, 256}, {32, 33, 0, 132}, {16, 33, 1, 128}, {16, 5, 0, 12}, {8, 40, 1, 64}};
+  } cases[] = {{32, 33, 1, 256}, {32, 33, 0, 132}, {16, 33, 1, 128}, {16, 5, 0, 12}, {8, 40, 1, 64}, {8, 40, 0, 40}};
+  // Indexed pixmaps take the game's colour table.
+  CTabHandle game = NewColorTable(256);
+  for (int i = 0; i < 256; i++) (*game)->ctTable[i] = {SInt16(i), {UInt16(i * 257), 0, 0}};
+  mainCLUT = game;
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << int(c.depth) << " bits, " << c.width << " wide, aligned " << int(c.aligned));
     Rect r{0, 0, 3, c.width};
@@ -73,6 +80,12 @@ TEST_F(PixMapRegistry, RegisteredPixMapsHaveTheirWorldAndErasedPixels) {
     if (c.depth == 16) {
       EXPECT_EQ(reinterpret_cast<UInt16*>(lastRow)[c.width - 1], 0x7FFF);
     }
+    if (c.depth == 8) {
+      CTabHandle table = (*pm)->pmTable;
+      ASSERT_NE(table, nullptr);
+      EXPECT_EQ((*table)->ctTable[1].rgb.red, 257);
+      EXPECT_EQ((*table)->ctTable[1].rgb.green, 0);
+    }
 
     unsigned char name[256];
     GetPixMapName(pm, name);
@@ -90,6 +103,8 @@ TEST_F(PixMapRegistry, RegisteredPixMapsHaveTheirWorldAndErasedPixels) {
     DestroyPixMap(&pm);
     EXPECT_EQ(pm, nullptr);
   }
+  mainCLUT = nullptr;
+  DisposeCTable(game);
   EXPECT_TRUE(dialogs.Reports().empty());
 }
 
@@ -119,6 +134,16 @@ TEST_F(PixMapRegistry, PixMapsMissingFromTheListAreFatal) {
   DestroyPixMap(&pm);
   PixMapHandle none = nullptr;
   DestroyPixMap(&none);  // a nil handle does nothing
+  EXPECT_TRUE(dialogs.Reports().empty());
+
+  // The game window's port is found without a record.
+  WindowRecord window{};
+  mainWIND = &window;
+  CGrafPtr port = GetWindowPort(mainWIND);
+  ASSERT_NE(port, nullptr);
+  EXPECT_EQ(GetPixMapGWorld(GetPortPixMap(port)), port);
+  ForgetWindowPort(mainWIND);
+  mainWIND = nullptr;
   EXPECT_TRUE(dialogs.Reports().empty());
 
   unsigned char name[256];

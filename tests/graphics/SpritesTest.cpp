@@ -203,6 +203,21 @@ TEST(SpriteFit, AnchorsAndQuarterTurns) {
   s.rotation = 1;
   SetRectToFrame2(s, f, 1, 1);
   EXPECT_RECT(s.rect, 0, 0, 5, 3);
+
+  // A reset keeps the frame array, and fitting to the shown frame reads it there.
+  Frames frames;
+  s.SetFrame(frames.f);
+  s.Reset();
+  s.frame = 1;
+  s.rect = Rect{0, 0, 10, 10};
+  ResizeSprite_Angle(s, 1, 1);
+  EXPECT_RECT(s.rect, 0, 0, 40, 30);
+  s.rect = Rect{0, 0, 10, 10};
+  SpriteClass t;
+  t.SetFrame(frames.f);
+  s.part[0].SetFrame(frames.f);
+  AlignSprite2to1(&s, 1, &t, 1, 0);
+  EXPECT_RECT(s.rect, -15, -10, 25, 20);
 }
 
 TEST(SpriteAlign, KeepsAlignPointsTogether) {

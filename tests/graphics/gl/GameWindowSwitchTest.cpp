@@ -20,6 +20,7 @@
 #include "platform/GameWindowPlatform.h"
 #include "shell/ApplInfo.h"
 #include "shell/MainPrefs.h"
+#include "shell/Startup.h"
 #include "support/Poll.h"
 #include "support/RecordingDialogs.h"
 #include "support/e2e/Desktop.h"
@@ -144,6 +145,11 @@ TEST_F(GameWindowSwitch, OpensCentredAndSwitchesSizesAndFullScreen) {
   EXPECT_EQ(Drawable().height, 480);
   EXPECT_TRUE(FlushingEnabled());
   EXPECT_FALSE(IsFullScreen());
+  // The build world is left the current port, in the window's font.
+  CGrafPtr port = nullptr;
+  GetGWorld(&port, nullptr);
+  EXPECT_EQ(port, buildWORLD);
+  EXPECT_EQ(GetPortTextFont(port), chicagoFONT);
 
   // The Window menu's "Large": record the size, re-centre.
   AdjustWindowSize(1024, 768);
