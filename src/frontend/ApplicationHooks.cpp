@@ -259,12 +259,14 @@ void InitLocalMenus() {
   InsertMenu(edit, 0);
   for (const char* item : {"\7Undo/Z(", "\1-", "\5Cut/X", "\6Copy/C", "\7Paste/V", "\5Clear"})
     AppendMenu(edit, reinterpret_cast<const unsigned char*>(item));
-  // The game has no preferences of the shell's own to show: its item, where
-  // the system menu has one, is disabled; where there is none, nothing is
-  // missing.
+  // The game has no preferences of the shell's own to show: their item is
+  // disabled. A menu bar without one is told, and the program goes on.
   MenuRef menu = nullptr;
   SInt16 item = 0;
-  if (GetIndMenuItemWithCommandID(nullptr, kHICommandPreferences, 1, &menu, &item) == noErr && menu)
+  OSStatus error = GetIndMenuItemWithCommandID(nullptr, kHICommandPreferences, 1, &menu, &item);
+  if (error != noErr)
+    ErrorDialog("GetIndMenuItemWithCommandID() failed", SInt16(error), 0, 0);
+  else if (menu)
     DisableMenuItem(menu, item);
   InsertWindowMenu(kWindowMenuID);
 }

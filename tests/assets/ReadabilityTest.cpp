@@ -289,7 +289,7 @@ TEST(Readability, HelpPagesKeepTheirInkClearOfTheButtons) {
   }
   Image email = Load("Help/Email");
   ASSERT_GT(email.w, 0);
-  int ew = int(0.8 * email.w / 1.6f), eh = int(0.8 * email.h / 1.6f);
+  int ew = int(0.8 * email.w / 1.6), eh = int(0.8 * email.h / 1.6);
   int el = bounds.left - ew / 2 + 68 - 4, et = bounds.bottom - eh / 2 - 22 - 15;
   const Button emailButton{"Help/Email", {el, et, el + ew, et + eh}};
 

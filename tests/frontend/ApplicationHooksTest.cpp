@@ -430,8 +430,11 @@ TEST_F(MenusTest, TheEditMenuComesBeforeTheWindowMenu) {
   EXPECT_EQ(MenuKey('z', cmdKey), 0) << "Undo is disabled";
   EXPECT_NE(GetMenuHandle(131), nullptr);
   EXPECT_EQ(windowMenuID, 131);
-  // Without a Preferences item nothing is missing.
-  EXPECT_TRUE(dialogs.Reports().empty());
+  // A menu bar without a Preferences item is told, and the set-up goes on.
+  ASSERT_EQ(dialogs.Reports().size(), 1u);
+  EXPECT_EQ(dialogs.Reports()[0].message, "GetIndMenuItemWithCommandID() failed");
+  EXPECT_EQ(dialogs.Reports()[0].detail, std::to_string(menuItemNotFoundErr));
+  EXPECT_FALSE(dialogs.Reports()[0].fatal);
 }
 
 TEST_F(MenusTest, APreferencesItemIsDisabled) {

@@ -165,22 +165,30 @@ TEST_F(KeyEditorTest, SelectingForgetsKeysAlreadyDown) {
   EXPECT_EQ(editor.selectedKey, 0);
 }
 
-TEST_F(KeyEditorTest, RefusesReservedKeysAndKeysWithoutAName) {
+// The pause keys are refused; any other key is taken, one the key table
+// has no name for too (it shows as "???").
+TEST_F(KeyEditorTest, RefusesReservedKeysAndTakesKeysWithoutAName) {
   struct Case {
     UInt8 code;
+    bool taken;
     const char* why;
   };
-  for (Case c : {Case{kKeyCapsLock, "caps lock pauses"}, Case{keycode::kEscape, "Escape pauses"},
-                 Case{keycode::kReturn, "Return pauses"}, Case{10, "no name"}, Case{52, "no name"}}) {
+  for (Case c : {Case{kKeyCapsLock, false, "caps lock pauses"}, Case{keycode::kEscape, false, "Escape pauses"},
+                 Case{keycode::kReturn, false, "Return pauses"}, Case{10, true, "ISO key, no name"},
+                 Case{110, true, "menu key, no name"}}) {
     SCOPED_TRACE(c.why);
+    DefaultKeys();
     FlushKeyState();
+    const size_t assigned = Sounds(62);
     Click(0, 2);
     Press(c.code);
-    EXPECT_EQ(playerKEY[2], 126);
-    EXPECT_EQ(editor.selectedKey, 2);
+    EXPECT_EQ(playerKEY[2], c.taken ? c.code : 126);
+    EXPECT_EQ(editor.selectedKey, c.taken ? -1 : 2);
+    EXPECT_EQ(Sounds(62), assigned + (c.taken ? 1u : 0u));
     Release(c.code);
   }
-  EXPECT_EQ(Sounds(62), 0u);
+  DefaultKeys();
+  Click(0, 2);
   Press(kKeyS);  // a named key is still taken afterwards
   EXPECT_EQ(playerKEY[2], kKeyS);
 }

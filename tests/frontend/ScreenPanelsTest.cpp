@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ControlTestSupport.h"
+#include "foundation/Paths.h"
 #include "frontend/ApplicationHooks.h"
 #include "frontend/KeyNames.h"
 #include "frontend/MainProgram.h"
@@ -25,6 +26,7 @@
 #include "game/Game.h"
 #include "game/GameObjects.h"
 #include "graphics/GameWindow.h"
+#include "graphics/PNGFile.h"
 #include "platform/KeyCodes.h"
 #include "platform/PlatformLaunch.h"
 #include "platform/PlatformSystem.h"
@@ -1988,6 +1990,46 @@ TEST_F(ScreenPanelsTest, HelpPagesTurnWithinOneToFour) {
   EXPECT_EQ(h.pageIndex, 0);
   EXPECT_EQ(h.buttons[HelpScreen::kPrev].enabled, 0);
   EXPECT_EQ(h.emailButton.visible, 1);
+}
+
+// The help panel and its buttons take their sizes from their pictures,
+// shown at 1/1.6 (the mail button at 0.8 of that).
+TEST_F(ScreenPanelsTest, HelpLaysItsPartsOutByThePictureSizes) {
+  TempFolder bundle;
+  auto picture = [&bundle](const std::string& name, int w, int h) {
+    const std::vector<UInt8> pixels(size_t(w) * h * 4, 255);
+    const std::string path = bundle / ("Contents/Resources/" + name + ".png");
+    bundle.MakeFolder("Contents/Resources/Help");
+    ASSERT_EQ(SavePNG(path.c_str(), pixels.data(), w, h, 0, nullptr, 0), 1) << name;
+  };
+  picture("Help/Help Screen", 896, 640);
+  for (const char* button : {"Help/Next", "Help/Prev", "Help/Done", "Help/Email"}) picture(button, 128, 48);
+  picture("Help/Help 1", 800, 520);
+  if (!imageBUFF.pixels) imageBUFF.Init(1024, 1024);
+  SetBundlePathForTesting(bundle.Path().c_str());
+  helpSCREEN.Open();
+  SetBundlePathForTesting(nullptr);
+  struct Case {
+    const char* part;
+    Rect shown, expected;  // top, left, bottom, right
+  };
+  const Case cases[] = {
+      {"panel", helpSCREEN.bounds, {40, 40, 440, 600}},
+      {"page", helpSCREEN.pageRect, {78, 70, 403, 570}},
+      {"Next", helpSCREEN.buttons[HelpScreen::kNext].bounds, {390, 500, 420, 580}},
+      {"Prev", helpSCREEN.buttons[HelpScreen::kPrev].bounds, {390, 412, 420, 492}},
+      {"Done", helpSCREEN.buttons[HelpScreen::kDone].bounds, {390, 324, 420, 404}},
+      {"mail, 64 by 24", helpSCREEN.emailButton.bounds, {391, 72, 415, 136}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.part);
+    EXPECT_EQ(c.shown.left, c.expected.left);
+    EXPECT_EQ(c.shown.top, c.expected.top);
+    EXPECT_EQ(c.shown.right, c.expected.right);
+    EXPECT_EQ(c.shown.bottom, c.expected.bottom);
+  }
+  helpSCREEN.Dispose();
+  helpSCREEN.Close();
 }
 
 TEST_F(ScreenPanelsTest, HelpMailButtonWritesToSupport) {

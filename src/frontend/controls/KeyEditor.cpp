@@ -24,13 +24,6 @@ const UInt8 kConflictTicks = 5;
 // As a game key, a pause key would pause the game each time it is used.
 bool Excluded(int code) { return ReservedKey(UInt8(code)); }
 
-// A code with no name in the key table could never be shown or meant.
-bool Unnamed(int code) {
-  Str255 name;
-  GetKeyString(UInt8(code), name, 0);
-  return name[0] == 3 && name[1] == '?' && name[2] == '?' && name[3] == '?';
-}
-
 UInt8& KeyCode(int p, int k) { return playerKEY[p * kPlayerKeyCount + k]; }
 
 void Play(ALSound* sound, Rect* box) {
@@ -139,7 +132,7 @@ void KeyEditor::HandleInput(UserInput* input) {
     const int sp = selectedPlayer, sk = selectedKey;
     for (int code = 0; code <= kLastCode; ++code) {
       if (!KeyState(UInt8(code))) continue;
-      if (code != lastKey && !Excluded(code) && !Unnamed(code)) {
+      if (code != lastKey && !Excluded(code)) {
         for (int p = 0; p < numPlayers; ++p)
           for (int k = 0; k < numKeys; ++k) {
             if ((p == sp && k == sk) || KeyCode(p, k) != code) continue;

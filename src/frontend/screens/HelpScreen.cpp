@@ -56,8 +56,10 @@ void HelpScreen::Open() {
 
   emailButton.Reset();
   LoadImage(&emailButton.titleImage, "Help/Email", 1);
-  SInt16 w = SInt16(0.8 * emailButton.titleImage.Width() / kShrink);
-  SInt16 h = SInt16(0.8 * emailButton.titleImage.Height() / kShrink);
+  // In double throughout: 0.8 x width over 1.6f, a hair above 1.6, falls
+  // short of a whole number and loses a pixel.
+  SInt16 w = SInt16(0.8 * emailButton.titleImage.Width() / 1.6);
+  SInt16 h = SInt16(0.8 * emailButton.titleImage.Height() / 1.6);
   SetRect2(&emailButton.bounds, bounds.left - w / 2 + 68, bounds.bottom - h / 2 - 22, w, h);
   OffsetRect2(&emailButton.bounds, -4, -15);
   emailButton.hitRect = emailButton.bounds;
