@@ -71,6 +71,18 @@ bool Passes(UInt32* seed, UInt8 level) {
   return UInt8(*seed) <= level;
 }
 
+// The whole rectangle, cut only to the pixmap.
+void WriteBlank(PixMapHandle target, const Rect* r, const UInt8* table) {
+  const Box whole = Local(*r, target);
+  const Rect& b = (*target)->bounds;
+  const Box area{std::max(whole.top, 0), std::max(whole.left, 0), std::min<SInt32>(whole.bottom, b.bottom - b.top),
+                 std::min({whole.right, SInt32(b.right - b.left), RowBytesOf(target)})};
+  if (area.Empty()) return;
+  const UInt8 blank = table ? table[255] : 255;
+  for (SInt32 v = area.top; v < area.bottom; ++v) std::fill_n(Pixel(target, area.left, v), area.Width(), blank);
+}
+StaticBlankFill blankFill = WriteBlank;
+
 }  // namespace
 
 void CopyRectMask(PixMapHandle src, PixMapHandle dst, PixMapHandle background, const Rect* srcRect, const Rect* dstRect,
@@ -109,6 +121,12 @@ StaticSeedSource SetStaticSeedSource(StaticSeedSource source) {
   return before;
 }
 
+StaticBlankFill SetStaticBlankFill(StaticBlankFill fill) {
+  const StaticBlankFill before = blankFill;
+  blankFill = fill ? fill : WriteBlank;
+  return before;
+}
+
 void CopySpriteStatic(PixMapHandle src, PixMapHandle dst, const Rect* srcRect, const Rect* dstRect, const Rect* clip,
                       SInt8 mode, const UInt8* table, UInt8 level) {
   if (level == 0) return;
@@ -133,26 +151,18 @@ void CopySpriteStatic(PixMapHandle src, PixMapHandle dst, const Rect* srcRect, c
 void PaintRectStatic(PixMapHandle target, const Rect* r, const Rect* clip, SInt8 mode, const UInt8* table,
                      UInt8 level) {
   if (!Usable(target) || !r) return;
-  const UInt8 blank = table ? table[255] : 255;
-  Box area;
   if (level == 0) {
-    if (mode != 0) return;
-    // The whole rectangle, cut only to the pixmap.
-    const Box whole = Local(*r, target);
-    const Rect& b = (*target)->bounds;
-    area = Box{std::max(whole.top, 0), std::max(whole.left, 0), std::min<SInt32>(whole.bottom, b.bottom - b.top),
-               std::min({whole.right, SInt32(b.right - b.left), RowBytesOf(target)})};
-    if (area.Empty()) return;
-    for (SInt32 v = area.top; v < area.bottom; ++v) std::fill_n(Pixel(target, area.left, v), area.Width(), blank);
+    if (mode == 0) blankFill(target, r, table);
     return;
   }
   if (level != 255 && mode != 0 && mode != 1) return;  // level 255 paints static in any mode
   Box c;
   if (!LocalClip(target, clip, &c)) return;
   const Box whole = Local(*r, target);
-  area = Box{std::max(whole.top, c.top), std::max(whole.left, c.left), std::min(whole.bottom, c.bottom),
-             std::min(whole.right, c.right)};
+  const Box area{std::max(whole.top, c.top), std::max(whole.left, c.left), std::min(whole.bottom, c.bottom),
+                 std::min(whole.right, c.right)};
   if (area.Empty()) return;
+  const UInt8 blank = table ? table[255] : 255;
   UInt32 seed = seedSource();
   for (SInt32 v = area.top; v < area.bottom; ++v)
     for (SInt32 h = area.left; h < area.right; ++h) {

@@ -38,6 +38,14 @@ void CopySpriteStatic(PixMapHandle src, PixMapHandle dst, const Rect* srcRect, c
                       SInt8 mode, const UInt8* table, UInt8 level);
 // Fills with random indices (through the table when given). Below level 255
 // a pixel whose draw fails becomes index 255 (table[255]) in mode 0 and is
-// left alone in mode 1. Level 0 in mode 0 fills the rectangle, cut to the
-// pixmap but not to the clip, with index 255 (table[255]).
+// left alone in mode 1. Level 0 in mode 0 fills the rectangle with the blank
+// fill below; level 0 in mode 1 does nothing.
 void PaintRectStatic(PixMapHandle target, const Rect* r, const Rect* clip, SInt8 mode, const UInt8* table, UInt8 level);
+// The blank fill of level 0: the graphics library installs one that paints
+// the rectangle through the target's world, in the colour of index 255
+// (table[255]) of the main colour table. With none installed the blitter
+// writes index 255 (table[255]) itself over the rectangle cut to the pixmap,
+// not to the clip. Returns the fill installed before; null puts back the
+// blitter's own.
+using StaticBlankFill = void (*)(PixMapHandle target, const Rect* r, const UInt8* table);
+StaticBlankFill SetStaticBlankFill(StaticBlankFill fill);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "blit/MaskedCopies.h"
 #include "foundation/ErrorDialog.h"
 #include "foundation/HashTable.h"
 #include "foundation/Memory.h"
@@ -10,6 +11,7 @@
 #include "graphics/GameWindow.h"
 #include "graphics/PixmapText.h"
 #include "graphics/Ports.h"
+#include "graphics/StaticBlank.h"
 #include "platform/GameWindowPlatform.h"
 #include "shell/ApplInfo.h"
 
@@ -186,6 +188,7 @@ void InitPixMaps() {
   QKEL[kQKELSetPort] = reinterpret_cast<QKELProc>(SetPort_PixMap);
   QKEL[kQKELCreateBufferedGWorld] = reinterpret_cast<QKELProc>(CreateBufferedGWorld_Graphics);
   InstallStyledTextDrawing();
+  SetStaticBlankFill(PaintStaticBlank);
   pixMapsInited = 1;
 }
 

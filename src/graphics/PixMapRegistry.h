@@ -60,7 +60,7 @@ void SetPort_(PixMapHandle pm, GDHandle device);
 GWorldPtr CreateBufferedGWorld(WindowRef w, char depth, short width, short height);
 
 // Fills slots 1 to 6 with the registry's functions below (once) and installs
-// the styled-text drawing.
+// the styled-text drawing and the static's blank fill (graphics/StaticBlank.h).
 void InitPixMaps();
 // Lets InitPixMaps fill the slots again; the slots and the pixmaps stay as
 // they are.

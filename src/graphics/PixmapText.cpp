@@ -153,12 +153,16 @@ void FreeTypeDrawText(const char* text, SInt32 offset, SInt32 length) {
 const PortTextBackEnd freeTypeBackEnd{FreeTypeFontInfo, FreeTypeTextWidth, FreeTypeDrawText};
 const PortTextBackEnd* backEnd = &freeTypeBackEnd;
 
+}  // namespace
+
 // ---- Colours ----
 
 void SetForeIndex(SInt16 index) {
   if (!mainCLUT || !*mainCLUT || index < 0 || index > (*mainCLUT)->ctSize) return;
   RGBForeColor(&(*mainCLUT)->ctTable[index].rgb);
 }
+
+namespace {
 
 struct SavedFore {
   RGBColor colour{0, 0, 0};

@@ -45,6 +45,9 @@ void Move(SInt16 dh, SInt16 dv);
 void GetPen(Point* pt);
 void ClipRect(const Rect* r);
 void PaintRect(const Rect* r);
+// The current port's fore colour: the colour of entry `index` of mainCLUT;
+// nothing without mainCLUT or for an index outside it.
+void SetForeIndex(SInt16 index);
 // Inverts every pixel's colour bits inside the port's pixmap and clip.
 void InvertRect(const Rect* r);
 void GetFontInfo(FontInfo* info);

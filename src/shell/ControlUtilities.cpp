@@ -1,7 +1,6 @@
 #include "shell/ControlUtilities.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -75,14 +74,16 @@ void SetBevelButton_icns(ControlRef control, SInt16) {
   Report(resNotFound, "SetBevelButton_icns() failed.");
 }
 // The icon is its PNG file: the control keeps the path, so the icon may be
-// released once it is set.
+// released once it is set. A file there that the registration refuses (a
+// folder, one the user may not read, no PNG) answers the registration's
+// error, not success without an icon.
 OSErr LoadIconFile(IconRef* icon, const char* name, UInt32 creator, UInt32 type, const char*) {
   *icon = nullptr;
   if (!name) return -1;
-  std::string path = GetResourcesPath() + "/" + name;
-  std::FILE* file = OpenRegularFileForReading(path);
-  if (!file) return -1;
-  std::fclose(file);
+  const std::string path = GetResourcesPath() + "/" + name;
+  const FSRef ref = FSRefOfPath(path.c_str());
+  if (ref.path.empty()) return -1;
+  if (OSErr err = PlatformGetCatalogInfo(ref, true, nullptr)) return err;
   return RegisterIconRefFromIconFile(creator, type, path.c_str(), icon);
 }
 

@@ -37,8 +37,9 @@ void SetBevelButton_icns(ControlRef control, SInt16 id);
 // The control shows the icon's PNG file (null: none); the icon may be
 // released afterwards. paramErr for no control.
 OSErr SetControlIconRef(ControlRef control, IconRef icon);
-// The icon "<Resources>/<name>" for SetControlIconRef: -1 when no such file;
-// 0 with the icon; `base` is not used.
+// The icon "<Resources>/<name>" for SetControlIconRef: -1 when nothing is
+// at that path; otherwise the error of reading its catalog entry or of
+// registering it, else 0 with the icon; `base` is not used.
 OSErr LoadIconFile(IconRef* icon, const char* name, UInt32 creator, UInt32 type, const char* base);
 // One part of the control's font style each; the other parts stay.
 void SetControlFontColor(ControlRef control, RGBColor colour);

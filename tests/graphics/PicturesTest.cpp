@@ -12,6 +12,7 @@
 #include "platform/QuickDrawColor.h"
 #include "shell/ApplInfo.h"
 #include "shell/ControlUtilities.h"
+#include "support/OrdinaryUser.h"
 #include "support/RecordingDialogs.h"
 #include "support/TempFolder.h"
 
@@ -170,9 +171,29 @@ TEST(Icons, RegisteredFromTheResourcesFolder) {
   EXPECT_EQ(icon->creator, UInt32('HLVN'));
   EXPECT_EQ(icon->path, GetResourcesPath() + "/speaker.png");
   ReleaseIconRef(icon);
-  EXPECT_EQ(LoadIconFile(&icon, "none.png", 'HLVN', 'icns', nullptr), -1);
-  EXPECT_EQ(LoadIconFile(&icon, "text.icns", 'HLVN', 'icns', nullptr), -1);
-  EXPECT_EQ(icon, nullptr);
+  // -1 only where nothing is; a file that the registration cannot take
+  // answers the registration's error (-1 for no PNG, -43 for what it cannot
+  // open), and no icon. Each runs as an ordinary user, who cannot read a
+  // file of mode 000.
+  std::filesystem::create_directories(GetResourcesPath() + "/folder.png");
+  std::filesystem::copy_file(GetResourcesPath() + "/speaker.png", GetResourcesPath() + "/unreadable.png");
+  std::filesystem::permissions(GetResourcesPath() + "/unreadable.png", std::filesystem::perms::none);
+  GiveToOrdinaryUser(folder.Path());
+  struct Case {
+    const char* name;
+    OSErr result;
+  };
+  for (const Case& c :
+       {Case{"none.png", -1}, Case{"text.icns", -1}, Case{"folder.png", fnfErr}, Case{"unreadable.png", fnfErr}}) {
+    // The child answers the code negated, as its exit status.
+    EXPECT_EQ(RunAsOrdinaryUser([&] {
+                IconRef none = nullptr;
+                const OSErr result = LoadIconFile(&none, c.name, 'HLVN', 'icns', nullptr);
+                return none ? 254 : -result;
+              }),
+              -c.result)
+        << c.name;
+  }
   SetBundlePathForTesting(nullptr);
 }
 
