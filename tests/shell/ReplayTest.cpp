@@ -39,6 +39,24 @@ class ReplayTest : public ::testing::Test {
     if (replay.trace) std::fclose(replay.trace);
     replay.stream = replay.trace = nullptr;
   }
+  // Records with checkpoints from seed 10: one bit, then the first
+  // checkpoint.
+  void RecordWithCheckpoints(TempStream& out, TempStream& checks) {
+    randomSEED = 10;
+    replay.stream = out.Handover();
+    replay.trace = checks.Handover();
+    replay.Record();
+    replay.Bit(1);
+    replay.Advance("a.cpp", 1, "F");
+  }
+  // A player of what was recorded, from the start of both streams.
+  static void PlayBack(Replay& player, TempStream& out, TempStream& checks) {
+    player.stream = out.Handover();
+    player.trace = checks.Handover();
+    std::rewind(player.stream);
+    std::rewind(player.trace);
+    player.Play();
+  }
   Replay replay;
   RecordingDialogs dialogs;
 };
@@ -207,12 +225,7 @@ TEST_F(ReplayTest, IdleAndErrors) {
 
 TEST_F(ReplayTest, CheckpointsCatchTheFirstDrift) {
   TempStream out, checks;
-  randomSEED = 10;
-  replay.stream = out.Handover();
-  replay.trace = checks.Handover();
-  replay.Record();
-  replay.Bit(1);
-  replay.Advance("a.cpp", 1, "F");
+  RecordWithCheckpoints(out, checks);
   randomSEED = 11;
   replay.Advance("a.cpp", 2, "F");
   // Values enough that playback does not reach the stream's end (which
@@ -227,11 +240,7 @@ TEST_F(ReplayTest, CheckpointsCatchTheFirstDrift) {
   ScriptedDialogPresenter presenter;
   presenter.ClickTitle("OK");
   Replay player;
-  player.stream = out.Handover();
-  player.trace = checks.Handover();
-  std::rewind(player.stream);
-  std::rewind(player.trace);
-  player.Play();
+  PlayBack(player, out, checks);
   player.Bit(0);
   player.Advance("a.cpp", 1, "F");  // agrees
   EXPECT_TRUE(presenter.shown.empty());
@@ -260,12 +269,7 @@ TEST_F(ReplayTest, CheckpointsCatchTheFirstDrift) {
 // reach the stream's end, so a drift at the next checkpoint is reported.
 TEST_F(ReplayTest, ADriftIsReportedUntilTheStreamRunsOut) {
   TempStream out, checks;
-  randomSEED = 10;
-  replay.stream = out.Handover();
-  replay.trace = checks.Handover();
-  replay.Record();
-  replay.Bit(1);
-  replay.Advance("a.cpp", 1, "F");
+  RecordWithCheckpoints(out, checks);
   replay.Long(7);
   replay.Short(3);
   replay.Stop();
@@ -274,11 +278,7 @@ TEST_F(ReplayTest, ADriftIsReportedUntilTheStreamRunsOut) {
   ScriptedDialogPresenter presenter;
   presenter.ClickTitle("OK");
   Replay player;
-  player.stream = out.Handover();
-  player.trace = checks.Handover();
-  std::rewind(player.stream);
-  std::rewind(player.trace);
-  player.Play();
+  PlayBack(player, out, checks);
   EXPECT_EQ(player.Bit(0), 1);
   EXPECT_FALSE(player.endFlag);
   randomSEED = 99;
