@@ -248,15 +248,15 @@ TEST_F(WholeFlowTest, TwoPlayersBothEnterTheirNames) {
   ASSERT_TRUE(GamePlaying(game)) << "Play started no game\n" << program.Diagnostics();
 
   // Both fire keys held in turn, both ships sweeping the field, until both
-  // scores show (or the enemies ended the game and the menu asks already).
+  // scores show or the game is decided (the enemies took the last ship).
   // Each ship crosses the whole width, the two going opposite ways, in four
   // rounds: a ship swaying about its start covers only its own quarter or so,
   // and one whose quarter no enemy came to went many rounds without a score.
   // Each press while the game takes keys must be taken.
   ASSERT_TRUE(program.WaitForReady("game")) << program.Diagnostics();
-  bool scored = false;
+  bool scored[2] = {false, false}, decided = false;
   ScreenImage now;
-  for (int i = 0; i < 60 && !scored; ++i) {
+  for (int i = 0; i < 60 && !(scored[0] && scored[1]) && !decided; ++i) {
     const bool oneRight = i / 4 % 2 == 0;
     const std::vector<std::string> sway = {oneRight ? "Right" : "Left", oneRight ? "KP_4" : "KP_6"};
     ASSERT_TRUE(program.HoldKeysInPlay(sway)) << program.Diagnostics();
@@ -269,16 +269,18 @@ TEST_F(WholeFlowTest, TwoPlayersBothEnterTheirNames) {
     }
     program.LetGoKeys(sway);
     now = program.GrabContent();
-    scored = (ScoreDigits(now, 0) >= 20 && ScoreDigits(now, 1) >= 20) || PanelShows(now) >= 0.5;
+    for (int p = 0; p < 2; ++p) scored[p] = scored[p] || ScoreDigits(now, p) >= 20;
+    decided = program.TraceCount("game decided") > 0;
   }
   // A player's shield row empty: that ship was lost, and the game takes no
   // one back who joined it once.
-  ASSERT_TRUE(scored) << "the two players did not both score (score pixels " << ScoreDigits(now, 0) << " and "
-                      << ScoreDigits(now, 1) << ", shield cells " << ShieldCells(now, 0) << " and "
-                      << ShieldCells(now, 1) << ")\n"
-                      << program.Diagnostics();
+  ASSERT_TRUE(scored[0] && scored[1]) << "the two players did not both score (score pixels " << ScoreDigits(now, 0)
+                                      << " and " << ScoreDigits(now, 1) << ", shield cells " << ShieldCells(now, 0)
+                                      << " and " << ShieldCells(now, 1) << ")\n"
+                                      << program.Diagnostics();
 
-  if (PanelShows(program.GrabContent()) < 0.5) {
+  // Escape, then Abort, end a game in progress; a decided one ends by itself.
+  if (!decided) {
     ScreenImage box = PauseWithEscape(program, BoxShown);
     ASSERT_GE(BoxShows(box), 0.9) << "no pause\n" << program.Diagnostics();
     ASSERT_TRUE(program.WaitForReady("pause box")) << program.Diagnostics();
