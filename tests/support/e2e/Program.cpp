@@ -533,8 +533,10 @@ std::string Program::SaveForLater(const ScreenImage& picture, const std::string&
   const bool imageSaved = picture.SavePng(image);
   const bool outputSaved =
       static_cast<bool>(std::ofstream(output, std::ios::binary) << ReadWholeFile(logs_ / "stderr.txt"));
-  return std::string("saved: ") + (imageSaved ? image : "no picture (" + image + ")") + ", " +
-         (outputSaved ? output : "no output (" + output + ")");
+  const std::string picturePart = imageSaved        ? image
+                                  : picture.Empty() ? "no picture (the grab was empty: the window not shown whole)"
+                                                    : "no picture (" + image + " could not be written)";
+  return "saved: " + picturePart + ", " + (outputSaved ? output : "no output (" + output + " could not be written)");
 }
 
 }  // namespace e2e

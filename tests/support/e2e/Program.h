@@ -220,8 +220,8 @@ class Program {
   // file and the program's whole standard error (its trace in it) as text,
   // in the test's temporary folder (::testing::TempDir), named after the
   // running test, `what` (any character but a letter, a digit, '.' or '-'
-  // becomes '-') and the program's process. A line naming the files, for
-  // the failure message.
+  // becomes '-') and the program's process. A line naming the files (or
+  // saying the picture is empty), for the failure message.
   std::string SaveForLater(const ScreenImage& picture, const std::string& what);
 
  private:
