@@ -103,6 +103,15 @@ double PanelShows(const ScreenImage& s, int down = 0) {
   return Shows(s, PanelPicture(), points, 320 - w / 2, int(0.35 * 480 - h / 2.0) + down, kShrink);
 }
 
+// A failed look at the name panels: how much of the panel shows in each of
+// the two places, the picture and the program's output saved for a look
+// afterwards, and the diagnostics.
+std::string PanelsSeen(Program& program, const ScreenImage& shown, const std::string& what) {
+  return what + " (of the panel's points " + std::to_string(PanelShows(shown)) + " show in the first place, " +
+         std::to_string(PanelShows(shown, 96)) + " 96 pixels lower)\n" + program.SaveForLater(shown, what) + "\n" +
+         program.Diagnostics();
+}
+
 // Pixels of the table's first row in a colour: gold for a row just entered,
 // green-blue for a plain one.
 int RowPixels(const ScreenImage& s, bool gold) {
@@ -193,16 +202,18 @@ TEST_F(WholeFlowTest, PlayPauseResumeAbandonEnterANameAndFindItAfterARestart) {
       ASSERT_TRUE(program.WaitForReady("pause box")) << program.Diagnostics();
       ASSERT_TRUE(program.ClickGame(kAbortX, kAbortY)) << program.Diagnostics();
     }
-    ScreenImage asking = program.WaitForContent([](const ScreenImage& s) { return PanelShows(s) >= 0.8; });
-    ASSERT_GE(PanelShows(asking), 0.8) << "no name panel after the game\n" << program.Diagnostics();
-    EXPECT_GT(RowPixels(asking, true), 20) << "the new row is not shown highlighted";
+    // The panel opens once the game has faded out and the menu in: the
+    // trace says when it takes the keys.
     ASSERT_TRUE(program.WaitForReady("name panel 1")) << program.Diagnostics();
+    ScreenImage asking = program.WaitForContent([](const ScreenImage& s) { return PanelShows(s) >= 0.8; });
+    ASSERT_GE(PanelShows(asking), 0.8) << PanelsSeen(program, asking, "no name panel after the game");
+    EXPECT_GT(RowPixels(asking, true), 20) << "the new row is not shown highlighted";
 
     // A name and Return: the panel goes, the table shows the row.
     for (const char* key : {"z", "e", "d"}) ASSERT_TRUE(program.PressKey(key)) << program.Diagnostics();
     ASSERT_TRUE(program.PressKey("Return")) << program.Diagnostics();
     ScreenImage named = program.WaitForContent([](const ScreenImage& s) { return PanelShows(s) < 0.3; });
-    ASSERT_LT(PanelShows(named), 0.3) << "the panel stayed\n" << program.Diagnostics();
+    ASSERT_LT(PanelShows(named), 0.3) << PanelsSeen(program, named, "the panel stayed");
     EXPECT_GT(RowPixels(named, true), 20) << "the entered row is not shown";
     const std::string saved = ReadWholeFile(ScoresFile());
     EXPECT_NE(saved.find("<string>zed</string>"), std::string::npos) << saved;
@@ -237,15 +248,15 @@ TEST_F(WholeFlowTest, TwoPlayersBothEnterTheirNames) {
   ASSERT_TRUE(GamePlaying(game)) << "Play started no game\n" << program.Diagnostics();
 
   // Both fire keys held in turn, both ships sweeping the field, until both
-  // scores show (or the enemies ended the game and the menu asks already).
+  // scores show or the game is decided (the enemies took the last ship).
   // Each ship crosses the whole width, the two going opposite ways, in four
   // rounds: a ship swaying about its start covers only its own quarter or so,
   // and one whose quarter no enemy came to went many rounds without a score.
   // Each press while the game takes keys must be taken.
   ASSERT_TRUE(program.WaitForReady("game")) << program.Diagnostics();
-  bool scored = false;
+  bool scored[2] = {false, false}, decided = false;
   ScreenImage now;
-  for (int i = 0; i < 60 && !scored; ++i) {
+  for (int i = 0; i < 60 && !(scored[0] && scored[1]) && !decided; ++i) {
     const bool oneRight = i / 4 % 2 == 0;
     const std::vector<std::string> sway = {oneRight ? "Right" : "Left", oneRight ? "KP_4" : "KP_6"};
     ASSERT_TRUE(program.HoldKeysInPlay(sway)) << program.Diagnostics();
@@ -258,36 +269,41 @@ TEST_F(WholeFlowTest, TwoPlayersBothEnterTheirNames) {
     }
     program.LetGoKeys(sway);
     now = program.GrabContent();
-    scored = (ScoreDigits(now, 0) >= 20 && ScoreDigits(now, 1) >= 20) || PanelShows(now) >= 0.5;
+    for (int p = 0; p < 2; ++p) scored[p] = scored[p] || ScoreDigits(now, p) >= 20;
+    decided = program.TraceCount("game decided") > 0;
   }
   // A player's shield row empty: that ship was lost, and the game takes no
   // one back who joined it once.
-  ASSERT_TRUE(scored) << "the two players did not both score (score pixels " << ScoreDigits(now, 0) << " and "
-                      << ScoreDigits(now, 1) << ", shield cells " << ShieldCells(now, 0) << " and "
-                      << ShieldCells(now, 1) << ")\n"
-                      << program.Diagnostics();
+  ASSERT_TRUE(scored[0] && scored[1]) << "the two players did not both score (score pixels " << ScoreDigits(now, 0)
+                                      << " and " << ScoreDigits(now, 1) << ", shield cells " << ShieldCells(now, 0)
+                                      << " and " << ShieldCells(now, 1) << ")\n"
+                                      << program.Diagnostics();
 
-  if (PanelShows(program.GrabContent()) < 0.5) {
+  // Escape, then Abort, end a game in progress; a decided one ends by itself.
+  if (!decided) {
     ScreenImage box = PauseWithEscape(program, BoxShown);
     ASSERT_GE(BoxShows(box), 0.9) << "no pause\n" << program.Diagnostics();
     ASSERT_TRUE(program.WaitForReady("pause box")) << program.Diagnostics();
     ASSERT_TRUE(program.ClickGame(kAbortX, kAbortY)) << program.Diagnostics();
   }
-  // Player 2's panel stands 96 pixels lower, in front (player 1's behind it
-  // is darkened with the rest of the picture).
-  ScreenImage asking = program.WaitForContent([](const ScreenImage& s) { return PanelShows(s, 96) >= 0.8; });
-  ASSERT_GE(PanelShows(asking, 96), 0.8) << "no second name panel\n" << program.Diagnostics();
+  // The panels open once the game has faded out and the menu in, fades
+  // counted in the program's steps, which a loaded machine runs slowly: the
+  // trace says when player 2's panel takes the keys. It stands 96 pixels
+  // lower, in front (player 1's behind it is darkened with the rest of the
+  // picture).
   ASSERT_TRUE(program.WaitForReady("name panel 2")) << program.Diagnostics();
+  ScreenImage asking = program.WaitForContent([](const ScreenImage& s) { return PanelShows(s, 96) >= 0.8; });
+  ASSERT_GE(PanelShows(asking, 96), 0.8) << PanelsSeen(program, asking, "no second name panel");
 
   for (const char* key : {"y", "o", "Return"}) ASSERT_TRUE(program.PressKey(key)) << program.Diagnostics();
   ScreenImage one =
       program.WaitForContent([](const ScreenImage& s) { return PanelShows(s, 96) < 0.5 && PanelShows(s) >= 0.8; });
-  ASSERT_LT(PanelShows(one, 96), 0.5) << "the second panel stayed\n" << program.Diagnostics();
-  ASSERT_GE(PanelShows(one), 0.8) << "no first panel after the second\n" << program.Diagnostics();
+  ASSERT_LT(PanelShows(one, 96), 0.5) << PanelsSeen(program, one, "the second panel stayed");
+  ASSERT_GE(PanelShows(one), 0.8) << PanelsSeen(program, one, "no first panel after the second");
   ASSERT_TRUE(program.WaitForReady("name panel 1")) << program.Diagnostics();
   for (const char* key : {"z", "e", "d", "Return"}) ASSERT_TRUE(program.PressKey(key)) << program.Diagnostics();
   ScreenImage none = program.WaitForContent([](const ScreenImage& s) { return PanelShows(s) < 0.3; });
-  ASSERT_LT(PanelShows(none), 0.3) << "the first panel stayed\n" << program.Diagnostics();
+  ASSERT_LT(PanelShows(none), 0.3) << PanelsSeen(program, none, "the first panel stayed");
 
   const std::string saved = ReadWholeFile(ScoresFile());
   EXPECT_NE(saved.find("<string>zed</string>"), std::string::npos) << saved;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -534,6 +535,21 @@ std::string Program::Diagnostics() {
   // A program that still runs but did not do what was asked: where it is.
   if (running) text += "threads:\n" + Stacks();
   return text;
+}
+
+std::string Program::SaveForLater(const ScreenImage& picture, const std::string& what) {
+  std::string name = RunningTestName() + "-" + what + "-" + std::to_string(Pid());
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-') c = '-';
+  const std::string stem = ::testing::TempDir() + name;
+  const std::string image = stem + ".png", output = stem + ".stderr.txt";
+  const bool imageSaved = picture.SavePng(image);
+  const bool outputSaved =
+      static_cast<bool>(std::ofstream(output, std::ios::binary) << ReadWholeFile(logs_ / "stderr.txt"));
+  const std::string picturePart = imageSaved        ? image
+                                  : picture.Empty() ? "no picture (the grab was empty: the window not shown whole)"
+                                                    : "no picture (" + image + " could not be written)";
+  return "saved: " + picturePart + ", " + (outputSaved ? output : "no output (" + output + " could not be written)");
 }
 
 }  // namespace e2e

@@ -220,6 +220,13 @@ class Program {
   // What a failure message needs: the window, the exit, the output, the end
   // of the input trace and, while the program runs, its threads' stacks.
   std::string Diagnostics();
+  // Keeps what a failed look saw for a look afterwards: the picture as a PNG
+  // file and the program's whole standard error (its trace in it) as text,
+  // in the test's temporary folder (::testing::TempDir), named after the
+  // running test, `what` (any character but a letter, a digit, '.' or '-'
+  // becomes '-') and the program's process. A line naming the files (or
+  // saying the picture is empty), for the failure message.
+  std::string SaveForLater(const ScreenImage& picture, const std::string& what);
 
  private:
   Desktop& desktop_;
