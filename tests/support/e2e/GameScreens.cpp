@@ -233,14 +233,22 @@ std::string PlayUntilScored(Program& program, const std::function<bool(const Scr
   return "no score in three games of play\n" + program.Diagnostics();
 }
 
+namespace {
+
+// Abort is the fourth of the pause box's buttons.
+std::string ClickAbort(Program& program) {
+  if (!program.ClickGame(kResumeX, kResumeY + 3 * 36)) return "Abort was not taken\n" + program.Diagnostics();
+  return "";
+}
+
+}  // namespace
+
 std::string AbortTheGame(Program& program) {
   if (!program.WaitForReady("game")) return "the game takes no keys\n" + program.Diagnostics();
   if (!program.PressKey("Escape")) return "Escape was not taken\n" + program.Diagnostics();
   if (!PauseBoxShows(program.WaitForContent(PauseBoxShows))) return "no pause box\n" + program.Diagnostics();
   if (!program.WaitForReady("pause box")) return "the pause box takes no click\n" + program.Diagnostics();
-  // Abort is the fourth of the box's buttons.
-  if (!program.ClickGame(kResumeX, kResumeY + 3 * 36)) return "Abort was not taken\n" + program.Diagnostics();
-  return "";
+  return ClickAbort(program);
 }
 
 std::string AbortTheGameWithAClick(Program& program) {
@@ -252,8 +260,7 @@ std::string AbortTheGameWithAClick(Program& program) {
   if (!program.WaitForReady("pause box")) return "the pause box takes no click\n" + program.Diagnostics();
   if (!program.ButtonUp()) return "the release over the pause box was not taken\n" + program.Diagnostics();
   if (!PauseBoxShows(program.WaitForContent(PauseBoxShows))) return "no pause box\n" + program.Diagnostics();
-  if (!program.ClickGame(kResumeX, kResumeY + 3 * 36)) return "Abort was not taken\n" + program.Diagnostics();
-  return "";
+  return ClickAbort(program);
 }
 
 int QuitPanelSamples() { return int(Samples().size()); }
